@@ -1,0 +1,66 @@
+#pragma once
+// The engine log: info, warning, error and exception entries with an optional
+// context object. Listeners see every entry (the service hub keeps the last error);
+// entries also go to stderr unless a LogCapture is silencing them.
+#include <exception>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Object;
+
+enum class LogType { Info, Warning, Error, Exception, Assert };
+
+const char* ToString(LogType type);
+
+struct LogEntry {
+    LogType type = LogType::Info;
+    std::string message;
+    std::string stackTrace;   ///< where known (exceptions carry their type name)
+    std::string contextName;  ///< name of the context object, empty when none
+};
+
+class Log {
+public:
+    using Listener = std::function<void(const LogEntry&)>;
+
+    static void Info(const std::string& message, const Object* context = nullptr);
+    static void Warning(const std::string& message, const Object* context = nullptr);
+    static void Error(const std::string& message, const Object* context = nullptr);
+    static void Exception(const std::exception& e, const Object* context = nullptr);
+    static void Write(LogType type, const std::string& message, const Object* context = nullptr,
+                      const std::string& stackTrace = {});
+
+    /// Adds a listener; returns an id for RemoveListener. Listeners may log (re-entrant
+    /// entries are delivered to stderr only, so a listener cannot loop).
+    static int AddListener(Listener listener);
+    static void RemoveListener(int id);
+
+    /// Echo to stderr (default on). Headless runs can turn info lines off.
+    static void SetEcho(bool errors, bool infos);
+};
+
+/// Collects the entries logged during its life and keeps them off stderr: tests wrap
+/// failures they expect in one and then look at what was logged.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<LogEntry>& Entries() const { return _entries; }
+    /// True when some entry of the type contains the text.
+    bool Contains(LogType type, const std::string& text) const;
+    int Count(LogType type) const;
+    void Clear() { _entries.clear(); }
+
+private:
+    friend class Log;
+    std::vector<LogEntry> _entries;
+    LogCapture* _outer = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+#pragma once
+// Unit quaternion rotation. Conventions: left-handed axes, angles in degrees,
+// Euler angles rotate about Z, then X, then Y; a * b applies b first.
+#include "engine/core/Vector3.h"
+
+namespace engine {
+
+struct Quaternion {
+    float x = 0.0f, y = 0.0f, z = 0.0f, w = 1.0f;
+
+    constexpr Quaternion() = default;
+    constexpr Quaternion(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
+
+    static constexpr Quaternion Identity() { return {0, 0, 0, 1}; }
+
+    /// Rotation of angleDeg about axis (the axis need not be unit length; zero gives identity).
+    static Quaternion AngleAxis(float angleDeg, const Vector3& axis);
+    /// Rotation about Z by z, then X by x, then Y by y (degrees).
+    static Quaternion Euler(float xDeg, float yDeg, float zDeg);
+    static Quaternion Euler(const Vector3& deg) { return Euler(deg.x, deg.y, deg.z); }
+    /// Rotation whose forward (+Z) is forward and whose up is as close to up as possible.
+    /// A zero forward gives identity; forward parallel to up keeps a valid rotation.
+    static Quaternion LookRotation(const Vector3& forward, const Vector3& up = Vector3::Up());
+    /// Shortest rotation taking direction from onto direction to.
+    static Quaternion FromToRotation(const Vector3& from, const Vector3& to);
+    static Quaternion Inverse(const Quaternion& q) { return {-q.x, -q.y, -q.z, q.w}; }
+    static float Dot(const Quaternion& a, const Quaternion& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+    /// Angle in degrees (0..180) between two rotations.
+    static float Angle(const Quaternion& a, const Quaternion& b);
+    static Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);
+    static Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t);
+    /// Normalised linear blend along the shorter way.
+    static Quaternion Lerp(const Quaternion& a, const Quaternion& b, float t);
+    static Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegrees);
+    static Quaternion Normalize(const Quaternion& q);
+
+    Quaternion Normalized() const { return Normalize(*this); }
+    /// Euler angles (degrees, each in 0..360) that Euler() turns back into this rotation.
+    Vector3 EulerAngles() const;
+    /// Angle in degrees (0..360) and unit axis; identity gives 0 about +X.
+    void ToAngleAxis(float& angleDeg, Vector3& axis) const;
+    bool IsFinite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z) && std::isfinite(w); }
+
+    Quaternion operator*(const Quaternion& r) const {
+        return {w * r.x + x * r.w + y * r.z - z * r.y, w * r.y + y * r.w + z * r.x - x * r.z,
+                w * r.z + z * r.w + x * r.y - y * r.x, w * r.w - x * r.x - y * r.y - z * r.z};
+    }
+    Quaternion& operator*=(const Quaternion& r) { return *this = *this * r; }
+    Vector3 operator*(const Vector3& v) const {
+        // v' = v + 2w(u x v) + 2u x (u x v), u = (x, y, z)
+        const Vector3 u{x, y, z};
+        const Vector3 t = Vector3::Cross(u, v) * 2.0f;
+        return v + t * w + Vector3::Cross(u, t);
+    }
+    /// Equal as rotations (q and -q are the same rotation).
+    bool operator==(const Quaternion& o) const { return std::fabs(Dot(*this, o)) > 1.0f - 1e-6f; }
+    bool operator!=(const Quaternion& o) const { return !(*this == o); }
+};
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+// The shared, seedable random source of the game (one generator for the process,
+// as game code expects of the engine). Deterministic for a given seed.
+#include <cstdint>
+
+#include "engine/core/Quaternion.h"
+#include "engine/core/Vector2.h"
+
+namespace engine {
+
+class Random {
+public:
+    /// Reseeds the shared generator; the same seed replays the same sequence.
+    static void InitState(uint32_t seed);
+    /// Float in [min, max] (both ends inclusive).
+    static float Range(float min, float max);
+    /// Int in [min, max) (max exclusive); min when max <= min.
+    static int Range(int min, int max);
+    static float Value();                  ///< [0, 1]
+    static Vector3 InsideUnitSphere();
+    static Vector3 OnUnitSphere();
+    static Vector2 InsideUnitCircle();
+    static Quaternion Rotation();
+    /// Raw 32 random bits.
+    static uint32_t NextUInt();
+
+private:
+    static uint64_t _state;
+};
+
+}  // namespace engine

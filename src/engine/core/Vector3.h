@@ -1,0 +1,108 @@
+#pragma once
+// 3D vector value type. Left-handed: +X right, +Y up, +Z forward.
+#include "engine/core/Mathf.h"
+
+namespace engine {
+
+struct Vector3 {
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+
+    constexpr Vector3() = default;
+    constexpr Vector3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
+
+    static constexpr Vector3 Zero() { return {0, 0, 0}; }
+    static constexpr Vector3 One() { return {1, 1, 1}; }
+    static constexpr Vector3 Up() { return {0, 1, 0}; }
+    static constexpr Vector3 Down() { return {0, -1, 0}; }
+    static constexpr Vector3 Right() { return {1, 0, 0}; }
+    static constexpr Vector3 Left() { return {-1, 0, 0}; }
+    static constexpr Vector3 Forward() { return {0, 0, 1}; }
+    static constexpr Vector3 Back() { return {0, 0, -1}; }
+
+    float& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
+    float operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
+
+    constexpr Vector3 operator+(const Vector3& o) const { return {x + o.x, y + o.y, z + o.z}; }
+    constexpr Vector3 operator-(const Vector3& o) const { return {x - o.x, y - o.y, z - o.z}; }
+    constexpr Vector3 operator-() const { return {-x, -y, -z}; }
+    constexpr Vector3 operator*(float s) const { return {x * s, y * s, z * s}; }
+    constexpr Vector3 operator/(float s) const { return {x / s, y / s, z / s}; }
+    Vector3& operator+=(const Vector3& o) { x += o.x; y += o.y; z += o.z; return *this; }
+    Vector3& operator-=(const Vector3& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
+    Vector3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
+    Vector3& operator/=(float s) { x /= s; y /= s; z /= s; return *this; }
+    /// Approximate equality (squared distance under 1e-10), as game code compares positions.
+    bool operator==(const Vector3& o) const { return (*this - o).SqrMagnitude() < 1e-10f; }
+    bool operator!=(const Vector3& o) const { return !(*this == o); }
+
+    float SqrMagnitude() const { return x * x + y * y + z * z; }
+    float Magnitude() const { return std::sqrt(SqrMagnitude()); }
+    /// Unit vector, or zero when the length is under 1e-5.
+    Vector3 Normalized() const {
+        const float m = Magnitude();
+        return m > 1e-5f ? *this / m : Zero();
+    }
+    void Normalize() { *this = Normalized(); }
+    bool IsFinite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
+
+    static constexpr float Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+    static constexpr Vector3 Cross(const Vector3& a, const Vector3& b) {
+        return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    }
+    static constexpr Vector3 Scale(const Vector3& a, const Vector3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+    static float Distance(const Vector3& a, const Vector3& b) { return (a - b).Magnitude(); }
+    static Vector3 Lerp(const Vector3& a, const Vector3& b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
+    static constexpr Vector3 LerpUnclamped(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * t; }
+    static Vector3 Min(const Vector3& a, const Vector3& b) {
+        return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
+    }
+    static Vector3 Max(const Vector3& a, const Vector3& b) {
+        return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
+    }
+    static Vector3 ClampMagnitude(const Vector3& v, float maxLength) {
+        const float sq = v.SqrMagnitude();
+        if (sq > maxLength * maxLength) return v * (maxLength / std::sqrt(sq));
+        return v;
+    }
+    static Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDelta) {
+        const Vector3 d = target - current;
+        const float m = d.Magnitude();
+        if (m <= maxDelta || m == 0.0f) return target;
+        return current + d / m * maxDelta;
+    }
+    /// Component of v along onNormal (zero when onNormal is tiny).
+    static Vector3 Project(const Vector3& v, const Vector3& onNormal) {
+        const float sq = Dot(onNormal, onNormal);
+        if (sq < 1.1920929e-7f) return Zero();
+        return onNormal * (Dot(v, onNormal) / sq);
+    }
+    /// v with its component along planeNormal removed.
+    static Vector3 ProjectOnPlane(const Vector3& v, const Vector3& planeNormal) {
+        return v - Project(v, planeNormal);
+    }
+    static Vector3 Reflect(const Vector3& dir, const Vector3& normal) { return dir - normal * (2.0f * Dot(normal, dir)); }
+    /// Unsigned angle in degrees, 0..180.
+    static float Angle(const Vector3& from, const Vector3& to) {
+        const float denom = std::sqrt(from.SqrMagnitude() * to.SqrMagnitude());
+        if (denom < 1e-15f) return 0.0f;
+        return std::acos(Mathf::Clamp(Dot(from, to) / denom, -1.0f, 1.0f)) * Mathf::Rad2Deg;
+    }
+    /// Angle from -> to in degrees, signed by the rotation about axis.
+    static float SignedAngle(const Vector3& from, const Vector3& to, const Vector3& axis) {
+        const float a = Angle(from, to);
+        return Dot(axis, Cross(from, to)) < 0.0f ? -a : a;
+    }
+    static Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& currentVelocity,
+                              float smoothTime, float maxSpeed, float deltaTime);
+    static Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& currentVelocity,
+                              float smoothTime, float deltaTime) {
+        return SmoothDamp(current, target, currentVelocity, smoothTime, Mathf::Infinity, deltaTime);
+    }
+    /// Rotates current towards target by at most maxRadians in angle and maxMagnitude in length.
+    static Vector3 RotateTowards(const Vector3& current, const Vector3& target, float maxRadians, float maxMagnitude);
+    static Vector3 Slerp(const Vector3& a, const Vector3& b, float t);
+};
+
+inline constexpr Vector3 operator*(float s, const Vector3& v) { return v * s; }
+
+}  // namespace engine

@@ -15,17 +15,17 @@ namespace {
 
 using engine::Vector3;
 
-// Vectors in log lines: "(x, y, z)" with up to six significant digits.
+// Vectors in log lines: "(x, y, z)" with up to six significant digits (no "-0").
 std::string VecText(const Vector3& v) {
     char buf[96];
-    std::snprintf(buf, sizeof buf, "(%g, %g, %g)", v.x, v.y, v.z);
+    std::snprintf(buf, sizeof buf, "(%g, %g, %g)", v.x + 0.0f, v.y + 0.0f, v.z + 0.0f);
     return buf;
 }
 
 // Vectors in the dumps: two decimals.
 std::string VecText2(const Vector3& v) {
     char buf[96];
-    std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f)", v.x, v.y, v.z);
+    std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f)", v.x + 0.0f, v.y + 0.0f, v.z + 0.0f);
     return buf;
 }
 

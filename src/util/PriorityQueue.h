@@ -7,6 +7,7 @@
 // Misuse is reported, never undefined: pushing into a full queue throws
 // std::length_error and leaves the queue unchanged; Pop or Peek on an empty queue
 // throws std::out_of_range. The comparer must not throw.
+#include <concepts>
 #include <functional>
 #include <iterator>
 #include <stdexcept>
@@ -23,6 +24,10 @@ class PriorityQueue {
 public:
     /// Three-way comparer: negative when x comes out before y, 0 for a tie, positive otherwise.
     using Comparer = std::function<int(const T& x, const T& y)>;
+    /// Whether T has its own ordering (operator<), needed for the type-ordered constructor.
+    static constexpr bool Ordered = requires(const T& a, const T& b) {
+        { a < b } -> std::convertible_to<bool>;
+    };
 
     class Enumerator;
 
@@ -31,7 +36,8 @@ public:
     PriorityQueue(int maxSize, Comparer comparer);
     /// Capacity maxSize (>= 0, else std::invalid_argument), ordered by T's operator<:
     /// type 0 = ascending (smallest first), any other value = descending (largest first).
-    PriorityQueue(int maxSize, int type);
+    PriorityQueue(int maxSize, int type)
+        requires(Ordered);
 
     /// Inserts x; throws std::length_error (queue unchanged) when Count() == Capacity().
     void Push(T x);
@@ -116,7 +122,11 @@ public:
 
 private:
     int Compare(const T& x, const T& y) const;
-    static int CompareOrdered(const T& x, const T& y) { return x < y ? -1 : (y < x ? 1 : 0); }
+    static int CompareOrdered(const T& x, const T& y)
+        requires Ordered
+    {
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
 
     Comparer _comparer;
     int _type = 0;
@@ -135,15 +145,19 @@ PriorityQueue<T>::PriorityQueue(int maxSize, Comparer comparer) : _comparer(std:
 }
 
 template <class T>
-PriorityQueue<T>::PriorityQueue(int maxSize, int type) : _type(type) {
+PriorityQueue<T>::PriorityQueue(int maxSize, int type)
+    requires(Ordered)
+    : _type(type) {
     if (maxSize < 0) throw std::invalid_argument("PriorityQueue: maxSize must not be negative, got " + std::to_string(maxSize));
     _heap.resize(static_cast<size_t>(maxSize));
 }
 
 template <class T>
 int PriorityQueue<T>::Compare(const T& x, const T& y) const {
-    if (_comparer) return _comparer(x, y);
-    return _type == 0 ? CompareOrdered(x, y) : CompareOrdered(y, x);
+    if constexpr (Ordered) {
+        if (!_comparer) return _type == 0 ? CompareOrdered(x, y) : CompareOrdered(y, x);
+    }
+    return _comparer(x, y);
 }
 
 template <class T>

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "util/CountingSemaphore.h"
+#include "util/SpinLock.h"
 
 namespace Ovelto {
 
@@ -76,7 +77,7 @@ private:
     CountingSemaphore jobEndSemaphore;    // one count per finished job not yet collected
     std::vector<std::thread> threads;
     std::vector<JobSampler> _jobSamplers;
-    std::mutex _queueLock;                // guards queue; held for one append or removal only
+    SpinLock _queueLock;                  // guards queue; held for one append or removal only
     std::queue<Job> queue;                // an empty Job is the stop marker
     int queuedCount = 0;                  // added and not yet collected; owner thread only
     bool _disposed = false;               // owner thread only

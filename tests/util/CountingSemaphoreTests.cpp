@@ -5,6 +5,7 @@
 #include <atomic>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -41,6 +42,38 @@ TEST(CountingSemaphore, RejectsInvalidCounts) {
     EXPECT_THROW(CountingSemaphore(0, 0), std::invalid_argument);
     EXPECT_THROW(CountingSemaphore(-1, 3), std::invalid_argument);
     EXPECT_THROW(CountingSemaphore(4, 3), std::invalid_argument);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CountingSemaphore, ProducersAndConsumersPassEveryCount) {
+    // A small maximum makes producers meet the limit and consumers sleep and wake often.
+    constexpr int producers = 3, consumers = 4, perProducer = 20000;
+    CountingSemaphore s(0, 4);
+    std::atomic<int> taken{0};
+    std::vector<std::thread> threads;
+    for (int p = 0; p < producers; ++p)
+        threads.emplace_back([&] {
+            for (int i = 0; i < perProducer; ++i) {
+                for (;;) {
+                    try {
+                        s.Release();
+                        break;
+                    } catch (const std::overflow_error&) {
+                        std::this_thread::yield();
+                    }
+                }
+                if (i % 1000 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));  // let consumers sleep
+            }
+        });
+    for (int c = 0; c < consumers; ++c)
+        threads.emplace_back([&] {
+            while (taken.fetch_add(1) < producers * perProducer) s.Wait();
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(s.CurrentCount(), 0);
 }
 
 }  // namespace

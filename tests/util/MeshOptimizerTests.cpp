@@ -191,6 +191,27 @@ TEST(MeshOptimizer, FlatShadedFanCubeKeepsItsSurfaceWithFewerTriangles) {
     ExpectSameSurface(cube, out);
 }
 
+TEST(MeshOptimizer, FlatGridsKeepTheirSurfaceWithFewerTriangles) {
+    // n x n quads, two triangles each. Interior vertices join the faces into one polygon
+    // whose slits the clean-up folds away, so the counts drop well below 2 n^2.
+    struct Case {
+        int n;
+        size_t maxTriangles;
+    };
+    for (const Case c : {Case{2, 2}, Case{3, 5}, Case{4, 5}, Case{5, 8}}) {
+        Mesh m;
+        for (int i = 0; i < c.n; ++i)
+            for (int j = 0; j < c.n; ++j) {
+                const float x = static_cast<float>(i), y = static_cast<float>(j);
+                m.AddTriangle({x, y, 0}, {x + 1, y, 0}, {x + 1, y + 1, 0});
+                m.AddTriangle({x, y, 0}, {x + 1, y + 1, 0}, {x, y + 1, 0});
+            }
+        const Result out = Optimize(m);
+        EXPECT_LE(out.indices.size() / 3, c.maxTriangles) << c.n;
+        ExpectSameSurface(m, out);
+    }
+}
+
 TEST(MeshOptimizer, NearlyEqualVerticesWeldOnTheGrid) {
     // A 4 x 1 strip of quads whose shared vertices differ by less than half a grid step.
     Mesh strip;

@@ -52,7 +52,9 @@ public:
         /// Inserts other's corners strictly between the shared edge's ends after p0, where p1 is
         /// other's node of p0's vertex. Throws "BAKANA <n> <count>" on a 101st insertion.
         void Merge(const Band& other, Node p0, Ring::const_iterator p1);
-        /// One walk around the ring removing repeated corners (A, A) and spikes (A, B, A).
+        /// One walk around the ring, as many steps as it has corners, removing repeated corners
+        /// (A, A) and spikes (A, B, A). After a spike the walk looks again at the corner the
+        /// removal joined, so nested spikes (A, B, C, B, A) fold up; rings of 2 keep both corners.
         void Simplify();
         /// One walk removing corners where the outline goes on in nearly the same direction
         /// (cosine above parallelThreshold); reversals are kept.

@@ -121,7 +121,10 @@ public:
     };
 
 private:
-    int Compare(const T& x, const T& y) const;
+    template <class Cmp>
+    void SiftUp(T x, const Cmp& compare);
+    template <class Cmp>
+    T SiftDown(const Cmp& compare);
     static int CompareOrdered(const T& x, const T& y)
         requires Ordered
     {
@@ -153,25 +156,33 @@ PriorityQueue<T>::PriorityQueue(int maxSize, int type)
 }
 
 template <class T>
-int PriorityQueue<T>::Compare(const T& x, const T& y) const {
-    if constexpr (Ordered) {
-        if (!_comparer) return _type == 0 ? CompareOrdered(x, y) : CompareOrdered(y, x);
-    }
-    return _comparer(x, y);
-}
-
-template <class T>
 void PriorityQueue<T>::Push(T x) {
     if (_sz >= Capacity())
         throw std::length_error("PriorityQueue.Push: the queue is full (capacity " + std::to_string(Capacity()) + ")");
-    // Sift up: move parents down into the hole until x's parent does not sort after it.
+    // The ordering is chosen once per call, so the sift loop compares without branching on it.
+    if constexpr (Ordered) {
+        if (!_comparer) {
+            if (_type == 0)
+                SiftUp(std::move(x), [](const T& a, const T& b) { return CompareOrdered(a, b); });
+            else
+                SiftUp(std::move(x), [](const T& a, const T& b) { return CompareOrdered(b, a); });
+            return;
+        }
+    }
+    SiftUp(std::move(x), _comparer);
+}
+
+template <class T>
+template <class Cmp>
+void PriorityQueue<T>::SiftUp(T x, const Cmp& compare) {
+    // Move parents down into the hole until x's parent does not sort after it.
     // An element equal to its new parent stays below it.
     int hole = _sz;
     ++_sz;
     ++_count;
     while (hole > 0) {
         const int parent = (hole - 1) / 2;
-        if (Compare(_heap[parent], x) <= 0) break;
+        if (compare(_heap[parent], x) <= 0) break;
         _heap[hole] = std::move(_heap[parent]);
         hole = parent;
     }
@@ -181,17 +192,30 @@ void PriorityQueue<T>::Push(T x) {
 template <class T>
 T PriorityQueue<T>::Pop() {
     if (_sz <= 0) throw std::out_of_range("PriorityQueue.Pop: the queue is empty");
+    if constexpr (Ordered) {
+        if (!_comparer) {
+            if (_type == 0) return SiftDown([](const T& a, const T& b) { return CompareOrdered(a, b); });
+            return SiftDown([](const T& a, const T& b) { return CompareOrdered(b, a); });
+        }
+    }
+    return SiftDown(_comparer);
+}
+
+template <class T>
+template <class Cmp>
+T PriorityQueue<T>::SiftDown(const Cmp& compare) {
     T result = std::move(_heap[0]);
     --_count;
     --_sz;
     if (_sz == 0) return result;
     T last = std::move(_heap[_sz]);
-    // Sift down from the root; ties between children take the left one.
+    // From the root, move the child that sorts first up into the hole until last fits;
+    // ties between children take the left one.
     int hole = 0;
     int child = 1;
     while (child < _sz) {
-        if (child + 1 < _sz && Compare(_heap[child + 1], _heap[child]) < 0) ++child;
-        if (Compare(_heap[child], last) >= 0) break;
+        if (child + 1 < _sz && compare(_heap[child + 1], _heap[child]) < 0) ++child;
+        if (compare(_heap[child], last) >= 0) break;
         _heap[hole] = std::move(_heap[child]);
         hole = child;
         child = 2 * hole + 1;

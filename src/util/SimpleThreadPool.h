@@ -33,7 +33,8 @@ public:
     using Job = std::function<void()>;
 
     /// Timing record of one worker, named "Ovelto.ThreadPool<i>.Job": how many jobs it
-    /// ran and how long they took. Workers update it; any thread may read it.
+    /// ran and how long they took (measured around each job). Workers update it; any
+    /// thread may read it.
     struct JobSampler {
         std::string name;
         std::atomic<int64_t> jobCount{0};        ///< jobs run by this worker, failed ones included

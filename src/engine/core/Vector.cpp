@@ -59,7 +59,8 @@ Vector3 Vector3::Slerp(const Vector3& a, const Vector3& b, float t) {
         if (dot > 0.0f) return LerpUnclamped(a, b, t);
         rel = std::fabs(na.x) < 0.9f ? Cross(na, Right()) : Cross(na, Up());
     }
-    rel.Normalize();
+    // Divide explicitly: Normalized() would return zero for a rel shorter than 1e-5.
+    rel = rel / rel.Magnitude();
     const float len = la + (lb - la) * t;
     return (na * std::cos(theta) + rel * std::sin(theta)) * len;
 }

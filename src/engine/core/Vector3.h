@@ -70,10 +70,11 @@ struct Vector3 {
         if (m <= maxDelta || m == 0.0f) return target;
         return current + d / m * maxDelta;
     }
-    /// Component of v along onNormal (zero when onNormal is tiny).
+    /// Component of v along onNormal; onNormal's length does not matter, zero gives zero.
     static Vector3 Project(const Vector3& v, const Vector3& onNormal) {
         const float sq = Dot(onNormal, onNormal);
-        if (sq < 1.1920929e-7f) return Zero();
+        // Only a zero (or denormal) normal has no direction; a short one still does.
+        if (!(sq >= std::numeric_limits<float>::min())) return Zero();
         return onNormal * (Dot(v, onNormal) / sq);
     }
     /// v with its component along planeNormal removed.
@@ -81,13 +82,13 @@ struct Vector3 {
         return v - Project(v, planeNormal);
     }
     static Vector3 Reflect(const Vector3& dir, const Vector3& normal) { return dir - normal * (2.0f * Dot(normal, dir)); }
-    /// Unsigned angle in degrees, 0..180.
+    /// Unsigned angle in degrees, 0..180; 0 when either vector is zero.
     static float Angle(const Vector3& from, const Vector3& to) {
-        const float denom = std::sqrt(from.SqrMagnitude() * to.SqrMagnitude());
-        if (denom < 1e-15f) return 0.0f;
-        return std::acos(Mathf::Clamp(Dot(from, to) / denom, -1.0f, 1.0f)) * Mathf::Rad2Deg;
+        // atan2(|a x b|, a.b) stays precise for small angles, where acos of a dot near 1 does not.
+        return std::atan2(Cross(from, to).Magnitude(), Dot(from, to)) * Mathf::Rad2Deg;
     }
-    /// Angle from -> to in degrees, signed by the rotation about axis.
+    /// Angle from -> to in degrees, -180..180, positive when the turn is positive about axis
+    /// (forward to right about up is +90); opposite vectors give +180.
     static float SignedAngle(const Vector3& from, const Vector3& to, const Vector3& axis) {
         const float a = Angle(from, to);
         return Dot(axis, Cross(from, to)) < 0.0f ? -a : a;

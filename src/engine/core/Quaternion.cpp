@@ -45,20 +45,24 @@ Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
 Quaternion Quaternion::LookRotation(const Vector3& forward, const Vector3& up) {
     const Vector3 f = forward.Normalized();
     if (f.SqrMagnitude() < 0.5f) return Identity();
-    Vector3 r = Vector3::Cross(up.Normalized(), f);
-    const float rr = r.SqrMagnitude();
-    if (rr < 1e-12f) {
-        // Forward is parallel to up: the smallest turn from +Z onto forward keeps the rotation valid.
+    Vector3 r = Vector3::Cross(up, f);
+    const float rr = r.SqrMagnitude(), upSq = up.SqrMagnitude();
+    if (!(rr > 1e-12f * upSq)) {
+        // Forward is parallel to up (or up is zero): the smallest turn from +Z onto forward
+        // keeps the rotation valid.
         return FromToRotation(Vector3::Forward(), f);
     }
     // Divide explicitly: Normalized() returns zero below a length of 1e-5, and right may be
-    // shorter than that here. When forward is nearly parallel to up the short cross product's
-    // rounding leaves it slightly out of the plane normal to forward; rebuilding right from
-    // the new up makes the basis orthonormal again, so that forward comes out exactly.
+    // shorter than that here.
     r = r / std::sqrt(rr);
     Vector3 u = Vector3::Cross(f, r);
-    u = u / u.Magnitude();
-    r = Vector3::Cross(u, f);
+    if (rr < 1e-4f * upSq) {
+        // Nearly parallel: the short cross product's rounding leaves right slightly out of the
+        // plane normal to forward; rebuilding right from the new up makes the basis
+        // orthonormal again, so that forward comes out exactly.
+        u = u / u.Magnitude();
+        r = Vector3::Cross(u, f);
+    }
     return FromBasis(r, u, f);
 }
 

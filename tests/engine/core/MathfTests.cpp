@@ -82,7 +82,8 @@ TEST(Mathf, SmallHelpers) {
 // From rest at distance d the exact solution is x(t) = d (1 + w t) e^(-w t), so after one
 // smoothTime (w t = 2) the part of the distance left is 3 e^-2 = 0.40601 and the speed is
 // d w^2 t e^(-w t) = 4 d e^-2 / smoothTime. The step is exact for the spring except for the
-// exponential, which is a rational approximation (within about 1% at frame-sized steps).
+// exponential, which is a rational approximation: at 60 frames a second 0.4068 is left
+// (0.2% off), at a single step of a whole smoothTime 0.4412.
 namespace {
 constexpr float kLeftAfterOneSmoothTime = 0.40600585f;  // 3 e^-2
 constexpr float kSpeedAfterOneSmoothTime = 0.54134113f;  // 4 e^-2, times d / smoothTime
@@ -93,7 +94,7 @@ TEST(Mathf, SmoothDampMatchesTheCriticallyDampedSpring) {
         float dt, tolerance;
     };
     const float smoothTime = 0.5f, distance = 2.0f;
-    const Case cases[] = {{0.001f, 0.0005f}, {1.0f / 60.0f, 0.004f}, {0.02f, 0.004f}, {0.05f, 0.01f}};
+    const Case cases[] = {{0.001f, 0.0003f}, {1.0f / 60.0f, 0.0015f}, {0.02f, 0.0015f}, {0.05f, 0.002f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dt);
         float x = 0.0f, v = 0.0f;

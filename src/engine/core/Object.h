@@ -1,15 +1,24 @@
 #pragma once
-// Base of everything that lives in a scene (game objects and components): a name
-// and a process-unique instance id. Log messages name their context through it.
+// Base of everything that lives in a scene (game objects and components): a name,
+// a process-unique instance id and a life block that weak references watch.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace engine {
 
+class Object;
+
+/// Shared between an object and its weak references; target is cleared when the
+/// object is destroyed, so a reference can tell without touching freed memory.
+struct ObjectLife {
+    Object* target = nullptr;
+};
+
 class Object {
 public:
     Object();
-    virtual ~Object() = default;
+    virtual ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
@@ -18,12 +27,15 @@ public:
     virtual void SetName(std::string name) { _name = std::move(name); }
     /// Unique for the life of the process; never reused.
     int64_t GetInstanceID() const { return _instanceId; }
+    /// The life block weak references share (never null).
+    const std::shared_ptr<ObjectLife>& Life() const { return _life; }
 
 protected:
     std::string _name;
 
 private:
     int64_t _instanceId;
+    std::shared_ptr<ObjectLife> _life;
 };
 
 }  // namespace engine

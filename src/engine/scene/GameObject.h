@@ -1,0 +1,139 @@
+#pragma once
+// A node of the scene: a name, a layer, an active flag, a Transform (always its first
+// component) and its other components in the order they were added.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class Component;
+class Transform;
+class Scene;
+
+class GameObject : public Object {
+public:
+    ~GameObject() override;
+
+    Transform* transform() const { return _transform; }
+    Scene* scene() const { return _scene; }
+
+    int Layer() const { return _layer; }
+    /// Layer 0..31 (physics and cameras filter by it).
+    void SetLayer(int layer);
+    const std::string& Tag() const { return _tag; }
+    void SetTag(std::string tag) { _tag = std::move(tag); }
+    bool CompareTag(const std::string& tag) const { return _tag == tag; }
+
+    bool ActiveSelf() const { return _activeSelf; }
+    /// Active itself and every ancestor active.
+    bool ActiveInHierarchy() const { return _activeInHierarchy; }
+    /// Activates or deactivates; Awake/OnEnable or OnDisable follow at once for the
+    /// components of this object and of its descendants, in hierarchy order.
+    void SetActive(bool active);
+    /// Destroy was requested (the object goes at the end of the frame).
+    bool IsDestroyed() const { return _destroyRequested; }
+
+    /// Adds a component of type T constructed from args. Awake and OnEnable run at once
+    /// when the object is active (deferred while the scene builds a template).
+    template <class T, class... Args> T* AddComponent(Args&&... args) {
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = owned.get();
+        Attach(std::move(owned));
+        return raw;
+    }
+    /// Adds an already constructed component (the template loader uses it).
+    Component* AddComponent(std::unique_ptr<Component> component);
+
+    /// First component of type T (or implementing interface T) on this object, or null.
+    template <class T> T* GetComponent() const {
+        for (const auto& c : _components)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T> std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : _components)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    /// This object first, then descendants depth first in child order. Inactive objects
+    /// (and so their subtrees) are skipped unless includeInactive.
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
+        T* found = nullptr;
+        VisitPreOrder(includeInactive, [&](const GameObject* go) {
+            found = go->GetComponent<T>();
+            return found == nullptr;  // keep walking while not found
+        });
+        return found;
+    }
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        VisitPreOrder(includeInactive, [&](const GameObject* go) {
+            for (T* t : go->GetComponents<T>()) out.push_back(t);
+            return true;
+        });
+        return out;
+    }
+    /// This object first, then its ancestors; inactive ones skipped unless includeInactive.
+    template <class T> T* GetComponentInParent(bool includeInactive = false) const {
+        for (const GameObject* go = this; go; go = go->Parent())
+            if (includeInactive || go->ActiveInHierarchy())
+                if (T* t = go->GetComponent<T>()) return t;
+        return nullptr;
+    }
+    template <class T> std::vector<T*> GetComponentsInParent(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (const GameObject* go = this; go; go = go->Parent())
+            if (includeInactive || go->ActiveInHierarchy())
+                for (T* t : go->GetComponents<T>()) out.push_back(t);
+        return out;
+    }
+    const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+    GameObject* Parent() const;
+    int ChildObjectCount() const;
+    GameObject* ChildObject(int index) const;
+
+    /// Requests destruction of an object (with its descendants) or a component at the
+    /// end of the frame; with delay > 0, after that many seconds of game time.
+    static void Destroy(Object* target, float delaySeconds = 0.0f);
+    /// Destroys now; for tests and tools, never inside a hook of the target itself.
+    static void DestroyImmediate(Object* target);
+
+    /// Walks this object and its descendants depth first; visit returns false to stop.
+    template <class F> bool VisitPreOrder(bool includeInactive, F&& visit) const;
+
+private:
+    friend class Scene;
+    friend class Transform;
+    GameObject(Scene* scene, std::string name);
+    void Attach(std::unique_ptr<Component> component);
+    /// Recomputes the hierarchy-active flag of this subtree and delivers the hooks.
+    void RefreshActive();
+
+    Scene* _scene;
+    Transform* _transform = nullptr;
+    std::vector<std::unique_ptr<Component>> _components;
+    std::string _tag = "Untagged";
+    int _layer = 0;
+    bool _activeSelf = true;
+    bool _activeInHierarchy = false;
+    bool _destroyRequested = false;
+};
+
+}  // namespace engine
+
+namespace engine {
+
+template <class F> bool GameObject::VisitPreOrder(bool includeInactive, F&& visit) const {
+    if (!includeInactive && !_activeInHierarchy) return true;
+    if (!visit(this)) return false;
+    const int n = ChildObjectCount();
+    for (int i = 0; i < n; ++i)
+        if (!ChildObject(i)->VisitPreOrder(includeInactive, visit)) return false;
+    return true;
+}
+
+}  // namespace engine

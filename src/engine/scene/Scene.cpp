@@ -1,0 +1,367 @@
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+namespace {
+
+// Every hook call goes through here: an exception in one component is logged with
+// the component as context and the frame goes on.
+template <class F>
+void Guarded(Component* c, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::Exception(e, c);
+    }
+}
+
+}  // namespace
+
+Scene::Scene(std::string name) : _name(std::move(name)) {
+    if (_active == nullptr) _active = this;
+}
+
+Scene::~Scene() {
+    // Tear down every root so that components see OnDisable/OnDestroy in order.
+    _routines.StopAll(nullptr);
+    while (!_roots.empty()) DestroyObjectTree(_roots.back()->gameObject());
+    _systemOrder.clear();
+    _systems.clear();
+    if (_active == this) _active = nullptr;
+}
+
+GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
+    auto owned = std::unique_ptr<GameObject>(new GameObject(this, std::move(name)));
+    GameObject* go = owned.get();
+    _objects.push_back(std::move(owned));
+    go->_activeInHierarchy = parent ? parent->gameObject()->ActiveInHierarchy() : true;
+    go->AddComponent<Transform>();
+    if (parent) {
+        go->_transform->_parent = parent;
+        parent->_children.push_back(go->_transform);
+    } else {
+        _roots.push_back(go->_transform);
+    }
+    if (_constructionDepth > 0) _constructed.emplace_back(go);
+    return go;
+}
+
+void Scene::AddRoot(Transform* t) { _roots.push_back(t); }
+
+void Scene::RemoveRoot(Transform* t) { _roots.erase(std::remove(_roots.begin(), _roots.end(), t), _roots.end()); }
+
+GameObject* Scene::Find(const std::string& nameOrPath) const {
+    const size_t slash = nameOrPath.find('/');
+    const std::string head = nameOrPath.substr(0, slash);
+    for (Transform* r : _roots) {
+        if (!r->gameObject()->ActiveInHierarchy()) continue;
+        if (slash == std::string::npos) {
+            if (r->Name() == head) return r->gameObject();
+            if (Transform* t = r->FindDeep(head); t && t->gameObject()->ActiveInHierarchy()) return t->gameObject();
+        } else if (r->Name() == head) {
+            if (Transform* t = r->Find(nameOrPath.substr(slash + 1)); t && t->gameObject()->ActiveInHierarchy())
+                return t->gameObject();
+        }
+    }
+    return nullptr;
+}
+
+void Scene::OnComponentAdded(Component* c) {
+    c->_sequence = _nextSequence++;
+    if (dynamic_cast<Transform*>(c) == nullptr) {
+        _added.push_back(c);
+        _orderDirty = true;
+    }
+    if (_constructionDepth > 0) return;  // awoken when the construction scope closes
+    RefreshComponent(c);
+}
+
+void Scene::EndConstruction() {
+    if (--_constructionDepth > 0) return;
+    std::vector<Ref<GameObject>> built;
+    built.swap(_constructed);
+    // Objects were made parents first, so creation order is hierarchy order.
+    for (auto& ref : built) {
+        GameObject* go = ref.Get();
+        if (!go) continue;
+        for (size_t i = 0; i < go->_components.size(); ++i) RefreshComponent(go->_components[i].get());
+    }
+}
+
+void Scene::RefreshComponent(Component* c) {
+    if (!c || c->_destroyRequested) return;
+    GameObject* go = c->_gameObject;
+    if (go->ActiveInHierarchy() && !c->_awoken) {
+        c->_awoken = true;
+        Guarded(c, [c] { c->Awake(); });
+    }
+    const bool should = go->ActiveInHierarchy() && c->IsEnabledSelf() && !c->_destroyRequested;
+    if (should && !c->_enabledCalled) {
+        c->_enabledCalled = true;
+        Guarded(c, [c] { c->OnEnable(); });
+        if (!c->_started && !c->_startQueued && dynamic_cast<Transform*>(c) == nullptr) {
+            c->_startQueued = true;
+            _pendingStart.emplace_back(c);
+        }
+    } else if (!should && c->_enabledCalled) {
+        c->_enabledCalled = false;
+        Guarded(c, [c] { c->OnDisable(); });
+    }
+}
+
+void Scene::SortIfNeeded() {
+    if (!_orderDirty) return;
+    _orderDirty = false;
+    if (_hasNullSlots) {
+        std::erase(_ordered, nullptr);
+        _hasNullSlots = false;
+    }
+    for (Component* c : _added)
+        if (c) _ordered.push_back(c);
+    _added.clear();
+    std::stable_sort(_ordered.begin(), _ordered.end(), [](const Component* a, const Component* b) {
+        const int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
+        return oa != ob ? oa < ob : a->_sequence < b->_sequence;
+    });
+}
+
+std::vector<Component*> Scene::OrderedComponents() {
+    SortIfNeeded();
+    std::vector<Component*> out;
+    for (Component* c : _ordered)
+        if (c) out.push_back(c);
+    return out;
+}
+
+template <class F>
+void Scene::ForEachEnabled(F&& f) {
+    SortIfNeeded();
+    // Components added during this pass wait in _added for the next pass.
+    const size_t n = _ordered.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = _ordered[i];
+        if (c == nullptr || !c->_enabledCalled || !c->_started) continue;
+        Guarded(c, [&] { f(c); });
+    }
+}
+
+void Scene::RunPendingStarts() {
+    while (!_pendingStart.empty()) {
+        std::vector<Ref<Component>> batch;
+        batch.swap(_pendingStart);
+        std::stable_sort(batch.begin(), batch.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
+            const Component* ca = a.Get();
+            const Component* cb = b.Get();
+            if (!ca || !cb) return ca != nullptr && cb == nullptr;
+            const int oa = ca->ExecutionOrder(), ob = cb->ExecutionOrder();
+            return oa != ob ? oa < ob : ca->_sequence < cb->_sequence;
+        });
+        for (auto& ref : batch) {
+            Component* c = ref.Get();
+            if (!c) continue;
+            c->_startQueued = false;
+            if (!c->_enabledCalled || c->_started || c->_destroyRequested) continue;
+            c->_started = true;
+            Guarded(c, [c] { c->Start(); });
+        }
+    }
+}
+
+void Scene::FixedStep() {
+    RunPendingStarts();
+    TimeControl::BeginFixedStep();
+    ForEachEnabled([](Component* c) { c->FixedUpdate(); });
+    for (SceneSystem* s : _systemOrder) s->AfterFixedUpdate(*this);
+    TimeControl::EndFixedStep();
+}
+
+void Scene::Update() {
+    for (SceneSystem* s : _systemOrder) s->BeforeUpdate(*this);
+    RunPendingStarts();
+    ForEachEnabled([](Component* c) { c->Update(); });
+    _routines.Tick();
+    ProcessInvokes();
+}
+
+void Scene::LateUpdate() {
+    ForEachEnabled([](Component* c) { c->LateUpdate(); });
+    for (SceneSystem* s : _systemOrder) s->AfterLateUpdate(*this);
+}
+
+void Scene::OnGUI() {
+    ForEachEnabled([](Component* c) { c->OnGUI(); });
+}
+
+void Scene::StepFrameNoPhysics() {
+    Update();
+    LateUpdate();
+    OnGUI();
+    EndFrame();
+}
+
+void Scene::AddInvoke(Component* owner, const std::string& name, float delay, std::function<void()> fn, float repeat) {
+    _invokes.push_back({Ref<Component>(owner), name, Time::TimeSinceStart() + std::max(0.0f, delay), repeat, std::move(fn)});
+}
+
+void Scene::CancelInvoke(const Component* owner, const std::string* name) {
+    for (auto& e : _invokes)
+        if (e.owner.Get() == owner && (name == nullptr || e.name == *name)) e.cancelled = true;
+}
+
+bool Scene::IsInvoking(const Component* owner, const std::string& name) const {
+    for (const auto& e : _invokes)
+        if (!e.cancelled && e.owner.Get() == owner && e.name == name) return true;
+    return false;
+}
+
+void Scene::ProcessInvokes() {
+    const float now = Time::TimeSinceStart();
+    const size_t n = _invokes.size();  // calls may add invokes; those wait a frame
+    for (size_t i = 0; i < n; ++i) {
+        if (_invokes[i].cancelled) continue;
+        Component* owner = _invokes[i].owner.Get();
+        if (!owner || owner->_destroyRequested) {
+            _invokes[i].cancelled = true;
+            continue;
+        }
+        if (now < _invokes[i].time) continue;
+        auto fn = _invokes[i].fn;  // the call may reallocate the list
+        if (_invokes[i].repeat > 0.0f) _invokes[i].time += _invokes[i].repeat;
+        else _invokes[i].cancelled = true;
+        Guarded(owner, fn);
+    }
+    std::erase_if(_invokes, [](const InvokeEntry& e) { return e.cancelled; });
+}
+
+void Scene::RequestDestroy(Object* target, float delaySeconds) {
+    if (delaySeconds > 0.0f) {
+        _delayedDestroys.push_back({Ref<Object>(target), Time::TimeSinceStart() + delaySeconds});
+        return;
+    }
+    if (auto* go = dynamic_cast<GameObject*>(target)) {
+        if (go->_destroyRequested) return;
+        go->_destroyRequested = true;
+    } else if (auto* c = dynamic_cast<Component*>(target)) {
+        if (dynamic_cast<Transform*>(c)) {
+            Log::Error("A Transform cannot be destroyed; destroy its game object '" + c->Name() + "' instead", c);
+            return;
+        }
+        if (c->_destroyRequested) return;
+    }
+    _destroyQueue.emplace_back(target);
+}
+
+void Scene::ProcessDelayedDestroys() {
+    if (_delayedDestroys.empty()) return;
+    const float now = Time::TimeSinceStart();
+    std::vector<DelayedDestroy> due;
+    std::erase_if(_delayedDestroys, [&](const DelayedDestroy& d) {
+        if (!d.target) return true;
+        if (now >= d.time) {
+            due.push_back(d);
+            return true;
+        }
+        return false;
+    });
+    for (auto& d : due)
+        if (Object* o = d.target.Get()) RequestDestroy(o, 0.0f);
+}
+
+void Scene::EndFrame() {
+    ProcessDelayedDestroys();
+    // OnDestroy may destroy more; loop until nothing is queued.
+    while (!_destroyQueue.empty()) {
+        std::vector<Ref<Object>> batch;
+        batch.swap(_destroyQueue);
+        for (auto& ref : batch)
+            if (Object* o = ref.Get()) DestroyNow(o);
+    }
+    if (_hasNullSlots) {
+        std::erase(_ordered, nullptr);
+        std::erase(_added, nullptr);
+        _hasNullSlots = false;
+    }
+}
+
+void Scene::DestroyNow(Object* target) {
+    if (auto* go = dynamic_cast<GameObject*>(target)) {
+        DestroyObjectTree(go);
+    } else if (auto* c = dynamic_cast<Component*>(target)) {
+        DestroyComponent(c);
+    }
+}
+
+void Scene::DestroyComponent(Component* c) {
+    if (dynamic_cast<Transform*>(c)) return;
+    GameObject* go = c->_gameObject;
+    c->_destroyRequested = true;
+    _routines.StopAll(c);
+    if (c->_enabledCalled) {
+        c->_enabledCalled = false;
+        Guarded(c, [c] { c->OnDisable(); });
+    }
+    if (c->_awoken) Guarded(c, [c] { c->OnDestroy(); });
+    for (auto& slot : _ordered)
+        if (slot == c) slot = nullptr;
+    for (auto& slot : _added)
+        if (slot == c) slot = nullptr;
+    _hasNullSlots = true;
+    auto& comps = go->_components;
+    auto it = std::find_if(comps.begin(), comps.end(), [c](const auto& p) { return p.get() == c; });
+    if (it != comps.end()) comps.erase(it);  // deletes c
+}
+
+void Scene::DestroyObjectTree(GameObject* root) {
+    // The whole subtree, parents first.
+    std::vector<GameObject*> tree;
+    root->VisitPreOrder(true, [&](const GameObject* g) {
+        tree.push_back(const_cast<GameObject*>(g));
+        return true;
+    });
+    for (GameObject* go : tree) {
+        go->_destroyRequested = true;
+        for (auto& c : go->_components) {
+            c->_destroyRequested = true;
+            _routines.StopAll(c.get());
+        }
+    }
+    // Disable everything first, then destroy: OnDestroy never sees a half-enabled tree.
+    for (GameObject* go : tree)
+        for (size_t i = 0; i < go->_components.size(); ++i) {
+            Component* c = go->_components[i].get();
+            if (c->_enabledCalled) {
+                c->_enabledCalled = false;
+                Guarded(c, [c] { c->OnDisable(); });
+            }
+        }
+    for (GameObject* go : tree)
+        for (size_t i = 0; i < go->_components.size(); ++i) {
+            Component* c = go->_components[i].get();
+            if (c->_awoken) Guarded(c, [c] { c->OnDestroy(); });
+        }
+    for (SceneSystem* s : _systemOrder)
+        for (GameObject* go : tree) s->OnObjectDestroyed(*this, go);
+
+    // Unlink from the scene's lists.
+    std::unordered_set<const Component*> dying;
+    std::unordered_set<const GameObject*> dyingObjects(tree.begin(), tree.end());
+    for (GameObject* go : tree)
+        for (auto& c : go->_components) dying.insert(c.get());
+    for (auto& slot : _ordered)
+        if (slot && dying.count(slot)) slot = nullptr;
+    for (auto& slot : _added)
+        if (slot && dying.count(slot)) slot = nullptr;
+    _hasNullSlots = true;
+    root->_transform->DetachFromParent();
+    // Children go first so no object outlives its parent's components.
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it) (*it)->_components.clear();
+    std::erase_if(_objects, [&](const std::unique_ptr<GameObject>& p) { return dyingObjects.count(p.get()) > 0; });
+}
+
+}  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 
 namespace Ovelto {
 
@@ -44,8 +45,8 @@ FullScreenInputHandler::IPointer* FullScreenInputHandler::GetPointer(int id) {
 bool FullScreenInputHandler::Raycast(int pointerId, engine::Vector2 position) {
     const int frame = engine::Time::FrameCount();
     _lastRaycastFrame = frame;
-    if (position.x < 0.0f || position.y < 0.0f || position.x >= static_cast<float>(_screenWidth) ||
-        position.y >= static_cast<float>(_screenHeight))
+    if (position.x < 0.0f || position.y < 0.0f || position.x >= static_cast<float>(engine::Input::ScreenWidth()) ||
+        position.y >= static_cast<float>(engine::Input::ScreenHeight()))
         return false;
     EnsureMainPointer().Update(position, frame);
     FindOrAdd(pointerId).Update(position, frame);
@@ -76,18 +77,14 @@ void FullScreenInputHandler::ManualLateUpdate() {
         main.SetDown(false);
     }
     if (AutoTap)
-        main.OnDown({static_cast<float>(_screenWidth) * 0.5f, static_cast<float>(_screenHeight) * 0.5f}, frame);
+        main.OnDown({static_cast<float>(engine::Input::ScreenWidth()) * 0.5f,
+                     static_cast<float>(engine::Input::ScreenHeight()) * 0.5f},
+                    frame);
 }
 
 engine::Vector2 FullScreenInputHandler::NormalizePointer(engine::Vector2 screenPosition) {
-    const float d = static_cast<float>(std::min(_screenWidth, _screenHeight));
+    const float d = static_cast<float>(std::min(engine::Input::ScreenWidth(), engine::Input::ScreenHeight()));
     return {screenPosition.x / d, screenPosition.y / d};
-}
-
-void FullScreenInputHandler::SetScreenSize(int width, int height) {
-    if (width < 1 || height < 1) return;
-    _screenWidth = width;
-    _screenHeight = height;
 }
 
 }  // namespace Ovelto

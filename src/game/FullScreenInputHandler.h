@@ -123,14 +123,8 @@ public:
     /// and, with AutoTap, presses the main pointer at the screen centre.
     void ManualLateUpdate();
 
-    /// screenPosition divided by the shorter screen side.
+    /// screenPosition divided by the shorter side of the screen (engine::Input's size).
     static engine::Vector2 NormalizePointer(engine::Vector2 screenPosition);
-    /// Screen width and height in pixels that positions are judged against.
-    static int ScreenWidth() { return _screenWidth; }
-    static int ScreenHeight() { return _screenHeight; }
-    /// Reported by the window layer (and by the headless app) whenever the screen size
-    /// changes; sizes below 1 pixel are ignored.
-    static void SetScreenSize(int width, int height);
 
 private:
     Pointer& FindOrAdd(int pointerId);
@@ -139,9 +133,6 @@ private:
     std::map<int, Pointer> _pointers;
     std::unique_ptr<Pointer> _mainPointer;
     int _lastRaycastFrame = 0;
-
-    static inline int _screenWidth = 540;
-    static inline int _screenHeight = 960;
 };
 
 }  // namespace Ovelto

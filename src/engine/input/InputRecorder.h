@@ -28,6 +28,7 @@ public:
     /// Flushes and closes; later RecordFrame calls do nothing.
     void Close();
 
+    /// The recording's file.
     const std::filesystem::path& File() const { return _file; }
     /// Event lines written so far.
     int EventsWritten() const { return _written; }

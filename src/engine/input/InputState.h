@@ -48,15 +48,19 @@ public:
     /// change nothing (a move to the same place, a second press of a held key, a
     /// position that is not finite) are dropped and not listed in FrameEvents().
     void Apply(const InputEvent& event);
+    /// A finger touches at position (pixels); the same finger touching again starts over.
     void FeedTouchDown(int fingerId, Vector2 position);
     /// Ignored for a finger that is not down.
     void FeedTouchMove(int fingerId, Vector2 position);
     /// Ignored for a finger that is not down.
     void FeedTouchUp(int fingerId, Vector2 position);
+    /// The system took the finger away (phase Canceled); ignored for a finger not down.
     void FeedTouchCancel(int fingerId);
+    /// The mouse is at position (pixels, origin bottom-left).
     void FeedMouseMove(Vector2 position);
     /// button 0..MouseButtonCount-1; other buttons are ignored.
     void FeedMouseButton(int button, bool down);
+    /// key goes down or up; a press of a held key (key repeat) is no new press.
     void FeedKey(KeyCode key, bool down);
     /// Sizes that are not positive are ignored.
     void FeedScreenSize(int width, int height);
@@ -66,6 +70,7 @@ public:
     int TouchCount() const { return static_cast<int>(_touches.size()); }
     /// index 0..TouchCount()-1 (asserts otherwise and gives an empty touch).
     Touch GetTouch(int index) const;
+    /// All touches of this frame, as GetTouch gives them.
     const std::vector<Touch>& Touches() const { return _touches; }
 
     /// Held: the mouse button is down (for 0, also while the first finger is down).
@@ -77,15 +82,20 @@ public:
     /// Pixels, origin bottom-left: where the mouse or the first finger last was.
     Vector2 MousePosition() const { return _mousePosition; }
 
+    /// key is held.
     bool GetKey(KeyCode key) const;
+    /// key was pressed in this frame.
     bool GetKeyDown(KeyCode key) const;
+    /// key was released in this frame.
     bool GetKeyUp(KeyCode key) const;
     /// -1, 0 or 1: "Horizontal" from the left/right arrows and A/D, "Vertical" from
     /// the down/up arrows and S/W; opposite keys cancel. Other names assert and give 0.
     float GetAxisRaw(std::string_view axisName) const;
 
-    /// Pixels; 1080 x 1920 (a portrait phone) until the window or a script sets it.
+    /// Screen width in pixels; 1080 x 1920 (a portrait phone) until the window or a
+    /// script sets the size.
     int ScreenWidth() const { return _screenWidth; }
+    /// Screen height in pixels.
     int ScreenHeight() const { return _screenHeight; }
 
     /// The events that changed this state since BeginFrame, in order; a run of moves

@@ -12,9 +12,12 @@ public:
     using FocusListener = std::function<void(bool focused)>;
     using LowMemoryListener = std::function<void()>;
 
-    /// Each Subscribe returns an id (> 0, unique across the three lists) for Unsubscribe.
+    /// Listens for pause changes (see RaisePause). Each Subscribe returns an id (> 0,
+    /// unique across the three lists) for Unsubscribe.
     static int SubscribePause(PauseListener listener);
+    /// Listens for focus changes (see RaiseFocus).
     static int SubscribeFocus(FocusListener listener);
+    /// Listens for low-memory warnings (see RaiseLowMemory).
     static int SubscribeLowMemory(LowMemoryListener listener);
     /// Removes the listener with that id from whichever list holds it; unknown ids are
     /// ignored. Safe to call from inside a listener.
@@ -28,7 +31,9 @@ public:
     /// The system is short of memory; every raise notifies.
     static void RaiseLowMemory();
 
+    /// The state of the last RaisePause; false at start.
     static bool IsPaused();
+    /// The state of the last RaiseFocus; true at start.
     static bool HasFocus();
 
     /// Drops every listener and puts the state back to running with focus (tests).

@@ -22,8 +22,10 @@ public:
     /// $HOME/.local/share/wobble; "./wobble-data" when not even HOME is set.
     static std::filesystem::path Locate(const std::string& dataDirOption = {});
 
+    /// A folder at path; nothing is created until EnsureCreated.
     explicit DataFolder(std::filesystem::path path);
 
+    /// The folder's path (as given, not made absolute).
     const std::filesystem::path& Path() const { return _path; }
     /// Creates the folder and its parents when missing. Returns false and logs an
     /// error naming the folder when it cannot be created.

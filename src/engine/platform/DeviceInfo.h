@@ -51,8 +51,11 @@ public:
     /// "C", "POSIX", empty text and languages not in the list.
     static SystemLanguage LanguageFromLocale(std::string_view locale);
 
+    /// "com.wobble.game" (BuildInfo).
     static const char* ApplicationIdentifier();
+    /// The build's version, major.minor.patch (BuildInfo).
     static const char* ApplicationVersion();
+    /// "Wobble" (BuildInfo).
     static const char* ProductName();
 
     /// Dots per inch of the screen; 96 until the window layer reports the real one.
@@ -62,6 +65,7 @@ public:
 
     /// Reachable via a local area network on desktop until something says otherwise.
     static NetworkReachability InternetReachability() { return _reachability; }
+    /// Set by whatever watches the network (tests simulate losing it).
     static void SetInternetReachability(NetworkReachability reachability) { _reachability = reachability; }
 
     /// The display's current refresh rate; 60/1 until the window layer reports it.

@@ -32,6 +32,7 @@ struct HttpResponse {
     /// Empty on success. A transport failure ("Couldn't connect to server") or, for a
     /// status of 400 and above, the status line ("HTTP/1.1 500 Internal Server Error").
     std::string error;
+    /// No transport failure and a status below 400.
     bool Succeeded() const { return error.empty(); }
 };
 

@@ -37,12 +37,15 @@ public:
     /// The value under key read as a decimal integer; defaultValue when absent, and
     /// with a warning when the text is not a whole int.
     int GetInt(const std::string& key, int defaultValue = 0) const;
+    /// Stores value as decimal text.
     void SetInt(const std::string& key, int value);
     /// The value under key read as a float; defaultValue when absent or not a number
     /// (with a warning). SetFloat stores the shortest text that reads back exactly.
     float GetFloat(const std::string& key, float defaultValue = 0.0f) const;
+    /// Stores value as the shortest text that reads back as the same float.
     void SetFloat(const std::string& key, float value);
 
+    /// Whether key holds a value (an empty text counts).
     bool HasKey(const std::string& key) const;
     /// Removes key; nothing happens when it is absent.
     void DeleteKey(const std::string& key);
@@ -61,6 +64,7 @@ public:
     /// True when an unreadable file could not be kept aside: Save then refuses to
     /// write, so that the file is not overwritten.
     bool IsSaveBlocked() const { return _saveBlocked; }
+    /// Number of keys.
     size_t Count() const { return _values.size(); }
     /// Every key, in sorted order.
     std::vector<std::string> Keys() const;

@@ -24,6 +24,9 @@ public:
     explicit LoopbackServer(Args&&... args) : server(std::forward<Args>(args)...) {}
 
     void Start() {
+        // Idle keep-alive connections each hold a server thread; have enough of them
+        // for every request a test keeps in flight.
+        server.new_task_queue = [] { return new httplib::ThreadPool(32); };
         port = server.bind_to_any_port("127.0.0.1");
         ASSERT_GT(port, 0);
         thread = std::thread([this] { server.listen_after_bind(); });

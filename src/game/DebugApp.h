@@ -1,0 +1,31 @@
+#pragma once
+// Switches and sizes of the debug overlays, a settings asset loaded by the name
+// "DebugApp" where a component holds no reference to it. Code defaults below.
+#include "engine/assets/Reflect.h"
+
+struct DebugApp {
+    ENGINE_RECORD(DebugApp)
+
+    bool showBoardInputDebugUI = false;   ///< board controllers' and cube-board camera's input overlays
+    bool showSkaterInputDebugUI = false;  ///< skater controller overlay
+    bool showCameraDebugUI = false;       ///< camera followers' overlays
+    bool showCurveEffectDebugUI = false;  ///< curve-effect overlays
+    bool showSeConditionDebugUI = false;  ///< sound-condition overlay
+    int debugFontSize = 15;               ///< font size of all debug overlays
+    float debugUILineHeight = 26.0f;      ///< px, line height of the debug overlays
+    bool showDeathImpactDebug = false;    ///< death-impact display
+    bool showGroundLandingDebug = false;  ///< ground-landing display
+    bool showDebugVectors = false;        ///< cube-board debug vectors
+    float debugVelocityScale = 0.2f;      ///< drawn length per m/s of the velocity vector
+    float debugAccelArrowLength = 2.0f;   ///< length of drawn acceleration-direction arrows
+    bool drawVelocityVector = true;
+    bool drawForwardLateralVectors = true;
+    bool drawAccelDirVector = true;
+    bool drawAirStrafeVector = true;
+    bool drawSplineAssistVector = true;
+    bool drawHoverVectors = true;
+    bool drawForwardHoverVectors = true;
+    bool drawForwardHorizontalHoverVectors = true;
+    bool showTerrainDebugRays = false;    ///< flat board's terrain rays
+    bool showPoseDebugUI = false;         ///< pose drivers' overlays
+};

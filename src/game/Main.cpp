@@ -1,0 +1,221 @@
+#include "game/Main.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/platform/DeviceInfo.h"
+#include "engine/platform/RunReport.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "game/DebugGamePause.h"
+#include "game/FullScreenInputHandler.h"
+#include "game/Level.h"
+#include "game/LevelComplete.h"
+#include "game/PlayerVariantSwitcher.h"
+#include "services/SystemService.h"
+
+using Ovelto::HyperCasual::SystemService;
+
+// ---- start-up ------------------------------------------------------------------
+
+int Main::TargetFrameRateFor(uint32_t numerator, uint32_t denominator) {
+    if (denominator == 0) return -1;
+    const float rate = static_cast<float>(static_cast<double>(numerator) / static_cast<double>(denominator));
+    // nearbyint rounds in the current mode, which is to-nearest-even: 60.5 -> 60.
+    return static_cast<int>(std::nearbyint(rate));
+}
+
+void Main::OnEnable() {
+    if (_enabledOnce) return;
+    _enabledOnce = true;
+    _currentPlayerVariantIndex = initialPlayerVariantIndex;
+}
+
+void Main::Start() {
+    const engine::RefreshRate refresh = engine::DeviceInfo::DisplayRefreshRate();
+    engine::Time::SetTargetFrameRate(TargetFrameRateFor(refresh.numerator, refresh.denominator));
+
+    SystemService* hub = systemService.Get();
+    if (!hub) {
+        engine::Log::Error("[Main] systemService is not set: nothing is saved and no level is reported", this);
+    } else {
+        hub->OnPrevLevelButton = [self = engine::Ref<Main>(this)] {
+            if (self) self->RequestLevelMove(-1);
+        };
+        hub->OnNextLevelButton = [self = engine::Ref<Main>(this)] {
+            if (self) self->RequestLevelMove(+1);
+        };
+    }
+
+    _abTests = WobblejackAbTests();
+    _abTests.InterstitialIntervalSeconds = 30;
+    if (hub) {
+        hub->ManualStart(_abTests.CreateEntries(), [] {}, cpiTestKit.Get());
+        _abTests.FetchAssigned(hub->GetAbTestValueList());
+    }
+    // Every run starts with the AB tests' variant (always 0 in this game).
+    _currentPlayerVariantIndex = _abTests.PlayerVariantIndex;
+    _userData = hub ? hub->LoadUserData<UserData>() : UserData();
+    _levelIndex = _userData.levelIndex;
+    // The first frame loads the level.
+}
+
+// ---- frame hooks -----------------------------------------------------------------
+
+bool Main::LevelIsRunnable() const {
+    const Level* level = _level.Get();
+    return level && level->gameObject()->ActiveInHierarchy() && !DebugGamePause::IsPaused();
+}
+
+void Main::FixedUpdate() {
+    const float dt = engine::Time::FixedDeltaTime();
+    if (!LevelIsRunnable()) return;  // no level, or paused: the physics stands still
+    bool down = false;
+    engine::Vector2 pointer;
+    if (Ovelto::FullScreenInputHandler* handler = inputHandler.Get()) {
+        const auto& main = handler->MainPointer();
+        down = main.Down();
+        pointer = main.NormalizedScreenPosition();
+    }
+    _level->ManualFixedUpdate(dt, down, pointer);
+    if (_simulatePhysics) _simulatePhysics(dt);
+}
+
+void Main::Update() {
+    if (!_coLevelRunning) {
+        _coLevelRunning = true;
+        StartRoutine(CoLevel());  // the first stage (the load) runs now
+    }
+    SystemService* hub = systemService.Get();
+    if (Ovelto::FullScreenInputHandler* handler = inputHandler.Get()) handler->AutoTap = hub && hub->IsAutoPlay();
+    if (LevelIsRunnable()) _level->ManualUpdate(engine::Time::DeltaTime());
+    if (hub) hub->ManualUpdate(engine::Time::DeltaTime());
+}
+
+// ---- the level routine -------------------------------------------------------------
+
+engine::Routine Main::CoLevel() {
+    LoadLevel();
+
+    if (_levelSource) {
+        const std::function<bool()> released = _levelSource->ReleaseUnusedAssets();
+        while (released && !released()) co_await engine::NextFrame{};
+    }
+
+    // Tested before the first wait: a request already pending ends the run at once.
+    while (_level && !_level->End && !levelMoveRequest) co_await engine::NextFrame{};
+
+    SystemService* hub = systemService.Get();
+    if (levelMoveRequest) {
+        const int step = *levelMoveRequest;
+        levelMoveRequest.reset();
+        _levelIndex += step;
+        engine::RunReport::Add("levelMove", {{"step", step}, {"levelIndex", _levelIndex}});
+        SaveLevelIndex();
+    } else if (Level* level = _level.Get(); level && level->Cleared) {
+        engine::RunReport::Add("levelEnd",
+                               {{"name", _levelName}, {"cleared", true}, {"seconds", level->ElapsedSinceStart()}});
+        if (levelComplete) levelComplete->Show();
+        if (hub) hub->OnLevelEnd({}, true);
+        // The cleared level stays loaded and keeps running during the wait.
+        co_await engine::WaitForSeconds{ClearWaitSeconds};
+        if (hub) co_await hub->CoTryShowInterstitial(static_cast<float>(_abTests.InterstitialIntervalSeconds), {});
+        _levelIndex += 1;
+        SaveLevelIndex();
+    } else if (level) {
+        engine::RunReport::Add("levelEnd",
+                               {{"name", _levelName}, {"cleared", false}, {"seconds", level->ElapsedSinceStart()}});
+        if (hub) hub->OnLevelFail(true);
+    }
+    // A level that vanished from outside ends the run without a report; the next
+    // routine loads the same index again.
+    _coLevelRunning = false;
+}
+
+void Main::SaveLevelIndex() {
+    _userData.levelIndex = _levelIndex;
+    bool saved = false;
+    if (SystemService* hub = systemService.Get()) saved = hub->SaveUserData(_userData);
+    engine::RunReport::Add("levelIndexSaved", {{"levelIndex", _levelIndex}, {"saved", saved}});
+}
+
+void Main::LoadLevel() {
+    if (levelComplete) levelComplete->Hide();
+
+    if (Level* old = _level.Get()) {
+        old->gameObject()->SetActive(false);
+        engine::GameObject::Destroy(old->gameObject());  // gone at the end of the frame
+    }
+    _level.Reset();
+    _levelName.clear();
+
+    // A level placed under the driver is played directly; the deactivated old one is
+    // skipped because only active objects are searched.
+    if (Level* placed = GetComponentInChildren<Level>(false)) {
+        engine::Log::Warning(PlacedLevelWarning, this);
+        _level = placed;
+        _levelName = placed->gameObject()->Name();
+    } else {
+        const int n = static_cast<int>(levelNames.size());
+        if (n == 0) throw std::out_of_range("[Main] levelNames is empty: there is no level to load");
+        // Truncating remainder made non-negative, so every index maps into 0..n-1.
+        const std::string& name = levelNames[static_cast<size_t>(((_levelIndex % n) + n) % n)];
+        Level* loaded = _levelSource ? _levelSource->InstantiateLevel(name, transform()) : nullptr;
+        if (!loaded) throw std::runtime_error(std::string(MissingLevelError) + name);
+        _level = loaded;
+        _levelName = name;
+    }
+
+    ApplyPlayerVariant();  // before the level's start, so that it finds the active rider
+    _level->ManualStart(this);
+    if (SystemService* hub = systemService.Get()) hub->OnLevelStart({}, true, false, false);
+    engine::RunReport::Add("levelStart",
+                           {{"name", _levelName}, {"variant", _currentPlayerVariantIndex}, {"levelIndex", _levelIndex}});
+}
+
+void Main::ApplyPlayerVariant() {
+    PlayerVariantSwitcher* switcher = _level->GetComponentInChildren<PlayerVariantSwitcher>(true);
+    _playerVariantSwitcher = switcher;
+    if (switcher && switcher->Count() >= 1) {
+        const int n = switcher->Count();
+        _currentPlayerVariantIndex = _currentPlayerVariantIndex < 0 ? 0
+                                     : _currentPlayerVariantIndex >= n ? n - 1
+                                                                       : _currentPlayerVariantIndex;
+        switcher->Apply(_currentPlayerVariantIndex);
+    }
+    if (OnPlayerVariantChanged.HasSubscribers()) OnPlayerVariantChanged.Invoke();
+}
+
+// ---- operations --------------------------------------------------------------------
+
+void Main::RequestLevelMove(int step) {
+    levelMoveRequest = step;
+    engine::RunReport::Add("levelMoveRequest", {{"step", step}});
+}
+
+int Main::PlayerVariantCount() const {
+    const PlayerVariantSwitcher* switcher = _playerVariantSwitcher.Get();
+    return switcher ? switcher->Count() : 0;
+}
+
+void Main::CyclePlayerVariant() {
+    const int count = PlayerVariantCount();
+    if (count <= 0) return;
+    _currentPlayerVariantIndex = (_currentPlayerVariantIndex + 1) % count;
+    RequestLevelMove(0);
+}
+
+std::string Main::GetPlayerVariantLabel(int index) const {
+    const PlayerVariantSwitcher* switcher = _playerVariantSwitcher.Get();
+    return switcher ? switcher->GetLabel(index) : std::string();
+}
+
+void Main::OnPointerDown(int pointerId, engine::Vector2 position) {
+    if (Ovelto::FullScreenInputHandler* handler = inputHandler.Get()) handler->OnPointerDown(pointerId, position);
+}
+
+void Main::OnPointerUp(int pointerId) {
+    if (Ovelto::FullScreenInputHandler* handler = inputHandler.Get()) handler->OnPointerUp(pointerId);
+}

@@ -1,0 +1,136 @@
+#pragma once
+// The game driver: the one component of the game scene that owns the run. It starts
+// the service hub and the AB tests, loads one level at a time by name, steps the
+// physics itself once per physics step, hands each frame to the level and to the hub,
+// watches the level for its end, shows the clear banner, advances and saves the level
+// index, and carries out level-move requests (retry, next, previous).
+//
+// One run is one CoLevel routine:
+//   loading -> releasing (unused assets) -> playing (until End or a move request) ->
+//   moving (index += step, saved) | cleared (banner, 3 s, interstitial, index + 1,
+//   saved) | failed (reported; the same level is loaded again) -> finished.
+// A new routine starts on the next frame.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/assets/Reflect.h"
+#include "engine/core/Vector2.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/Routine.h"
+#include "game/ILevelSource.h"
+#include "game/UserData.h"
+#include "services/WobblejackAbTests.h"
+
+namespace Ovelto {
+class FullScreenInputHandler;
+namespace HyperCasual {
+class CpiTestKit;
+class LevelComplete;
+class SystemService;
+}  // namespace HyperCasual
+}  // namespace Ovelto
+
+class Level;
+class PlayerVariantSwitcher;
+
+class Main : public engine::Behaviour {
+public:
+    ENGINE_COMPONENT(Main)
+
+    /// Warning logged when a level placed under the driver is played instead of a loaded one.
+    static constexpr const char* PlacedLevelWarning =
+        "シーンに置いてあるレベルを使います。Resourcesからロードしません。";
+    /// Start of the error message for a level name without a template (the name follows).
+    static constexpr const char* MissingLevelError = "レベルがないよ!! ファイル名=";
+    /// Game seconds between a clear and the interstitial attempt.
+    static constexpr float ClearWaitSeconds = 3.0f;
+
+    // ---- serialised fields ----
+    /// Level template names in play order.
+    std::vector<std::string> levelNames{"Level0"};
+    /// The clear banner; may be null (no banner).
+    engine::Ref<Ovelto::HyperCasual::LevelComplete> levelComplete;
+    /// Full-screen pointer input; may be null (the level then sees no pointer).
+    engine::Ref<Ovelto::FullScreenInputHandler> inputHandler;
+    /// Handed to the hub's start; may be null.
+    engine::Ref<Ovelto::HyperCasual::CpiTestKit> cpiTestKit;
+    /// The service hub (required).
+    engine::Ref<Ovelto::HyperCasual::SystemService> systemService;
+    /// Rider variant chosen when the driver is first enabled.
+    int initialPlayerVariantIndex = 0;
+
+    /// Raised each time a variant has been applied to a level.
+    engine::Event<> OnPlayerVariantChanged;
+
+    // ---- state (read by tools and tests) ----
+    /// Pending level step: empty, 0 (retry), +1 (next) or -1 (previous).
+    std::optional<int> levelMoveRequest;
+
+    /// The level now running, or null.
+    Level* CurrentLevel() const { return _level.Get(); }
+    /// The current level index; not bounded, may be negative.
+    int LevelIndex() const { return _levelIndex; }
+    /// The saved record as the driver last wrote or read it.
+    const UserData& GetUserData() const { return _userData; }
+    /// The game's AB-test values (made at start).
+    const WobblejackAbTests& AbTests() const { return _abTests; }
+    /// A CoLevel routine is running.
+    bool IsLevelRoutineRunning() const { return _coLevelRunning; }
+    /// The name the current level was loaded by (its object name when it was placed).
+    const std::string& CurrentLevelName() const { return _levelName; }
+
+    // ---- operations ----
+    /// Sets the pending level step (last write wins); the running routine carries it out.
+    void RequestLevelMove(int step);
+    /// Index of the active rider variant.
+    int CurrentPlayerVariantIndex() const { return _currentPlayerVariantIndex; }
+    /// Number of variants of the current level's switcher (0 without one).
+    int PlayerVariantCount() const;
+    /// Moves to the next variant and reloads the level; nothing without variants.
+    void CyclePlayerVariant();
+    /// The switcher's label for index, or empty without a switcher.
+    std::string GetPlayerVariantLabel(int index) const;
+    /// Pointer events of the UI event system, passed on to the input handler.
+    void OnPointerDown(int pointerId, engine::Vector2 position);
+    void OnPointerUp(int pointerId);
+
+    /// Where levels come from (required before the first frame; null: no level exists).
+    void SetLevelSource(std::shared_ptr<ILevelSource> source) { _levelSource = std::move(source); }
+    /// What advances the physics by dt seconds; called only by the driver's physics step.
+    void SetPhysicsSimulation(std::function<void(float)> simulate) { _simulatePhysics = std::move(simulate); }
+
+    /// The target frame rate for a display refresh rate given as an exact ratio: the
+    /// quotient narrowed to single precision and rounded to nearest, ties to even.
+    static int TargetFrameRateFor(uint32_t numerator, uint32_t denominator);
+
+    // ---- hooks ----
+    int ExecutionOrder() const override { return 10000; }  // steps the physics after every rider
+    void OnEnable() override;
+    void Start() override;
+    void FixedUpdate() override;
+    void Update() override;
+
+private:
+    engine::Routine CoLevel();
+    void LoadLevel();
+    void ApplyPlayerVariant();
+    bool LevelIsRunnable() const;
+    void SaveLevelIndex();
+
+    std::shared_ptr<ILevelSource> _levelSource;
+    std::function<void(float)> _simulatePhysics;
+    engine::Ref<Level> _level;
+    engine::Ref<PlayerVariantSwitcher> _playerVariantSwitcher;
+    WobblejackAbTests _abTests;
+    UserData _userData;
+    std::string _levelName;
+    int _levelIndex = 0;
+    int _currentPlayerVariantIndex = 0;
+    bool _coLevelRunning = false;
+    bool _enabledOnce = false;
+};

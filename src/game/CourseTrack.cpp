@@ -1,0 +1,131 @@
+#include "game/CourseTrack.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/Log.h"
+
+using engine::Color;
+using engine::Vector3;
+
+namespace {
+
+Color Scaled(const Color& c, float k) { return Color(c.r * k, c.g * k, c.b * k, c.a); }
+
+/// Appends one flat quad a-b-c-d (clockwise seen from its front) in one colour.
+void AddQuad(CourseMeshData& m, const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d,
+             const Color& color) {
+    const uint32_t base = static_cast<uint32_t>(m.positions.size());
+    for (const Vector3& p : {a, b, c, d}) {
+        m.positions.push_back(p);
+        m.colors.push_back(color);
+    }
+    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) m.indices.push_back(base + i);
+}
+
+}  // namespace
+
+Vector3 CourseTrack::RightAt(size_t i) const {
+    const size_t n = centerLine.size();
+    if (n < 2) return Vector3::Right();
+    const Vector3 ahead = centerLine[std::min(i + 1, n - 1)];
+    const Vector3 behind = centerLine[i == 0 ? 0 : i - 1];
+    const Vector3 tangent = ahead - behind;
+    const Vector3 right = Vector3::Cross(Vector3::Up(), Vector3(tangent.x, 0.0f, tangent.z));
+    const Vector3 r = right.Normalized();
+    return r == Vector3::Zero() ? Vector3::Right() : r;
+}
+
+CourseMeshData CourseTrack::BuildMesh() const {
+    CourseMeshData m;
+    const size_t n = centerLine.size();
+    if (n < 2) return m;
+    const Vector3 down = Vector3::Down() * std::max(thickness, 0.01f);
+    std::vector<Vector3> left(n), right(n);
+    for (size_t i = 0; i < n; ++i) {
+        const Vector3 half = RightAt(i) * (std::max(WidthAt(i), 0.1f) * 0.5f);
+        left[i] = centerLine[i] - half;
+        right[i] = centerLine[i] + half;
+    }
+    const int stripe = std::max(stripeSegments, 1);
+    const Color side = edgeColor;
+    const Color under = Scaled(edgeColor, 0.6f);
+    for (size_t i = 0; i + 1 < n; ++i) {
+        const Color top = ((static_cast<int>(i) / stripe) % 2 == 0) ? surfaceColorA : surfaceColorB;
+        const Vector3 l0 = left[i], l1 = left[i + 1], r0 = right[i], r1 = right[i + 1];
+        // Top: seen from above, left-to-ahead-to-right is clockwise.
+        AddQuad(m, l0, l1, r1, r0, top);
+        // Right side faces outward (+right), left side outward (-right).
+        AddQuad(m, r0, r1, r1 + down, r0 + down, side);
+        AddQuad(m, l1, l0, l0 + down, l1 + down, side);
+        // Underside faces down.
+        AddQuad(m, l0 + down, r0 + down, r1 + down, l1 + down, under);
+    }
+    // End caps: the start faces back along the line, the end faces ahead.
+    AddQuad(m, left[0], right[0], right[0] + down, left[0] + down, side);
+    AddQuad(m, right[n - 1], left[n - 1], left[n - 1] + down, right[n - 1] + down, side);
+    return m;
+}
+
+Vector3 CourseTrack::NearestPoint(const Vector3& p, int* outSegment) const {
+    if (outSegment) *outSegment = -1;
+    if (centerLine.size() < 2) return p;
+    float best = std::numeric_limits<float>::max();
+    Vector3 nearest = centerLine.front();
+    for (size_t i = 0; i + 1 < centerLine.size(); ++i) {
+        const Vector3 a = centerLine[i], ab = centerLine[i + 1] - a;
+        const float len2 = ab.SqrMagnitude();
+        const float t = len2 > 0.0f ? std::clamp(Vector3::Dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+        const Vector3 q = a + ab * t;
+        const float d = (p - q).SqrMagnitude();
+        if (d < best) {
+            best = d;
+            nearest = q;
+            if (outSegment) *outSegment = static_cast<int>(i);
+        }
+    }
+    return nearest;
+}
+
+float CourseTrack::Length() const {
+    float total = 0.0f;
+    for (size_t i = 0; i + 1 < centerLine.size(); ++i) total += Vector3::Distance(centerLine[i], centerLine[i + 1]);
+    return total;
+}
+
+// The scene side: needs the renderer's meshes, the physics' mesh collider and the
+// field codecs, built once they are in this tree. (Temporary guard: removed on merge.)
+#if __has_include("engine/physics/MeshCollider.h") && __has_include("engine/render/MeshFilter.h") && \
+    __has_include("engine/assets/FieldCodec.h")
+#include "engine/physics/MeshCollider.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+
+ENGINE_REGISTER_COMPONENT(CourseTrack) {
+    t.Field("centerLine", &CourseTrack::centerLine);
+    t.Field("widths", &CourseTrack::widths);
+    t.Field("width", &CourseTrack::width);
+    t.Field("thickness", &CourseTrack::thickness);
+    t.Field("stripeSegments", &CourseTrack::stripeSegments);
+    t.Field("surfaceColorA", &CourseTrack::surfaceColorA);
+    t.Field("surfaceColorB", &CourseTrack::surfaceColorB);
+    t.Field("edgeColor", &CourseTrack::edgeColor);
+}
+
+void CourseTrack::Awake() {
+    if (centerLine.size() < 2) {
+        engine::Log::Warning("[CourseTrack] " + Name() + ": centerLine needs at least two points.", this);
+        return;
+    }
+    const CourseMeshData data = BuildMesh();
+    if (auto* filter = GetComponent<engine::MeshFilter>())
+        filter->mesh = engine::Mesh::FromTriangles(Name(), data.positions, data.indices, data.colors);
+    if (auto* collider = GetComponent<engine::MeshCollider>()) {
+        std::vector<int> indices(data.indices.begin(), data.indices.end());
+        collider->SetMesh(data.positions, std::move(indices));
+    }
+}
+#else
+void CourseTrack::Awake() {}
+#endif

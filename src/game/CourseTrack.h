@@ -1,0 +1,50 @@
+#pragma once
+// A ridden course surface built from its centre line: a solid ribbon of road (top,
+// sides, underside and end caps) through the centre-line points, in this object's
+// local space, with the road's width at each point. At creation it hands the
+// triangles to the MeshFilter (drawn with alternating stripe colours so that speed
+// reads at a glance) and to the MeshCollider on the same object. The centre line is
+// also the course's spline for riders that follow it.
+#include <vector>
+
+#include "engine/assets/Reflect.h"
+#include "engine/core/Color.h"
+#include "engine/core/Vector3.h"
+#include "engine/scene/Behaviour.h"
+
+/// Triangles of a course ribbon: clockwise seen from outside, one colour per position.
+struct CourseMeshData {
+    std::vector<engine::Vector3> positions;
+    std::vector<uint32_t> indices;
+    std::vector<engine::Color> colors;
+};
+
+class CourseTrack : public engine::Behaviour {
+public:
+    ENGINE_COMPONENT(CourseTrack)
+
+    std::vector<engine::Vector3> centerLine;  ///< road surface points (m, local), in riding order
+    std::vector<float> widths;                ///< m per point; missing entries use width
+    float width = 6.0f;                       ///< m, road width where widths has no entry
+    float thickness = 1.0f;                   ///< m, depth of the road slab below the surface
+    int stripeSegments = 2;                   ///< segments per colour stripe (≥ 1)
+    engine::Color surfaceColorA{0.93f, 0.93f, 0.95f, 1.0f};  ///< stripe colour
+    engine::Color surfaceColorB{0.80f, 0.84f, 0.90f, 1.0f};  ///< alternate stripe colour
+    engine::Color edgeColor{0.35f, 0.38f, 0.48f, 1.0f};      ///< sides, underside and caps
+
+    /// Road width at point i (m).
+    float WidthAt(size_t i) const { return i < widths.size() ? widths[i] : width; }
+    /// Horizontal unit vector to the right of the road at point i (up × tangent); +X when
+    /// the tangent is vertical or the line has fewer than two points.
+    engine::Vector3 RightAt(size_t i) const;
+    /// The ribbon's triangles; empty with fewer than two centre-line points.
+    CourseMeshData BuildMesh() const;
+    /// Nearest point of the centre line to p (local space), with the index of the segment
+    /// it lies on; p itself and -1 with fewer than two points.
+    engine::Vector3 NearestPoint(const engine::Vector3& p, int* outSegment = nullptr) const;
+    /// Length of the centre line (m).
+    float Length() const;
+
+    /// Builds the mesh for the MeshFilter and the MeshCollider on this object.
+    void Awake() override;
+};

@@ -23,3 +23,33 @@ SkaterCameraSettings SkaterCameraSettings::WithEditorLimits() const {
     atLeast(s.minMoveDistance, 0.001f);
     return s;
 }
+
+// Field table for the settings asset; needs the field codecs (temporary guard: removed on merge).
+#if __has_include("engine/assets/FieldCodec.h")
+#include "engine/assets/FieldCodec.h"
+
+ENGINE_REGISTER_RECORD(SkaterCameraSettings) {
+    t.Field("followMovementDirection", &SkaterCameraSettings::followMovementDirection);
+    t.Field("useStartState", &SkaterCameraSettings::useStartState);
+    t.Field("startOffset", &SkaterCameraSettings::startOffset);
+    t.Field("startLookAtHeightBias", &SkaterCameraSettings::startLookAtHeightBias);
+    t.Field("offset", &SkaterCameraSettings::offset);
+    t.Field("lookAtHeightBias", &SkaterCameraSettings::lookAtHeightBias);
+    t.Field("idleOffset", &SkaterCameraSettings::idleOffset);
+    t.Field("idleLookAtHeightBias", &SkaterCameraSettings::idleLookAtHeightBias);
+    t.Field("highSpeedOffset", &SkaterCameraSettings::highSpeedOffset);
+    t.Field("highSpeedLookAtHeightBias", &SkaterCameraSettings::highSpeedLookAtHeightBias);
+    t.Field("highSpeedEnterThreshold", &SkaterCameraSettings::highSpeedEnterThreshold);
+    t.Field("highSpeedExitThreshold", &SkaterCameraSettings::highSpeedExitThreshold);
+    t.Field("jumpOffset", &SkaterCameraSettings::jumpOffset);
+    t.Field("jumpLookAtHeightBias", &SkaterCameraSettings::jumpLookAtHeightBias);
+    t.Field("jumpGroundDistance", &SkaterCameraSettings::jumpGroundDistance);
+    t.Field("startStateDuration", &SkaterCameraSettings::startStateDuration);
+    t.Field("stateTransitionSpeed", &SkaterCameraSettings::stateTransitionSpeed);
+    t.Field("positionSmoothTime", &SkaterCameraSettings::positionSmoothTime);
+    t.Field("lookAtSmoothTime", &SkaterCameraSettings::lookAtSmoothTime);
+    t.Field("deathLookAtSmoothTime", &SkaterCameraSettings::deathLookAtSmoothTime);
+    t.Field("rotationSmoothTime", &SkaterCameraSettings::rotationSmoothTime);
+    t.Field("minMoveDistance", &SkaterCameraSettings::minMoveDistance);
+}
+#endif

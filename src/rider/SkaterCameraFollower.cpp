@@ -131,4 +131,52 @@ void SkaterCameraFollower::LateUpdate() {
     // 8. For the next frame's heading.
     previousTargetPos = targetPos;
 }
+
+// ---- the "Camera Debug" panel ----
+#if __has_include("engine/ui/DebugPanel.h")
+#include <cstdio>
+#include <limits>
+#include <string>
+
+#include "engine/ui/DebugPanel.h"
+#include "engine/ui/Gui.h"
+
+void SkaterCameraFollower::OnGUI() {
+    if (!debugApp || !debugApp->showCameraDebugUI || !settings || !engine::Gui::Active()) return;
+    using engine::DebugPanel;
+    const SkaterCameraSettings& s = *settings;
+    const float font = static_cast<float>(debugApp->debugFontSize);
+    const float line = debugApp->debugUILineHeight;
+    // Beside the input panel, which takes the top-left corner.
+    DebugPanel panel(engine::Rect(450.0f, 10.0f, 380.0f, line * 9.0f + 40.0f), "Camera Debug", font, line);
+    char b[160];
+    SkaterInputController* controller = skaterInputController.Get();
+    std::snprintf(b, sizeof b, "State: %s", SkaterCameraStateName(currentState));
+    panel.Line(b, currentState == CameraState::Death ? DebugPanel::Red : DebugPanel::Cyan, true);
+    std::snprintf(b, sizeof b, "Speed: %.1f m/s (enter %.1f / exit %.1f)", controller ? controller->SmoothedSpeed() : 0.0f,
+                  s.highSpeedEnterThreshold, s.highSpeedExitThreshold);
+    panel.Line(b);
+    std::snprintf(b, sizeof b, "Timer: %.1f / %.1f s", stateTimer, s.startStateDuration);
+    panel.Line(b);
+    const bool grounded = controller && controller->IsGrounded();
+    panel.Line(std::string("IsGrounded: ") + (grounded ? "True" : "False"), DebugPanel::Condition(grounded));
+    std::string ground;
+    if (lastGroundDistance < 0.0f) {
+        ground = "N/A(fallback)";
+    } else if (lastGroundDistance == std::numeric_limits<float>::max()) {
+        ground = "∞(地面なし)";
+    } else {
+        std::snprintf(b, sizeof b, "%.2f m (jump > %.2f)", lastGroundDistance, s.jumpGroundDistance);
+        ground = b;
+    }
+    panel.Line("Ground distance: " + ground);
+    std::snprintf(b, sizeof b, "Offset: (%.2f, %.2f, %.2f)", currentOffset.x, currentOffset.y, currentOffset.z);
+    panel.Line(b);
+    std::snprintf(b, sizeof b, "Look height: %.2f m  blend %.1f /s", currentLookAtHeightBias, s.stateTransitionSpeed);
+    panel.Line(b);
+    panel.Line(std::string("Controller: ") + (controller ? "set" : "missing"), DebugPanel::Condition(controller));
+}
+#else
+void SkaterCameraFollower::OnGUI() {}
+#endif
 #endif

@@ -49,6 +49,8 @@ public:
 
     /// Moves and turns the camera (after every Update).
     void LateUpdate() override;
+    /// Draws the "Camera Debug" panel while DebugApp.showCameraDebugUI is on.
+    void OnGUI() override;
 
 private:
     void SetUp(const SkaterCameraSettings& s);

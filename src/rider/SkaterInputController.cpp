@@ -594,4 +594,100 @@ void SkaterInputController::DrawDevelopmentArrows() const {
         arrow(board->Rotation() * Vector3::Forward(), 0.75f * len, engine::Color(0.5f, 0.8f, 1.0f, 1.0f));
 }
 
+// ---- the "Input Debug" panel ----
+#if __has_include("engine/ui/DebugPanel.h")
+#include <cstdarg>
+#include <cstdio>
+
+#include "engine/ui/DebugPanel.h"
+#include "engine/ui/Gui.h"
+
+namespace {
+
+std::string Fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Fmt(const char* format, ...) {
+    char buffer[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof(buffer), format, args);
+    va_end(args);
+    return buffer;
+}
+
+std::string Vec(const Vector3& v) { return Fmt("(%.2f, %.2f, %.2f)", v.x, v.y, v.z); }
+
+/// A text gauge of value against full: "[#####-----] 5.0 / 10.0".
+std::string Gauge(float value, float full) {
+    const int cells = 10;
+    const int filled = full > 0.0f ? static_cast<int>(std::lround(Mathf::Clamp01(value / full) * cells)) : 0;
+    std::string bar = "[";
+    for (int i = 0; i < cells; ++i) bar += i < filled ? "#" : "-";
+    return bar + Fmt("] %.1f / %.1f", value, full);
+}
+
+const char* YesNo(bool b) { return b ? "True" : "False"; }
+
+}  // namespace
+
+void SkaterInputController::OnGUI() {
+    if (!debugApp || !debugApp->showSkaterInputDebugUI || !engine::Gui::Active()) return;
+    using engine::DebugPanel;
+    const float font = static_cast<float>(debugApp->debugFontSize);
+    const float line = debugApp->debugUILineHeight;
+    const int lines = 26;
+    DebugPanel panel(engine::Rect(10.0f, 10.0f, 430.0f, line * static_cast<float>(lines) + 40.0f), "Input Debug",
+                     font, line);
+    // The pad: the arrow of the drag's direction lights around the finger indicator.
+    const bool up = dragDelta.y > 0.0f, down = dragDelta.y < 0.0f;
+    const bool left = dragDelta.x < 0.0f, right = dragDelta.x > 0.0f;
+    auto lit = [](bool on) { return on ? DebugPanel::Green : DebugPanel::Grey; };
+    panel.Line("      ↑", lit(up), true);
+    panel.Line(std::string("  ←  ") + (isPointerDown ? "●" : "○") + "  →", lit(left || right), true);
+    panel.Line("      ↓", lit(down), true);
+    panel.Line(Fmt("Drag: x %.3f  y %.3f", dragDelta.x, dragDelta.y));
+    panel.Line(Fmt("Lean: %.1f°  %s  pose %s", currentLeanAngle, isCrouching ? "Crouch" : "Stand",
+                   SkaterPoseName(_currentPose)),
+               isCrouching ? DebugPanel::Yellow : DebugPanel::White);
+    const WobblejackSettings* s = settings.get();
+    Rigidbody* board = boardRigidbody.Get();
+    const float boardSpeed = board ? board->Velocity().Magnitude() : 0.0f;
+    if (s) {
+        panel.Line("Speed " + Gauge(_smoothedSpeed, s->maxBoardSpeed));
+        panel.Line("Push  " + Gauge(isCrouching ? s->forwardForce : 0.0f, s->forwardForce));
+        panel.Line("Ramp  " + Gauge(currentRampMultiplier, 1.0f) + Fmt("  t %.1f s", elapsedPlayTime));
+        panel.Line(Fmt("Idle limit: %s  (board %.1f > %.1f m/s)", s->enableIdleSpeedLimit ? "On" : "Off", boardSpeed,
+                       s->idleSpeedLimit),
+                   _idleBraking ? DebugPanel::Yellow : DebugPanel::White);
+    }
+    panel.Line("Board fwd: " + Vec(board ? board->Rotation() * Vector3::Forward() : Vector3::Zero()));
+    panel.Line("Push dir:  " + Vec(currentForwardDir));
+    panel.Line(Fmt("Lean assist: %.2f  Lean brake: %.2f", boardAngleAssistValue, lateralBrakeForceApplied));
+    panel.Line("Keyboard move: " + Vec(debugMoveDir));
+    panel.Line("Board spin: " + Vec(board ? board->AngularVelocity() : Vector3::Zero()));
+    panel.Line(Fmt("Grounded: %s  Slope: %s", YesNo(isGrounded), YesNo(isOnSlope)), DebugPanel::Condition(isGrounded));
+    panel.Line(Fmt("Extra gravity: %.2f m/s²", _extraGravityApplied));
+    engine::Transform* hips = CachedBone("Hips");
+    const float tilt = hips ? R::HipsTiltAngle(hips->Up()) : 0.0f;
+    const bool sphere = recoveryTriggerSphere && recoveryTriggerSphere->IsContacting();
+    panel.Line(Fmt("Fallen: %s  (sphere %s, hips %.0f°)", YesNo(_isFallen), YesNo(sphere), tilt),
+               _isFallen ? DebugPanel::Red : DebugPanel::Green);
+    panel.Line(Fmt("Recover swipe: %s  impulses %d", _recoverPending ? "pending" : "-", _recoverTriggerCount),
+               _recoverPendingFlashTimer > 0.0f || _recoverFlashTimer > 0.0f ? DebugPanel::Yellow : DebugPanel::White);
+    panel.Line(Fmt("Recover torque: %s", _isAutoRecovering ? "acting" : "-"),
+               _isAutoRecovering ? DebugPanel::Yellow : DebugPanel::White);
+    panel.Line(Fmt("Knees: %s  persist %.2f s", YesNo(_penetration.detecting), _penetration.persistTimer),
+               _penetration.detecting ? DebugPanel::Red : DebugPanel::White);
+    panel.Line(Fmt("Collisions off: %.2f s  cooldown %.2f s", std::max(_penetration.restoreTimer, 0.0f),
+                   std::max(_penetration.cooldownTimer, 0.0f)),
+               _penetration.restoreTimer > 0.0f ? DebugPanel::Yellow : DebugPanel::White);
+    panel.Line(Fmt("Jump: %s  (%d steps)", _jumpPending ? "pending" : "-", _jumpDelayCounter));
+    panel.Line(Fmt("settings %s  board %s", YesNo(settings != nullptr), YesNo(board != nullptr)),
+               DebugPanel::Condition(settings && board));
+    panel.Line(Fmt("stabilizer %s  stand pose %s", YesNo(stabilizer.Get() != nullptr), YesNo(standPose != nullptr)),
+               DebugPanel::Condition(stabilizer && standPose));
+}
+#else
+void SkaterInputController::OnGUI() {}
+#endif
+
 #endif

@@ -8,7 +8,7 @@
 // SkaterControlRules; this component gathers their inputs and applies their results.
 //
 // Hooks: Start (set-up), Update (pointer), FixedUpdate (the physics step, in the
-// order listed in FixedUpdate).
+// order listed in FixedUpdate), OnGUI (the "Input Debug" panel).
 #include <map>
 #include <memory>
 #include <string>
@@ -106,6 +106,8 @@ public:
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
+    /// Draws the "Input Debug" panel while DebugApp.showSkaterInputDebugUI is on.
+    void OnGUI() override;
 
 private:
     // set-up

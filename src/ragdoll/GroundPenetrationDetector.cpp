@@ -1,0 +1,3 @@
+#include "ragdoll/GroundPenetrationDetector.h"
+
+ENGINE_REGISTER_COMPONENT(GroundPenetrationDetector) { RegisterGroundSensorFields(t); }

@@ -1,0 +1,3 @@
+#include "ragdoll/RecoveryTriggerSphere.h"
+
+ENGINE_REGISTER_COMPONENT(RecoveryTriggerSphere) { RegisterGroundSensorFields(t); }

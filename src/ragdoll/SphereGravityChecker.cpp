@@ -1,0 +1,3 @@
+#include "ragdoll/SphereGravityChecker.h"
+
+ENGINE_REGISTER_COMPONENT(SphereGravityChecker) { RegisterGroundSensorFields(t); }

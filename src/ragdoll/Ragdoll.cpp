@@ -1,5 +1,7 @@
 #include "ragdoll/Ragdoll.h"
 
+#include "engine/assets/FieldCodec.h"
+
 #include "engine/assets/Template.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Rigidbody.h"

@@ -1,5 +1,7 @@
 #include "ragdoll/RagdollPart.h"
 
+#include "engine/assets/FieldCodec.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>

@@ -1,5 +1,7 @@
 #include "ragdoll/RagdollSphereContainer.h"
 
+#include "engine/assets/FieldCodec.h"
+
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"

@@ -1,5 +1,7 @@
 #include "ragdoll/RagdollStabilizer.h"
 
+#include "engine/assets/FieldCodec.h"
+
 #include <cmath>
 
 #include "engine/core/Mathf.h"

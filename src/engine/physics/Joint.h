@@ -35,6 +35,9 @@ public:
     /// The other body, or null for a joint to the world.
     Rigidbody* ConnectedBody() const { return _connectedBody.Get(); }
     void SetConnectedBody(Rigidbody* body);
+    /// The same as a weak reference, for the field table (templates name the body by path).
+    Ref<Rigidbody> ConnectedBodyRef() const { return _connectedBody; }
+    void SetConnectedBodyRef(Ref<Rigidbody> body) { SetConnectedBody(body.Get()); }
     /// Joint position in this object's local space.
     const Vector3& Anchor() const { return _anchor; }
     void SetAnchor(const Vector3& local);
@@ -89,6 +92,7 @@ private:
 /// Registers the fields every joint shares.
 template <class T>
 void RegisterJointFields(TypeBuilder<T>& t) {
+    t.Property("connectedBody", &T::ConnectedBodyRef, &T::SetConnectedBodyRef);
     t.Property("anchor", &T::Anchor, &T::SetAnchor);
     t.Property("axis", &T::Axis, &T::SetAxis);
     t.Property("autoConfigureConnectedAnchor", &T::AutoConfigureConnectedAnchor,

@@ -1,0 +1,10 @@
+#include "engine/physics/FixedJoint.h"
+#include "engine/physics/Rigidbody.h"
+
+#include "engine/physics/PhysicsFieldCodecs.h"
+
+namespace engine {
+
+ENGINE_REGISTER_COMPONENT(FixedJoint) { RegisterJointFields(t); }
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#include "ragdoll/RagdollStabilizer.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Mathf.h"
+
+namespace {
+
+using engine::Quaternion;
+using engine::Vector3;
+
+struct MultiplierCase {
+    const char* bone;
+    float expected;
+};
+
+class RagdollStabilizerMultiplierTests : public ::testing::TestWithParam<MultiplierCase> {};
+
+TEST_P(RagdollStabilizerMultiplierTests, ChoosesByName) {
+    // Distinct lower and upper multipliers so that a wrong branch shows.
+    EXPECT_FLOAT_EQ(RagdollStabilizer::TorqueMultiplierFor(GetParam().bone, 3.0f, 0.5f), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RagdollStabilizerMultiplierTests,
+                         ::testing::Values(MultiplierCase{"Hips", 10.0f}, MultiplierCase{"Spine_1", 5.0f},
+                                           MultiplierCase{"Spine_3", 5.0f}, MultiplierCase{"Chest", 5.0f},
+                                           MultiplierCase{"Head", 5.0f}, MultiplierCase{"Left_Thigh", 3.0f},
+                                           MultiplierCase{"Right_Leg", 3.0f}, MultiplierCase{"Calf_L", 3.0f},
+                                           MultiplierCase{"Left_Foot", 3.0f}, MultiplierCase{"Left_Arm", 0.5f},
+                                           MultiplierCase{"Right_ForeArm", 0.5f}, MultiplierCase{"Left_Hand", 0.5f},
+                                           // Torso wins over leg; "Hips" anywhere gives 10.
+                                           MultiplierCase{"Spine_Leg", 5.0f}, MultiplierCase{"Leg_Hips", 10.0f},
+                                           // Case-sensitive: "hips" is no torso bone.
+                                           MultiplierCase{"hips", 0.5f}));
+
+TEST(RagdollStabilizerPoseTests, DrivesTheShortWayRound) {
+    // 200 degrees away about up is driven as -160 degrees about the same axis.
+    const Quaternion current = Quaternion::Identity();
+    const Quaternion target = Quaternion::AngleAxis(200.0f, Vector3::Up());
+    const Vector3 a = RagdollStabilizer::PoseAcceleration(target, current, Vector3::Zero(), 10.0f, 0.0f);
+    const float expected = -160.0f * engine::Mathf::Deg2Rad * 10.0f;
+    EXPECT_NEAR(a.y, expected, 1e-3f);
+    EXPECT_NEAR(a.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(a.z, 0.0f, 1e-4f);
+}
+
+TEST(RagdollStabilizerPoseTests, SpringActsAlongTheWorldDeltaFromAnyStart) {
+    // The bone sits at 30 degrees about X; its target is 30 degrees about X then 40 about Y
+    // in world axes: the spring acts about world Y with 40 degrees.
+    const Quaternion current = Quaternion::AngleAxis(30.0f, Vector3::Right());
+    const Quaternion target = Quaternion::AngleAxis(40.0f, Vector3::Up()) * current;
+    const Vector3 a = RagdollStabilizer::PoseAcceleration(target, current, Vector3::Zero(), 2.0f, 0.0f);
+    EXPECT_NEAR(a.y, 40.0f * engine::Mathf::Deg2Rad * 2.0f, 1e-3f);
+    EXPECT_NEAR(a.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(a.z, 0.0f, 1e-4f);
+}
+
+TEST(RagdollStabilizerPoseTests, TargetReachedOnlyDamps) {
+    const Quaternion q = Quaternion::Euler(10.0f, 20.0f, 30.0f);
+    const Vector3 spin{1.0f, -2.0f, 0.5f};
+    const Vector3 a = RagdollStabilizer::PoseAcceleration(q, q, spin, 200.0f, 8.0f);
+    EXPECT_NEAR(a.x, -8.0f, 1e-3f);
+    EXPECT_NEAR(a.y, 16.0f, 1e-3f);
+    EXPECT_NEAR(a.z, -4.0f, 1e-3f);
+}
+
+TEST(RagdollStabilizerPoseTests, GainAndDampingScaleTogether) {
+    // With the default gains the hips (multiplier 10) are driven with 2000 and 80.
+    const Quaternion target = Quaternion::AngleAxis(10.0f, Vector3::Forward());
+    const Vector3 spin{0.0f, 0.0f, 0.25f};
+    const Vector3 a = RagdollStabilizer::PoseAcceleration(target, Quaternion::Identity(), spin, 200.0f * 10.0f,
+                                                          8.0f * 10.0f);
+    EXPECT_NEAR(a.z, 10.0f * engine::Mathf::Deg2Rad * 2000.0f - 0.25f * 80.0f, 1e-2f);
+}
+
+}  // namespace

@@ -668,7 +668,6 @@ void PhysicsWorld::Impl::ApplyBodySettings(BodyRecord& b) {
     if (mixed) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     if (rb.IsKinematic()) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     body.setCollisionFlags(flags);
-    b.dampingDt = -1.0f;  // damping factors are made for the next step's length
 }
 
 void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
@@ -1095,18 +1094,14 @@ void PhysicsWorld::Impl::SyncBeforeStep(float dt) {
             b.movedKinematic = kinematic;
             b.hasMovePosition = b.hasMoveRotation = false;
         }
-        if (!kinematic) {
-            // Bullet scales velocities by (1 - d)^dt; pick d so the factor is max(0, 1 - drag dt).
-            if (b.dampingDt != dt || b.dampingFor != b.rb->Drag() || b.angularDampingFor != b.rb->AngularDrag()) {
-                auto toBullet = [dt](float drag) {
-                    const float f = std::max(0.0f, 1.0f - drag * dt);
-                    return f <= 0.0f ? 1.0f : 1.0f - std::pow(f, 1.0f / dt);
-                };
-                body.setDamping(toBullet(b.rb->Drag()), toBullet(b.rb->AngularDrag()));
-                b.dampingDt = dt;
-                b.dampingFor = b.rb->Drag();
-                b.angularDampingFor = b.rb->AngularDrag();
-            }
+        if (!kinematic && body.isActive()) {
+            // Drag as velocity factors max(0, 1 - drag dt), applied where Bullet would damp:
+            // before this step's forces. (Bullet's own (1 - d)^dt loses the factor to float
+            // rounding for strong drag, so its damping stays at zero.)
+            const float fl = std::max(0.0f, 1.0f - b.rb->Drag() * dt);
+            const float fa = std::max(0.0f, 1.0f - b.rb->AngularDrag() * dt);
+            if (fl != 1.0f) body.setLinearVelocity(body.getLinearVelocity() * fl);
+            if (fa != 1.0f) body.setAngularVelocity(body.getAngularVelocity() * fa);
         }
         b.preStepVelocity = body.getLinearVelocity();
         b.preStepPose = b.ObjectPose();
@@ -1159,7 +1154,7 @@ void PhysicsWorld::Impl::WriteBack() {
         if (!b->inBullet) continue;
         const bool moved = b->rb->IsKinematic() ? b->movedKinematic : b->body->isActive();
         if (b->rb->Interpolation() != RigidbodyInterpolation::None) {
-            b->prevPose = b->hasPoses ? b->preStepPose : b->ObjectPose();
+            b->prevPose = b->preStepPose;
             b->currPose = b->ObjectPose();
             b->hasPoses = true;
         }

@@ -104,8 +104,6 @@ struct BodyRecord {
     bool hasMovePosition = false, hasMoveRotation = false;
     Vector3 movePosition;
     Quaternion moveRotation;
-    float dampingDt = -1.0f;  // step length the damping factors were made for
-    float dampingFor = -1.0f, angularDampingFor = -1.0f;
     bool dirty = true;
     bool inBullet = false;
     bool written = false;     // transform written in this step's write-back

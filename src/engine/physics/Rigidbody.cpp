@@ -36,7 +36,7 @@ bool Finite(float v) { return std::isfinite(v); }
 // or null while the component is not simulated.
 btRigidBody* Live(const Rigidbody& rb, BodyRecord* rec) {
     if (!rec) return nullptr;
-    if (!rec->inBullet) rb.World()->GetImpl().ApplyStructure();
+    if (!rec->inBullet || rec->dirty) rb.World()->GetImpl().ApplyStructure();
     return rec->inBullet ? rec->body.get() : nullptr;
 }
 

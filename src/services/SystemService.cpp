@@ -194,3 +194,9 @@ int64_t SystemService::GetInstallTimestamp(const std::vector<std::filesystem::pa
 }
 
 }  // namespace Ovelto::HyperCasual
+
+using Ovelto::HyperCasual::SystemService;
+
+// The hub's own settings (resolution, review timing, scene references) arrive with the
+// services that use them.
+ENGINE_REGISTER_COMPONENT(SystemService) {}

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "app/DemoScene.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -11,11 +13,15 @@
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/RunReport.h"
 #include "engine/platform/StoredSettings.h"
+#include "game/GameInput.h"
+#include "game/Main.h"
 
 namespace {
 bool quitRequested = false;
 // Headless runs without --frames or --seconds stop after this much game time.
 constexpr double kDefaultHeadlessSeconds = 30.0;
+// Template of the game scene in the packaged resources.
+constexpr const char* kGameSceneName = "GameScene";
 }  // namespace
 
 App::App(AppOptions options) : _options(std::move(options)) {}
@@ -32,10 +38,12 @@ bool App::Setup() {
     if (!_options.reportPath.empty()) engine::RunReport::Enable();
     if (!SetupServices()) return false;
     _loop.Stages().input = [this] { PollInput(); };
+    // Process-wide input switches start cleared, before the first scene exists.
+    GameInput::ResetOnPlayModeEnter();
+    if (!_options.assetsDir.empty()) engine::Resources::SetRoot(_options.assetsDir);
     _scene = std::make_unique<engine::Scene>("Game");
     _scene->MakeActive();
-    BuildScene();
-    return true;
+    return BuildScene();
 }
 
 bool App::SetupServices() {
@@ -72,7 +80,35 @@ void App::PollInput() {
     engine::HttpClient::Default().Poll();
 }
 
-void App::BuildScene() { BuildDemoScene(*_scene); }
+bool App::BuildScene() {
+    std::shared_ptr<const engine::Template> game;
+    try {
+        game = engine::Resources::LoadTemplate(kGameSceneName);
+        if (!_options.level.empty() && !engine::Resources::LoadTemplate(_options.level)) {
+            std::fprintf(stderr, "wobble: no level named '%s' in %s\n", _options.level.c_str(),
+                         engine::Resources::SearchedRootsText().c_str());
+            return false;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "wobble: %s\n", e.what());
+        return false;
+    }
+    if (!game) {
+        BuildDemoScene(*_scene);
+        return true;
+    }
+    engine::GameObject* root = game->Instantiate(nullptr, _scene.get());
+    if (!_options.level.empty()) {
+        // One level played directly: the cycle holds just that name.
+        Main* main = root->GetComponentInChildren<Main>(true);
+        if (!main) {
+            std::fprintf(stderr, "wobble: the game scene has no Main, so --level cannot be used\n");
+            return false;
+        }
+        main->levelNames = {_options.level};
+    }
+    return true;
+}
 
 bool App::ShouldStop() const {
     if (quitRequested) return true;

@@ -26,7 +26,9 @@ private:
     bool Setup();
     bool SetupServices();
     void PollInput();
-    void BuildScene();
+    /// Builds the game scene from the "GameScene" template (the demo scene when none is
+    /// packaged); false, with the reason printed, when it cannot be built.
+    bool BuildScene();
     bool ShouldStop() const;
     void Finish(double wallSeconds);
 

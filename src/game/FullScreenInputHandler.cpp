@@ -88,3 +88,10 @@ engine::Vector2 FullScreenInputHandler::NormalizePointer(engine::Vector2 screenP
 }
 
 }  // namespace Ovelto
+
+using Ovelto::FullScreenInputHandler;
+
+ENGINE_REGISTER_COMPONENT(FullScreenInputHandler) {
+    t.Field("distanceFromCamera", &FullScreenInputHandler::distanceFromCamera);
+    t.Field("AutoTap", &FullScreenInputHandler::AutoTap);
+}

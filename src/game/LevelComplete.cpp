@@ -59,3 +59,16 @@ void LevelComplete::ManualUpdate(float dt) {
 }
 
 }  // namespace Ovelto::HyperCasual
+
+using Ovelto::HyperCasual::LevelComplete;
+
+ENGINE_REGISTER_COMPONENT(LevelComplete) {
+    t.Field("autoUpdate", &LevelComplete::autoUpdate);
+    t.Field("animationEnabled", &LevelComplete::animationEnabled);
+    t.Field("mainScaleSpeed", &LevelComplete::mainScaleSpeed);
+    t.Field("backScaleSpeed", &LevelComplete::backScaleSpeed);
+    t.Field("backMaxScale", &LevelComplete::backMaxScale);
+    t.Field("backAlphaDecaySpeed", &LevelComplete::backAlphaDecaySpeed);
+    t.Field("back", &LevelComplete::back);
+    t.Field("main", &LevelComplete::main);
+}

@@ -26,3 +26,8 @@ void LevelFailed::Update() {
     const float next = s + (1.0f - s) * (1.0f - std::exp(-mainScaleSpeed * engine::Time::DeltaTime()));
     image->transform()->SetLocalScale({next, next, next});
 }
+
+ENGINE_REGISTER_COMPONENT(LevelFailed) {
+    t.Field("main", &LevelFailed::main);
+    t.Field("mainScaleSpeed", &LevelFailed::mainScaleSpeed);
+}

@@ -14,6 +14,7 @@
 #include "game/Level.h"
 #include "game/LevelComplete.h"
 #include "game/PlayerVariantSwitcher.h"
+#include "game/ResourcesLevelSource.h"
 #include "services/SystemService.h"
 
 using Ovelto::HyperCasual::SystemService;
@@ -34,6 +35,7 @@ void Main::OnEnable() {
 }
 
 void Main::Start() {
+    if (!_levelSource) _levelSource = std::make_shared<ResourcesLevelSource>();
     const engine::RefreshRate refresh = engine::DeviceInfo::DisplayRefreshRate();
     engine::Time::SetTargetFrameRate(TargetFrameRateFor(refresh.numerator, refresh.denominator));
 
@@ -218,4 +220,12 @@ void Main::OnPointerDown(int pointerId, engine::Vector2 position) {
 
 void Main::OnPointerUp(int pointerId) {
     if (Ovelto::FullScreenInputHandler* handler = inputHandler.Get()) handler->OnPointerUp(pointerId);
+}
+
+ENGINE_REGISTER_COMPONENT(Main) {
+    t.Field("levelNames", &Main::levelNames);
+    t.Field("levelComplete", &Main::levelComplete);
+    t.Field("inputHandler", &Main::inputHandler);
+    t.Field("systemService", &Main::systemService);
+    t.Field("initialPlayerVariantIndex", &Main::initialPlayerVariantIndex);
 }

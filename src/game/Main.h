@@ -99,7 +99,7 @@ public:
     void OnPointerDown(int pointerId, engine::Vector2 position);
     void OnPointerUp(int pointerId);
 
-    /// Where levels come from (required before the first frame; null: no level exists).
+    /// Where levels come from; set before the first frame (default: the packaged resources).
     void SetLevelSource(std::shared_ptr<ILevelSource> source) { _levelSource = std::move(source); }
     /// What advances the physics by dt seconds; called only by the driver's physics step.
     void SetPhysicsSimulation(std::function<void(float)> simulate) { _simulatePhysics = std::move(simulate); }

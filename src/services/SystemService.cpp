@@ -179,8 +179,9 @@ int64_t SystemService::GetInstallTimestamp(const std::vector<std::filesystem::pa
                     // A span that does not fit in microseconds counts as none.
                     constexpr int64_t limit = std::numeric_limits<int64_t>::max() / 1'000'000;
                     value = (seconds > limit || seconds < -limit) ? 0 : seconds * 1'000'000;
-                    engine::Log::Info("\t" + UtcText(*created, "%Y-%m-%d %H:%M:%S UTC") + " -> " +
-                                      std::to_string(value));
+                    std::string line = "\t";
+                    line.append(UtcText(*created, "%Y-%m-%d %H:%M:%S UTC")).append(" -> ").append(std::to_string(value));
+                    engine::Log::Info(line);
                 } else {
                     engine::Log::Error("GetDirectoryCreateTimestamp: " + error);
                 }
@@ -194,3 +195,9 @@ int64_t SystemService::GetInstallTimestamp(const std::vector<std::filesystem::pa
 }
 
 }  // namespace Ovelto::HyperCasual
+
+using Ovelto::HyperCasual::SystemService;
+
+// The hub's own settings (resolution, review timing, scene references) arrive with the
+// services that use them.
+ENGINE_REGISTER_COMPONENT(SystemService) {}

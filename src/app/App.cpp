@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/DemoScene.h"
+#include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -26,6 +27,7 @@ bool App::Setup() {
     engine::TimeControl::Reset();
     if (_options.seed) engine::Random::InitState(*_options.seed);
     if (!_options.reportPath.empty()) engine::RunReport::Enable();
+    if (!_options.assetsDir.empty()) engine::Resources::SetRoot(_options.assetsDir);
     _scene = std::make_unique<engine::Scene>("Game");
     _scene->MakeActive();
     BuildScene();

@@ -4,7 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/assets/FieldCodec.h"
 #include "engine/core/Log.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
 
 using engine::Color;
 using engine::Vector3;
@@ -94,14 +98,6 @@ float CourseTrack::Length() const {
     return total;
 }
 
-// The scene side: needs the renderer's meshes, the physics' mesh collider and the
-// field codecs, built once they are in this tree. (Temporary guard: removed on merge.)
-#if __has_include("engine/physics/MeshCollider.h") && __has_include("engine/render/MeshFilter.h") && \
-    __has_include("engine/assets/FieldCodec.h")
-#include "engine/physics/MeshCollider.h"
-#include "engine/render/Mesh.h"
-#include "engine/render/MeshFilter.h"
-
 ENGINE_REGISTER_COMPONENT(CourseTrack) {
     t.Field("centerLine", &CourseTrack::centerLine);
     t.Field("widths", &CourseTrack::widths);
@@ -126,6 +122,3 @@ void CourseTrack::Awake() {
         collider->SetMesh(data.positions, std::move(indices));
     }
 }
-#else
-void CourseTrack::Awake() {}
-#endif

@@ -1,10 +1,8 @@
-// Built once the physics and ragdoll pieces it stands on are in this tree; until
-// then the file compiles to nothing. (Temporary: removed on merge.)
-#if __has_include("engine/physics/Rigidbody.h") && __has_include("ragdoll/RagdollSphereContainer.h")
 #include "game/GoalArea.h"
 
 #include <vector>
 
+#include "engine/assets/FieldCodec.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
@@ -114,4 +112,3 @@ engine::Routine GoalArea::DecelerateAll(engine::Ref<::Ragdoll> ragdoll, float du
         co_await engine::NextFrame{};
     }
 }
-#endif

@@ -1,8 +1,6 @@
-// Built once the physics pieces it stands on are in this tree; until then the file
-// compiles to nothing. (Temporary: removed on merge.)
-#if __has_include("engine/physics/Collider.h") && __has_include("ragdoll/RagdollSphereContainer.h")
 #include "game/GoalTriggerForwarder.h"
 
+#include "engine/assets/FieldCodec.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "game/GoalArea.h"
@@ -20,4 +18,3 @@ void GoalTriggerForwarder::Awake() {
 void GoalTriggerForwarder::OnTriggerEnter(engine::Collider* other) {
     if (goalArea) goalArea->TryGoal(other);
 }
-#endif

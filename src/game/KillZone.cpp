@@ -1,8 +1,6 @@
-// Built once the physics and ragdoll pieces it stands on are in this tree; until
-// then the file compiles to nothing. (Temporary: removed on merge.)
-#if __has_include("engine/physics/Collider.h") && __has_include("ragdoll/RagdollSphereContainer.h")
 #include "game/KillZone.h"
 
+#include "engine/assets/FieldCodec.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/LayerMask.h"
@@ -48,4 +46,3 @@ void KillZone::TryKill(engine::GameObject* target) {
     }
     body->OnDeath(part, DeathCause::KillZone);
 }
-#endif

@@ -1,17 +1,19 @@
-// Built once the physics, assets and ragdoll pieces it stands on are in this tree;
-// until then the file compiles to nothing. (Temporary: removed on merge.)
-#if __has_include("engine/physics/Rigidbody.h") && __has_include("engine/assets/Resources.h") && \
-    __has_include("ragdoll/RagdollStabilizer.h") && __has_include("ragdoll/RecoveryTriggerSphere.h")
 #include "rider/SkaterCameraFollower.h"
 
+#include <cstdio>
 #include <exception>
+#include <limits>
+#include <string>
 
+#include "engine/assets/FieldCodec.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/DebugPanel.h"
+#include "engine/ui/Gui.h"
 #include "game/Level.h"
 #include "ragdoll/Ragdoll.h"
 #include "rider/SkaterInputController.h"
@@ -133,13 +135,6 @@ void SkaterCameraFollower::LateUpdate() {
 }
 
 // ---- the "Camera Debug" panel ----
-#if __has_include("engine/ui/DebugPanel.h")
-#include <cstdio>
-#include <limits>
-#include <string>
-
-#include "engine/ui/DebugPanel.h"
-#include "engine/ui/Gui.h"
 
 void SkaterCameraFollower::OnGUI() {
     if (!debugApp || !debugApp->showCameraDebugUI || !settings || !engine::Gui::Active()) return;
@@ -176,7 +171,3 @@ void SkaterCameraFollower::OnGUI() {
     panel.Line(b);
     panel.Line(std::string("Controller: ") + (controller ? "set" : "missing"), DebugPanel::Condition(controller));
 }
-#else
-void SkaterCameraFollower::OnGUI() {}
-#endif
-#endif

@@ -24,8 +24,6 @@ SkaterCameraSettings SkaterCameraSettings::WithEditorLimits() const {
     return s;
 }
 
-// Field table for the settings asset; needs the field codecs (temporary guard: removed on merge).
-#if __has_include("engine/assets/FieldCodec.h")
 #include "engine/assets/FieldCodec.h"
 
 ENGINE_REGISTER_RECORD(SkaterCameraSettings) {
@@ -52,4 +50,3 @@ ENGINE_REGISTER_RECORD(SkaterCameraSettings) {
     t.Field("rotationSmoothTime", &SkaterCameraSettings::rotationSmoothTime);
     t.Field("minMoveDistance", &SkaterCameraSettings::minMoveDistance);
 }
-#endif

@@ -1,13 +1,11 @@
-// Built once the physics, rendering, assets and ragdoll pieces it stands on are in
-// this tree; until then the file compiles to nothing. (Temporary: removed on merge.)
-#if __has_include("engine/physics/Rigidbody.h") && __has_include("engine/assets/Resources.h") && \
-    __has_include("engine/render/DebugDraw.h") && __has_include("ragdoll/RagdollStabilizer.h") && \
-    __has_include("ragdoll/RecoveryTriggerSphere.h")
 #include "rider/SkaterInputController.h"
 
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <exception>
 
+#include "engine/assets/FieldCodec.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
@@ -16,6 +14,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/DebugPanel.h"
+#include "engine/ui/Gui.h"
 #include "game/GameInput.h"
 #include "ragdoll/GroundPenetrationDetector.h"
 #include "ragdoll/Ragdoll.h"
@@ -595,12 +595,6 @@ void SkaterInputController::DrawDevelopmentArrows() const {
 }
 
 // ---- the "Input Debug" panel ----
-#if __has_include("engine/ui/DebugPanel.h")
-#include <cstdarg>
-#include <cstdio>
-
-#include "engine/ui/DebugPanel.h"
-#include "engine/ui/Gui.h"
 
 namespace {
 
@@ -686,8 +680,4 @@ void SkaterInputController::OnGUI() {
     panel.Line(Fmt("stabilizer %s  stand pose %s", YesNo(stabilizer.Get() != nullptr), YesNo(standPose != nullptr)),
                DebugPanel::Condition(stabilizer && standPose));
 }
-#else
-void SkaterInputController::OnGUI() {}
-#endif
 
-#endif

@@ -3,9 +3,11 @@
 #include <cstdio>
 
 #include "app/DemoScene.h"
+#include "engine/assets/LayerNames.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsSettings.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -41,6 +43,13 @@ bool App::Setup() {
     // Process-wide input switches start cleared, before the first scene exists.
     GameInput::ResetOnPlayModeEnter();
     if (!_options.assetsDir.empty()) engine::Resources::SetRoot(_options.assetsDir);
+    // Templates name layers; the names are the project's physics settings'.
+    if (!_options.assetsDir.empty()) engine::PhysicsSettings::SetAssetsRoot(_options.assetsDir);
+    {
+        const engine::PhysicsSettings& physics = engine::PhysicsSettings::Project();
+        for (int i = 0; i < engine::PhysicsSettings::LayerCount; ++i)
+            engine::LayerNames::SetName(i, physics.layerNames[static_cast<size_t>(i)]);
+    }
     _scene = std::make_unique<engine::Scene>("Game");
     _scene->MakeActive();
     return BuildScene();

@@ -18,6 +18,7 @@
 
 #include "engine/assets/Reflect.h"
 #include "engine/core/Vector2.h"
+#include "engine/physics/Physics.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Event.h"
 #include "engine/scene/Ref.h"
@@ -101,7 +102,8 @@ public:
 
     /// Where levels come from; set before the first frame (default: the packaged resources).
     void SetLevelSource(std::shared_ptr<ILevelSource> source) { _levelSource = std::move(source); }
-    /// What advances the physics by dt seconds; called only by the driver's physics step.
+    /// What advances the physics by dt seconds (default: the physics world's Simulate);
+    /// called only by the driver's physics step.
     void SetPhysicsSimulation(std::function<void(float)> simulate) { _simulatePhysics = std::move(simulate); }
 
     /// The target frame rate for a display refresh rate given as an exact ratio: the
@@ -123,7 +125,7 @@ private:
     void SaveLevelIndex();
 
     std::shared_ptr<ILevelSource> _levelSource;
-    std::function<void(float)> _simulatePhysics;
+    std::function<void(float)> _simulatePhysics = [](float dt) { engine::Physics::Simulate(dt); };
     engine::Ref<Level> _level;
     engine::Ref<PlayerVariantSwitcher> _playerVariantSwitcher;
     WobblejackAbTests _abTests;

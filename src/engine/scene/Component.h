@@ -58,6 +58,7 @@ public:
     template <class T> T* GetComponentInParent(bool includeInactive = false) const;
     template <class T> std::vector<T*> GetComponents() const;
     template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T> std::vector<T*> GetComponentsInParent(bool includeInactive = false) const;
 
     // ---- routines and delayed calls ----
     /// Starts a staged routine owned by this component and runs its first stage now.
@@ -119,6 +120,9 @@ template <class T> T* Component::GetComponentInParent(bool inc) const {
 template <class T> std::vector<T*> Component::GetComponents() const { return _gameObject->GetComponents<T>(); }
 template <class T> std::vector<T*> Component::GetComponentsInChildren(bool inc) const {
     return _gameObject->GetComponentsInChildren<T>(inc);
+}
+template <class T> std::vector<T*> Component::GetComponentsInParent(bool inc) const {
+    return _gameObject->GetComponentsInParent<T>(inc);
 }
 
 }  // namespace engine

@@ -46,7 +46,8 @@ public:
     virtual bool IsEnabledSelf() const { return true; }
     /// Active in the hierarchy, enabled and not destroyed.
     bool IsActiveAndEnabled() const { return _enabledCalled; }
-    bool IsDestroyed() const { return _destroyRequested; }
+    /// Destroy was requested for this component or its object (it goes at the end of the frame).
+    bool IsDestroyed() const;
     /// Script order: lower runs first within each hook; ties keep creation order.
     virtual int ExecutionOrder() const { return 0; }
     /// Registered type name of this component ("Rigidbody", "Main"), for logs and templates.
@@ -62,7 +63,7 @@ public:
 
     // ---- routines and delayed calls ----
     /// Starts a staged routine owned by this component and runs its first stage now.
-    /// Logs an error and returns an empty handle when the object is inactive.
+    /// Logs an error and returns an empty handle when the object is inactive or being torn down.
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(const RoutineHandle& handle);
     void StopAllRoutines();
@@ -96,12 +97,14 @@ private:
     friend class GameObject;
     friend class Scene;
     GameObject* _gameObject = nullptr;
-    uint64_t _sequence = 0;        // creation order, ties in script order
+    uint64_t _sequence = 0;             // creation order, ties in script order
     bool _awoken = false;
-    bool _enabledCalled = false;   // OnEnable delivered, OnDisable pending
+    bool _enabledCalled = false;        // OnEnable delivered, OnDisable pending
     bool _started = false;
     bool _startQueued = false;
-    bool _destroyRequested = false;
+    bool _destroyRequested = false;     // Destroy called; still live until the end of the frame
+    bool _destroying = false;           // teardown begun: no more hooks but OnDisable/OnDestroy
+    bool _awaitingConstruction = false; // added under a construction scope that is still open
 };
 
 }  // namespace engine

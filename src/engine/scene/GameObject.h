@@ -34,17 +34,15 @@ public:
     /// components of this object and of its descendants, in hierarchy order.
     void SetActive(bool active);
     /// Destroy was requested (the object goes at the end of the frame).
-    bool IsDestroyed() const { return _destroyRequested; }
+    bool IsDestroyed() const { return _destroyRequested || _destroying; }
 
     /// Adds a component of type T constructed from args. Awake and OnEnable run at once
-    /// when the object is active (deferred while the scene builds a template).
+    /// when the object is active (deferred while a construction scope is open). Null (with
+    /// an assertion) for a second Transform or an object being torn down.
     template <class T, class... Args> T* AddComponent(Args&&... args) {
-        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
-        T* raw = owned.get();
-        Attach(std::move(owned));
-        return raw;
+        return static_cast<T*>(Attach(std::make_unique<T>(std::forward<Args>(args)...)));
     }
-    /// Adds an already constructed component (the template loader uses it).
+    /// Adds an already constructed component (the template loader uses it); null when refused.
     Component* AddComponent(std::unique_ptr<Component> component);
 
     /// First component of type T (or implementing interface T) on this object, or null.
@@ -109,7 +107,8 @@ private:
     friend class Scene;
     friend class Transform;
     GameObject(Scene* scene, std::string name);
-    void Attach(std::unique_ptr<Component> component);
+    /// Takes ownership; returns the component, or null when refused (it is then deleted).
+    Component* Attach(std::unique_ptr<Component> component);
     /// Recomputes the hierarchy-active flag of this subtree and delivers the hooks.
     void RefreshActive();
 
@@ -121,6 +120,7 @@ private:
     bool _activeSelf = true;
     bool _activeInHierarchy = false;
     bool _destroyRequested = false;
+    bool _destroying = false;  // teardown begun: the tree may no longer change shape
 };
 
 }  // namespace engine

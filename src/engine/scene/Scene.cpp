@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -11,14 +12,27 @@ namespace engine {
 namespace {
 
 // Every hook call goes through here: an exception in one component is logged with
-// the component as context and the frame goes on.
+// the component as context and the frame goes on. Nothing thrown by game code may
+// leave a frame phase, whatever its type.
 template <class F>
 void Guarded(Component* c, F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
         Log::Exception(e, c);
+    } catch (...) {
+        Log::Error("a hook threw something that is not a std::exception", c);
     }
+}
+
+// First active object named name below t, depth first in child order (t excluded).
+Transform* FindActiveBelow(const Transform* t, const std::string& name) {
+    for (Transform* c : t->Children()) {
+        if (!c->gameObject()->ActiveInHierarchy()) continue;
+        if (c->Name() == name) return c;
+        if (Transform* found = FindActiveBelow(c, name)) return found;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -37,6 +51,18 @@ Scene::~Scene() {
 }
 
 GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
+    if (parent) {
+        const GameObject* p = parent->gameObject();
+        if (p->scene() != this) {
+            ENGINE_ASSERT(false, "Cannot create '" + name + "' under '" + p->Name() +
+                                     "' of another scene; it is made at the root");
+            parent = nullptr;
+        } else if (p->_destroying) {
+            ENGINE_ASSERT(false, "Cannot create '" + name + "' under '" + p->Name() +
+                                     "' while it is being destroyed; it is made at the root");
+            parent = nullptr;
+        }
+    }
     auto owned = std::unique_ptr<GameObject>(new GameObject(this, std::move(name)));
     GameObject* go = owned.get();
     _objects.push_back(std::move(owned));
@@ -48,7 +74,6 @@ GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
     } else {
         _roots.push_back(go->_transform);
     }
-    if (_constructionDepth > 0) _constructed.emplace_back(go);
     return go;
 }
 
@@ -56,14 +81,25 @@ void Scene::AddRoot(Transform* t) { _roots.push_back(t); }
 
 void Scene::RemoveRoot(Transform* t) { _roots.erase(std::remove(_roots.begin(), _roots.end(), t), _roots.end()); }
 
+void Scene::SetRootIndex(Transform* t, int index) {
+    auto it = std::find(_roots.begin(), _roots.end(), t);
+    if (it == _roots.end()) return;
+    _roots.erase(it);
+    index = std::clamp(index, 0, static_cast<int>(_roots.size()));
+    _roots.insert(_roots.begin() + index, t);
+}
+
 GameObject* Scene::Find(const std::string& nameOrPath) const {
+    if (nameOrPath.empty()) return nullptr;
     const size_t slash = nameOrPath.find('/');
     const std::string head = nameOrPath.substr(0, slash);
     for (Transform* r : _roots) {
         if (!r->gameObject()->ActiveInHierarchy()) continue;
         if (slash == std::string::npos) {
+            // Skip inactive subtrees while searching, so that an inactive namesake met
+            // first does not hide an active one.
             if (r->Name() == head) return r->gameObject();
-            if (Transform* t = r->FindDeep(head); t && t->gameObject()->ActiveInHierarchy()) return t->gameObject();
+            if (Transform* t = FindActiveBelow(r, head)) return t->gameObject();
         } else if (r->Name() == head) {
             if (Transform* t = r->Find(nameOrPath.substr(slash + 1)); t && t->gameObject()->ActiveInHierarchy())
                 return t->gameObject();
@@ -78,30 +114,59 @@ void Scene::OnComponentAdded(Component* c) {
         _added.push_back(c);
         _orderDirty = true;
     }
-    if (_constructionDepth > 0) return;  // awoken when the construction scope closes
+    if (_constructionDepth > 0) {
+        // Awoken when the outermost construction scope closes.
+        c->_awaitingConstruction = true;
+        _constructed.emplace_back(c);
+        return;
+    }
     RefreshComponent(c);
 }
 
 void Scene::EndConstruction() {
     if (--_constructionDepth > 0) return;
-    std::vector<Ref<GameObject>> built;
-    built.swap(_constructed);
-    // Objects were made parents first, so creation order is hierarchy order.
-    for (auto& ref : built) {
-        GameObject* go = ref.Get();
+    std::vector<Ref<Component>> pending;
+    pending.swap(_constructed);
+    // The objects concerned, in hierarchy order: sorted by their path of sibling indices
+    // from the root (creation order is not hierarchy order once siblings are reordered or
+    // objects re-parented).
+    struct Built {
+        std::vector<int> path;
+        Ref<GameObject> object;
+    };
+    std::vector<Built> built;
+    std::unordered_set<const GameObject*> seen;
+    for (auto& ref : pending) {
+        Component* c = ref.Get();
+        if (!c || !seen.insert(c->_gameObject).second) continue;
+        Built b{{}, Ref<GameObject>(c->_gameObject)};
+        for (const Transform* t = c->_gameObject->_transform; t; t = t->Parent()) b.path.push_back(t->GetSiblingIndex());
+        std::reverse(b.path.begin(), b.path.end());
+        built.push_back(std::move(b));
+    }
+    std::stable_sort(built.begin(), built.end(), [](const Built& a, const Built& b) { return a.path < b.path; });
+    for (auto& b : built) {
+        GameObject* go = b.object.Get();
         if (!go) continue;
-        for (size_t i = 0; i < go->_components.size(); ++i) RefreshComponent(go->_components[i].get());
+        // Index loop: hooks may add components to this object.
+        for (size_t i = 0; i < go->_components.size(); ++i) {
+            Component* c = go->_components[i].get();
+            if (!c->_awaitingConstruction) continue;
+            c->_awaitingConstruction = false;
+            RefreshComponent(c);
+        }
     }
 }
 
 void Scene::RefreshComponent(Component* c) {
-    if (!c || c->_destroyRequested) return;
+    if (!c || c->_destroying || c->_awaitingConstruction) return;
     GameObject* go = c->_gameObject;
     if (go->ActiveInHierarchy() && !c->_awoken) {
         c->_awoken = true;
         Guarded(c, [c] { c->Awake(); });
     }
-    const bool should = go->ActiveInHierarchy() && c->IsEnabledSelf() && !c->_destroyRequested;
+    // Awake may have switched the object or the component; decide on the state after it.
+    const bool should = go->ActiveInHierarchy() && c->IsEnabledSelf() && !c->_destroying;
     if (should && !c->_enabledCalled) {
         c->_enabledCalled = true;
         Guarded(c, [c] { c->OnEnable(); });
@@ -116,7 +181,8 @@ void Scene::RefreshComponent(Component* c) {
 }
 
 void Scene::SortIfNeeded() {
-    if (!_orderDirty) return;
+    // Never under a running pass: it reads _ordered by index.
+    if (!_orderDirty || _iterating > 0) return;
     _orderDirty = false;
     if (_hasNullSlots) {
         std::erase(_ordered, nullptr);
@@ -143,12 +209,14 @@ template <class F>
 void Scene::ForEachEnabled(F&& f) {
     SortIfNeeded();
     // Components added during this pass wait in _added for the next pass.
+    ++_iterating;
     const size_t n = _ordered.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = _ordered[i];
         if (c == nullptr || !c->_enabledCalled || !c->_started) continue;
         Guarded(c, [&] { f(c); });
     }
+    --_iterating;
 }
 
 void Scene::RunPendingStarts() {
@@ -166,7 +234,7 @@ void Scene::RunPendingStarts() {
             Component* c = ref.Get();
             if (!c) continue;
             c->_startQueued = false;
-            if (!c->_enabledCalled || c->_started || c->_destroyRequested) continue;
+            if (!c->_enabledCalled || c->_started || c->_destroying) continue;
             c->_started = true;
             Guarded(c, [c] { c->Start(); });
         }
@@ -226,7 +294,7 @@ void Scene::ProcessInvokes() {
     for (size_t i = 0; i < n; ++i) {
         if (_invokes[i].cancelled) continue;
         Component* owner = _invokes[i].owner.Get();
-        if (!owner || owner->_destroyRequested) {
+        if (!owner || owner->_destroying) {
             _invokes[i].cancelled = true;
             continue;
         }
@@ -240,19 +308,20 @@ void Scene::ProcessInvokes() {
 }
 
 void Scene::RequestDestroy(Object* target, float delaySeconds) {
+    if (auto* c = dynamic_cast<Component*>(target); c && dynamic_cast<Transform*>(c)) {
+        Log::Error("A Transform cannot be destroyed; destroy its game object '" + c->Name() + "' instead", c);
+        return;
+    }
     if (delaySeconds > 0.0f) {
         _delayedDestroys.push_back({Ref<Object>(target), Time::TimeSinceStart() + delaySeconds});
         return;
     }
     if (auto* go = dynamic_cast<GameObject*>(target)) {
-        if (go->_destroyRequested) return;
+        if (go->_destroyRequested || go->_destroying) return;
         go->_destroyRequested = true;
     } else if (auto* c = dynamic_cast<Component*>(target)) {
-        if (dynamic_cast<Transform*>(c)) {
-            Log::Error("A Transform cannot be destroyed; destroy its game object '" + c->Name() + "' instead", c);
-            return;
-        }
-        if (c->_destroyRequested) return;
+        if (c->_destroyRequested || c->_destroying) return;
+        c->_destroyRequested = true;
     }
     _destroyQueue.emplace_back(target);
 }
@@ -287,20 +356,27 @@ void Scene::EndFrame() {
         std::erase(_added, nullptr);
         _hasNullSlots = false;
     }
+    _routines.EndFrame();
 }
 
 void Scene::DestroyNow(Object* target) {
+    // A target whose teardown has begun is left to it: a teardown hook that destroys part
+    // of its own tree at once must not free what the teardown still walks.
     if (auto* go = dynamic_cast<GameObject*>(target)) {
-        DestroyObjectTree(go);
+        if (!go->_destroying) DestroyObjectTree(go);
     } else if (auto* c = dynamic_cast<Component*>(target)) {
-        DestroyComponent(c);
+        if (dynamic_cast<Transform*>(c)) {
+            Log::Error("A Transform cannot be destroyed; destroy its game object '" + c->Name() + "' instead", c);
+            return;
+        }
+        if (!c->_destroying) DestroyComponent(c);
     }
 }
 
 void Scene::DestroyComponent(Component* c) {
-    if (dynamic_cast<Transform*>(c)) return;
     GameObject* go = c->_gameObject;
     c->_destroyRequested = true;
+    c->_destroying = true;
     _routines.StopAll(c);
     if (c->_enabledCalled) {
         c->_enabledCalled = false;
@@ -324,10 +400,14 @@ void Scene::DestroyObjectTree(GameObject* root) {
         tree.push_back(const_cast<GameObject*>(g));
         return true;
     });
+    // From here on the tree keeps its shape: no re-parenting into or out of it, no new
+    // components or children, and destroying any part of it again is left to this call.
     for (GameObject* go : tree) {
         go->_destroyRequested = true;
+        go->_destroying = true;
         for (auto& c : go->_components) {
             c->_destroyRequested = true;
+            c->_destroying = true;
             _routines.StopAll(c.get());
         }
     }

@@ -3,7 +3,8 @@
 //   FixedStep() 0..n times (pending Starts, FixedUpdate in script order, then each
 //               system's AfterFixedUpdate: physics reports contacts there)
 //   Update()    (pending Starts, Update, routines, delayed calls)
-//   LateUpdate(), OnGUI(), EndFrame() (destruction requested during the frame)
+//   LateUpdate(), OnGUI(), EndFrame() (destruction requested during the frame; the
+//               frame's end for routine waits)
 // One scene is the active one: Instantiate without a parent and scene-wide finds
 // use it.
 #include <functional>
@@ -48,14 +49,18 @@ public:
 
     /// Creates an object (under parent, keeping local placement at identity). Its
     /// components awake as they are added when the object is active in the hierarchy.
+    /// A parent of another scene, or one being destroyed, asserts and the object is made
+    /// at the root instead.
     GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
     /// Root objects in order.
     const std::vector<Transform*>& Roots() const { return _roots; }
     /// Number of live (not yet destroyed) objects.
     int ObjectCount() const { return static_cast<int>(_objects.size()); }
 
-    /// While a construction scope is open, added components wait; when the outermost
-    /// scope closes, they awake (and enable) in hierarchy order. Templates build in one.
+    /// While a construction scope is open, added components wait (SetActive and SetEnabled
+    /// only record the switch); when the outermost scope closes, they awake (and enable)
+    /// object by object in hierarchy order, each object's components in the order added.
+    /// Templates build in one.
     class ConstructionScope {
     public:
         explicit ConstructionScope(Scene& s) : _s(s) { ++_s._constructionDepth; }
@@ -122,6 +127,8 @@ public:
     bool IsInvoking(const Component* owner, const std::string& name) const;
     void AddRoot(Transform* t);
     void RemoveRoot(Transform* t);
+    /// Moves a root to index among the roots (clamped).
+    void SetRootIndex(Transform* t, int index);
     /// Components with hooks, in script order (for tools and tests).
     std::vector<Component*> OrderedComponents();
 
@@ -143,7 +150,7 @@ private:
     std::vector<Component*> _ordered;          // hook order; null slots compacted at frame end
     std::vector<Component*> _added;            // registered this phase, merged at the next
     std::vector<Ref<Component>> _pendingStart;
-    std::vector<Ref<GameObject>> _constructed; // objects built under a construction scope
+    std::vector<Ref<Component>> _constructed;  // components added under a construction scope
     std::vector<Ref<Object>> _destroyQueue;
     struct DelayedDestroy {
         Ref<Object> target;
@@ -164,6 +171,7 @@ private:
     RoutineScheduler _routines;
     uint64_t _nextSequence = 1;
     int _constructionDepth = 0;
+    int _iterating = 0;  // hook passes running: the order may not be re-sorted under them
     bool _orderDirty = false;
     bool _hasNullSlots = false;
 };

@@ -91,16 +91,17 @@ protected:
     HookRecorder* recorder = nullptr;
 };
 
+// Work done before the first frame belongs to it, as Awake and Start do: the next frame
+// after a start in setup is the second one.
 TEST_F(RoutineTest, FirstStageAtOnceThenOneStagePerFrameAfterUpdate) {
     RoutineHandle h = recorder->StartRoutine(CoSteps(&log, "r", 3));
     EXPECT_EQ(log, (HookLog{"r1"}));
     EXPECT_TRUE(h.IsValid());
     EXPECT_FALSE(h.IsDone());
-    Frame();
-    Frame();
-    EXPECT_EQ(Only(log, "2").size() + Only(log, "3").size(), 2u);
-    EXPECT_EQ(log, (HookLog{"r1", "A.Start", "A.FixedUpdate", "A.Update", "r2", "A.LateUpdate", "A.OnGUI",
-                            "A.FixedUpdate", "A.Update", "r3", "A.LateUpdate", "A.OnGUI"}));
+    Frames(3);
+    EXPECT_EQ(log, (HookLog{"r1", "A.Start", "A.FixedUpdate", "A.Update", "A.LateUpdate", "A.OnGUI", "A.FixedUpdate",
+                            "A.Update", "r2", "A.LateUpdate", "A.OnGUI", "A.FixedUpdate", "A.Update", "r3",
+                            "A.LateUpdate", "A.OnGUI"}));
     EXPECT_TRUE(h.IsDone());
 }
 
@@ -123,9 +124,11 @@ TEST_F(RoutineTest, EveryWaitLastsAtLeastOneFrame) {
         if (Time::FrameCount() == 0) r.StartRoutine(CoWaitOnce(&untilTrue, WaitUntil{[] { return true; }}));
     });
     Frames(3);
-    EXPECT_EQ(untilTrue, (std::vector<int>{0, 0, 0, 1}));  // before frame 1: resumed in it; in frame 1: in frame 2
-    EXPECT_EQ(zeroSeconds, (std::vector<int>{0, 0}));
-    EXPECT_EQ(whileFalse, (std::vector<int>{0, 0}));
+    // Started in setup and in the first frame's Update: both go on in the second frame,
+    // though their conditions held at once.
+    EXPECT_EQ(untilTrue, (std::vector<int>{0, 0, 1, 1}));
+    EXPECT_EQ(zeroSeconds, (std::vector<int>{0, 1}));
+    EXPECT_EQ(whileFalse, (std::vector<int>{0, 1}));
 }
 
 TEST_F(RoutineTest, WaitUntilAndWaitWhileFollowTheirCondition) {
@@ -170,7 +173,7 @@ TEST_F(RoutineTest, AwaitedRoutineRunsToItsEndAndTheParentGoesOnThatFrame) {
     recorder->StartRoutine(CoParent(&log, 2));
     EXPECT_EQ(log, (HookLog{"parent.begin", "child.begin"}));
     log.clear();
-    Frame();
+    Frames(2);
     EXPECT_TRUE(Only(log, ".end").empty());
     log.clear();
     Frame();
@@ -185,7 +188,7 @@ TEST_F(RoutineTest, AwaitedRoutineThatEndsInItsFirstStageDoesNotSuspend) {
 
 TEST_F(RoutineTest, NestedTwoDeepUnwindsInOneFrame) {
     RoutineHandle h = recorder->StartRoutine(CoGrandParent(&log));
-    Frame();
+    Frames(2);
     log.clear();
     Frame();
     EXPECT_EQ(Only(log, ".end"), (HookLog{"child.end", "parent.end", "grand.end"}));
@@ -234,7 +237,7 @@ TEST_F(RoutineTest, StopsWhenItsOwnerIsDestroyedAtTheEndOfThatFrame) {
     GameObject::Destroy(recorder->gameObject());
     log.clear();
     Frame();  // Destroy is deferred: the routine still runs this frame
-    EXPECT_EQ(Only(log, "3"), (HookLog{"r3"}));
+    EXPECT_EQ(Only(log, "2"), (HookLog{"r2"}));
     EXPECT_TRUE(h.IsDone());
     log.clear();
     Frames(2);
@@ -271,7 +274,7 @@ TEST_F(RoutineTest, StopsWhenItsObjectOrAnAncestorIsDeactivated) {
 TEST_F(RoutineTest, KeepsRunningWhileItsBehaviourIsDisabled) {
     RoutineHandle h = recorder->StartRoutine(CoSteps(&log, "r", 3));
     recorder->SetEnabled(false);
-    Frames(2);
+    Frames(3);
     EXPECT_TRUE(h.IsDone());
     EXPECT_EQ(Only(log, "3"), (HookLog{"r3"}));
 }
@@ -316,7 +319,7 @@ TEST_F(RoutineTest, ConditionThatThrowsEndsTheRoutineAndIsLogged) {
 
 TEST_F(RoutineTest, OwnerlessRoutineRunsUntilItEnds) {
     RoutineHandle h = scene.Routines().Start(nullptr, CoSteps(&log, "free", 2));
-    Frame();
+    Frames(2);
     EXPECT_EQ(log.front(), "free1");
     EXPECT_EQ(Only(log, "free2"), (HookLog{"free2"}));
     EXPECT_TRUE(h.IsDone());

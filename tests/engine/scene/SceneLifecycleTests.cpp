@@ -316,7 +316,8 @@ TEST_P(SceneExceptions, HookThatThrowsIsLoggedAndTheFrameGoesOn) {
         EXPECT_EQ(std::count(log.begin(), log.end(), std::string("A.") + h), 2) << h;
         EXPECT_EQ(std::count(log.begin(), log.end(), std::string("B.") + h), 2) << h;
     }
-    EXPECT_EQ(capture.Count(engine::LogType::Exception), 1);
+    const bool perFrame = hook == "FixedUpdate" || hook == "Update" || hook == "LateUpdate" || hook == "OnGUI";
+    EXPECT_EQ(capture.Count(engine::LogType::Exception), perFrame ? 2 : 1);
     ASSERT_FALSE(capture.Entries().empty());
     EXPECT_EQ(capture.Entries()[0].message, "boom in " + hook);
     EXPECT_EQ(capture.Entries()[0].contextName, "A");

@@ -48,7 +48,8 @@ public:
     bool IsActiveAndEnabled() const { return _enabledCalled; }
     /// Destroy was requested for this component or its object (it goes at the end of the frame).
     bool IsDestroyed() const;
-    /// Script order: lower runs first within each hook; ties keep creation order.
+    /// Script order: lower runs first within each hook; ties keep creation order. Read once,
+    /// when the component is added, so it is a property of the type (or of its construction).
     virtual int ExecutionOrder() const { return 0; }
     /// Registered type name of this component ("Rigidbody", "Main"), for logs and templates.
     virtual const char* TypeName() const { return "Component"; }
@@ -105,6 +106,9 @@ private:
     bool _destroyRequested = false;     // Destroy called; still live until the end of the frame
     bool _destroying = false;           // teardown begun: no more hooks but OnDisable/OnDestroy
     bool _awaitingConstruction = false; // added under a construction scope that is still open
+    int _executionOrder = 0;            // ExecutionOrder(), read once when added
+    int _orderSlot = -1;                // index in the scene's hook order, -1 when not in it
+    int _addedSlot = -1;                // index in the scene's list of components added since the last sort
 };
 
 }  // namespace engine

@@ -121,6 +121,7 @@ private:
     bool _activeInHierarchy = false;
     bool _destroyRequested = false;
     bool _destroying = false;  // teardown begun: the tree may no longer change shape
+    size_t _objectIndex = 0;   // place in the scene's object list
 };
 
 }  // namespace engine

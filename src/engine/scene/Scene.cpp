@@ -65,6 +65,7 @@ GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
     }
     auto owned = std::unique_ptr<GameObject>(new GameObject(this, std::move(name)));
     GameObject* go = owned.get();
+    go->_objectIndex = _objects.size();
     _objects.push_back(std::move(owned));
     go->_activeInHierarchy = parent ? parent->gameObject()->ActiveInHierarchy() : true;
     go->AddComponent<Transform>();
@@ -79,7 +80,10 @@ GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
 
 void Scene::AddRoot(Transform* t) { _roots.push_back(t); }
 
-void Scene::RemoveRoot(Transform* t) { _roots.erase(std::remove(_roots.begin(), _roots.end(), t), _roots.end()); }
+void Scene::RemoveRoot(Transform* t) {
+    auto it = std::find(_roots.begin(), _roots.end(), t);
+    if (it != _roots.end()) _roots.erase(it);
+}
 
 void Scene::SetRootIndex(Transform* t, int index) {
     auto it = std::find(_roots.begin(), _roots.end(), t);
@@ -111,6 +115,8 @@ GameObject* Scene::Find(const std::string& nameOrPath) const {
 void Scene::OnComponentAdded(Component* c) {
     c->_sequence = _nextSequence++;
     if (dynamic_cast<Transform*>(c) == nullptr) {
+        c->_executionOrder = c->ExecutionOrder();
+        c->_addedSlot = static_cast<int>(_added.size());
         _added.push_back(c);
         _orderDirty = true;
     }
@@ -180,21 +186,53 @@ void Scene::RefreshComponent(Component* c) {
     }
 }
 
+bool Scene::RunsBefore(const Component* a, const Component* b) {
+    return a->_executionOrder != b->_executionOrder ? a->_executionOrder < b->_executionOrder
+                                                    : a->_sequence < b->_sequence;
+}
+
 void Scene::SortIfNeeded() {
     // Never under a running pass: it reads _ordered by index.
     if (!_orderDirty || _iterating > 0) return;
     _orderDirty = false;
-    if (_hasNullSlots) {
-        std::erase(_ordered, nullptr);
-        _hasNullSlots = false;
-    }
-    for (Component* c : _added)
-        if (c) _ordered.push_back(c);
+    CompactOrder();
+    if (_added.empty()) return;
+    // The order is kept sorted: sort the few newcomers and merge them in (a frame that
+    // spawns one object must not pay for sorting the whole scene).
+    std::sort(_added.begin(), _added.end(), RunsBefore);
+    const auto mid = static_cast<std::ptrdiff_t>(_ordered.size());
+    _ordered.insert(_ordered.end(), _added.begin(), _added.end());
+    for (Component* c : _added) c->_addedSlot = -1;
     _added.clear();
-    std::stable_sort(_ordered.begin(), _ordered.end(), [](const Component* a, const Component* b) {
-        const int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
-        return oa != ob ? oa < ob : a->_sequence < b->_sequence;
-    });
+    std::inplace_merge(_ordered.begin(), _ordered.begin() + mid, _ordered.end(), RunsBefore);
+    for (size_t i = 0; i < _ordered.size(); ++i) _ordered[i]->_orderSlot = static_cast<int>(i);
+}
+
+void Scene::CompactOrder() {
+    if (!_hasNullSlots || _iterating > 0) return;
+    _hasNullSlots = false;
+    std::erase(_ordered, nullptr);
+    std::erase(_added, nullptr);
+    for (size_t i = 0; i < _ordered.size(); ++i) _ordered[i]->_orderSlot = static_cast<int>(i);
+    for (size_t i = 0; i < _added.size(); ++i) _added[i]->_addedSlot = static_cast<int>(i);
+}
+
+void Scene::Unlink(Component* c) {
+    if (c->_orderSlot >= 0) _ordered[static_cast<size_t>(c->_orderSlot)] = nullptr;
+    if (c->_addedSlot >= 0) _added[static_cast<size_t>(c->_addedSlot)] = nullptr;
+    c->_orderSlot = c->_addedSlot = -1;
+    _hasNullSlots = true;
+}
+
+void Scene::ReleaseObject(GameObject* go) {
+    // Swap with the last and pop: the list only owns, its order means nothing.
+    const size_t i = go->_objectIndex;
+    std::unique_ptr<GameObject> dying = std::move(_objects[i]);
+    if (i + 1 != _objects.size()) {
+        _objects[i] = std::move(_objects.back());
+        _objects[i]->_objectIndex = i;
+    }
+    _objects.pop_back();
 }
 
 std::vector<Component*> Scene::OrderedComponents() {
@@ -227,8 +265,7 @@ void Scene::RunPendingStarts() {
             const Component* ca = a.Get();
             const Component* cb = b.Get();
             if (!ca || !cb) return ca != nullptr && cb == nullptr;
-            const int oa = ca->ExecutionOrder(), ob = cb->ExecutionOrder();
-            return oa != ob ? oa < ob : ca->_sequence < cb->_sequence;
+            return RunsBefore(ca, cb);
         });
         for (auto& ref : batch) {
             Component* c = ref.Get();
@@ -351,11 +388,10 @@ void Scene::EndFrame() {
         for (auto& ref : batch)
             if (Object* o = ref.Get()) DestroyNow(o);
     }
-    if (_hasNullSlots) {
-        std::erase(_ordered, nullptr);
-        std::erase(_added, nullptr);
-        _hasNullSlots = false;
-    }
+    CompactOrder();
+    // Components destroyed before their Start leave dead entries; a scene that runs no
+    // Update (tools) would otherwise collect them.
+    std::erase_if(_pendingStart, [](const Ref<Component>& r) { return !r; });
     _routines.EndFrame();
 }
 
@@ -383,11 +419,7 @@ void Scene::DestroyComponent(Component* c) {
         Guarded(c, [c] { c->OnDisable(); });
     }
     if (c->_awoken) Guarded(c, [c] { c->OnDestroy(); });
-    for (auto& slot : _ordered)
-        if (slot == c) slot = nullptr;
-    for (auto& slot : _added)
-        if (slot == c) slot = nullptr;
-    _hasNullSlots = true;
+    Unlink(c);
     auto& comps = go->_components;
     auto it = std::find_if(comps.begin(), comps.end(), [c](const auto& p) { return p.get() == c; });
     if (it != comps.end()) comps.erase(it);  // deletes c
@@ -429,19 +461,12 @@ void Scene::DestroyObjectTree(GameObject* root) {
         for (GameObject* go : tree) s->OnObjectDestroyed(*this, go);
 
     // Unlink from the scene's lists.
-    std::unordered_set<const Component*> dying;
-    std::unordered_set<const GameObject*> dyingObjects(tree.begin(), tree.end());
     for (GameObject* go : tree)
-        for (auto& c : go->_components) dying.insert(c.get());
-    for (auto& slot : _ordered)
-        if (slot && dying.count(slot)) slot = nullptr;
-    for (auto& slot : _added)
-        if (slot && dying.count(slot)) slot = nullptr;
-    _hasNullSlots = true;
+        for (auto& c : go->_components) Unlink(c.get());
     root->_transform->DetachFromParent();
     // Children go first so no object outlives its parent's components.
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) (*it)->_components.clear();
-    std::erase_if(_objects, [&](const std::unique_ptr<GameObject>& p) { return dyingObjects.count(p.get()) > 0; });
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it) ReleaseObject(*it);
 }
 
 }  // namespace engine

@@ -129,7 +129,8 @@ public:
     void RemoveRoot(Transform* t);
     /// Moves a root to index among the roots (clamped).
     void SetRootIndex(Transform* t, int index);
-    /// Components with hooks, in script order (for tools and tests).
+    /// Components with hooks, in script order (for tools and tests). The order is read once,
+    /// when a component is added: ExecutionOrder() must not change over a component's life.
     std::vector<Component*> OrderedComponents();
 
 private:
@@ -137,6 +138,14 @@ private:
     void EndConstruction();
     void RunPendingStarts();
     void SortIfNeeded();
+    /// Drops the slots of destroyed components and renumbers the rest.
+    void CompactOrder();
+    /// Takes a dying component out of the hook order (O(1)).
+    void Unlink(Component* c);
+    /// Deletes a game object whose components are already gone.
+    void ReleaseObject(GameObject* go);
+    /// Script order: ExecutionOrder, then creation.
+    static bool RunsBefore(const Component* a, const Component* b);
     template <class F> void ForEachEnabled(F&& f);
     void DestroyObjectTree(GameObject* go);
     void DestroyComponent(Component* c);
@@ -148,7 +157,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<Transform*> _roots;
     std::vector<Component*> _ordered;          // hook order; null slots compacted at frame end
-    std::vector<Component*> _added;            // registered this phase, merged at the next
+    std::vector<Component*> _added;            // registered since the last sort, merged in at the next
     std::vector<Ref<Component>> _pendingStart;
     std::vector<Ref<Component>> _constructed;  // components added under a construction scope
     std::vector<Ref<Object>> _destroyQueue;

@@ -122,6 +122,7 @@ private:
     bool _destroyRequested = false;
     bool _destroying = false;  // teardown begun: the tree may no longer change shape
     size_t _objectIndex = 0;   // place in the scene's object list
+    bool _wakeListed = false;  // already in the list a closing construction scope wakes
 };
 
 }  // namespace engine

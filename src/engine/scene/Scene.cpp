@@ -1,7 +1,6 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
@@ -81,8 +80,9 @@ GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
 void Scene::AddRoot(Transform* t) { _roots.push_back(t); }
 
 void Scene::RemoveRoot(Transform* t) {
-    auto it = std::find(_roots.begin(), _roots.end(), t);
-    if (it != _roots.end()) _roots.erase(it);
+    // From the back: what goes first is mostly what came last (spawned objects).
+    auto it = std::find(_roots.rbegin(), _roots.rend(), t);
+    if (it != _roots.rend()) _roots.erase(std::next(it).base());
 }
 
 void Scene::SetRootIndex(Transform* t, int index) {
@@ -141,15 +141,22 @@ void Scene::EndConstruction() {
         Ref<GameObject> object;
     };
     std::vector<Built> built;
-    std::unordered_set<const GameObject*> seen;
+    // A root's place among many roots is a linear search: look it up once per root.
+    std::vector<std::pair<const Transform*, int>> rootIndex;
     for (auto& ref : pending) {
         Component* c = ref.Get();
-        if (!c || !seen.insert(c->_gameObject).second) continue;
+        if (!c || c->_gameObject->_wakeListed) continue;
+        c->_gameObject->_wakeListed = true;
         Built b{{}, Ref<GameObject>(c->_gameObject)};
-        for (const Transform* t = c->_gameObject->_transform; t; t = t->Parent()) b.path.push_back(t->GetSiblingIndex());
+        const Transform* t = c->_gameObject->_transform;
+        for (; t->Parent(); t = t->Parent()) b.path.push_back(t->GetSiblingIndex());
+        auto known = std::find_if(rootIndex.begin(), rootIndex.end(), [t](const auto& r) { return r.first == t; });
+        if (known == rootIndex.end()) known = rootIndex.insert(rootIndex.end(), {t, t->GetSiblingIndex()});
+        b.path.push_back(known->second);
         std::reverse(b.path.begin(), b.path.end());
         built.push_back(std::move(b));
     }
+    for (auto& b : built) b.object->_wakeListed = false;
     std::stable_sort(built.begin(), built.end(), [](const Built& a, const Built& b) { return a.path < b.path; });
     for (auto& b : built) {
         GameObject* go = b.object.Get();

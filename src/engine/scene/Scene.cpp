@@ -41,7 +41,10 @@ Scene::Scene(std::string name) : _name(std::move(name)) {
 }
 
 Scene::~Scene() {
-    // Tear down every root so that components see OnDisable/OnDestroy in order.
+    // Tear down every root so that components see OnDisable/OnDestroy in order. What the
+    // teardown hooks make is built under a scope that never closes: it never wakes, so
+    // it cannot spawn in turn, and it goes with the rest.
+    ++_constructionDepth;
     _routines.StopAll(nullptr);
     while (!_roots.empty()) DestroyObjectTree(_roots.back()->gameObject());
     _systemOrder.clear();

@@ -20,8 +20,15 @@ struct Coin {
 TEST(Event, HandlersRunInSubscriptionOrderWithTheArguments) {
     Event<int, const std::string&> e;
     std::vector<std::string> calls;
-    e.Add([&](int n, const std::string& s) { calls.push_back("a" + std::to_string(n) + s); });
-    e.Add([&](int n, const std::string& s) { calls.push_back("b" + std::to_string(n) + s); });
+    // Built with += : g++ 12 at -O3 warns falsely (-Wrestrict) on "a" + std::to_string(n) + s.
+    auto entry = [](char who, int n, const std::string& s) {
+        std::string out(1, who);
+        out += std::to_string(n);
+        out += s;
+        return out;
+    };
+    e.Add([&](int n, const std::string& s) { calls.push_back(entry('a', n, s)); });
+    e.Add([&](int n, const std::string& s) { calls.push_back(entry('b', n, s)); });
     EXPECT_TRUE(e.HasSubscribers());
     e.Invoke(1, "x");
     e(2, "y");

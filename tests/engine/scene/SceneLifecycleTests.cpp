@@ -538,4 +538,21 @@ TEST_F(SceneTest, SceneTeardownDisablesAndDestroysEverything) {
     EXPECT_EQ(log, (HookLog{"C.OnDestroy", "C.OnDisable", "P.OnDestroy", "P.OnDisable", "Q.OnDestroy", "Q.OnDisable"}));
 }
 
+// Objects spawned by OnDestroy while the scene itself goes stay asleep and go with it:
+// a spawner that spawns again when destroyed cannot keep the teardown alive.
+TEST_F(SceneTest, SceneTeardownEndsThoughOnDestroySpawns) {
+    HookLog spawned;
+    {
+        Scene s("Other");
+        auto* a = s.CreateGameObject("A")->AddComponent<HookRecorder>(&log, "A");
+        std::function<void(HookRecorder&)> spawn = [&](HookRecorder& r) {
+            auto* next = r.scene()->CreateGameObject("Spawned")->AddComponent<HookRecorder>(&spawned, "S");
+            next->On("OnDestroy", spawn);
+        };
+        a->On("OnDestroy", spawn);
+    }
+    EXPECT_TRUE(spawned.empty());
+    EXPECT_EQ(std::count(log.begin(), log.end(), "A.OnDestroy"), 1);
+}
+
 }  // namespace

@@ -17,16 +17,22 @@ class GameObject : public Object {
 public:
     ~GameObject() override;
 
+    /// Its Transform (never null).
     Transform* transform() const { return _transform; }
+    /// The scene that owns it (never null).
     Scene* scene() const { return _scene; }
 
+    /// Layer 0..31.
     int Layer() const { return _layer; }
     /// Layer 0..31 (physics and cameras filter by it).
     void SetLayer(int layer);
+    /// Tag ("Untagged" by default).
     const std::string& Tag() const { return _tag; }
     void SetTag(std::string tag) { _tag = std::move(tag); }
+    /// Whether the tag equals tag.
     bool CompareTag(const std::string& tag) const { return _tag == tag; }
 
+    /// Its own active switch (the object may still be inactive through an ancestor).
     bool ActiveSelf() const { return _activeSelf; }
     /// Active itself and every ancestor active.
     bool ActiveInHierarchy() const { return _activeInHierarchy; }
@@ -51,6 +57,7 @@ public:
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
+    /// Every component of type (or interface) T on this object, in the order added.
     template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : _components)
@@ -82,6 +89,7 @@ public:
                 if (T* t = go->GetComponent<T>()) return t;
         return nullptr;
     }
+    /// Every component of type (or interface) T on this object, then on each ancestor up to the root.
     template <class T> std::vector<T*> GetComponentsInParent(bool includeInactive = false) const {
         std::vector<T*> out;
         for (const GameObject* go = this; go; go = go->Parent())
@@ -89,9 +97,13 @@ public:
                 for (T* t : go->GetComponents<T>()) out.push_back(t);
         return out;
     }
+    /// Its components, the Transform first.
     const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+    /// The parent object, or null at the root.
     GameObject* Parent() const;
+    /// Number of direct children.
     int ChildObjectCount() const;
+    /// Direct child at index (0..ChildObjectCount()-1; throws std::out_of_range otherwise).
     GameObject* ChildObject(int index) const;
 
     /// Requests destruction of an object (with its descendants) or a component at the

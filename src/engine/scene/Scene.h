@@ -45,6 +45,7 @@ public:
     /// The active scene, or null when none exists. The first scene made becomes active.
     static Scene* Active() { return _active; }
     void MakeActive() { _active = this; }
+    /// The name given at creation (for logs).
     const std::string& Name() const { return _name; }
 
     /// Creates an object (under parent, keeping local placement at identity). Its
@@ -71,14 +72,17 @@ public:
     private:
         Scene& _s;
     };
+    /// A construction scope is open (added components wait).
     bool IsConstructing() const { return _constructionDepth > 0; }
 
     // ---- scene-wide finds (hierarchy order) ----
+    /// First component of type (or interface) T over the roots in order, depth first; null when none.
     template <class T> T* FindObjectOfType(bool includeInactive = false) const {
         for (Transform* r : _roots)
             if (T* t = r->gameObject()->GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
+    /// Every component of type (or interface) T, in hierarchy order.
     template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         for (Transform* r : _roots)
@@ -89,6 +93,7 @@ public:
     GameObject* Find(const std::string& nameOrPath) const;
 
     // ---- systems ----
+    /// The scene's system of type S, made (from the scene) on first use; systems run in that order.
     template <class S> S& GetSystem() {
         auto it = _systems.find(std::type_index(typeid(S)));
         if (it == _systems.end()) {
@@ -100,32 +105,47 @@ public:
         }
         return static_cast<S&>(*it->second);
     }
+    /// The scene's system of type S, or null when it was never made.
     template <class S> S* FindSystem() const {
         auto it = _systems.find(std::type_index(typeid(S)));
         return it == _systems.end() ? nullptr : static_cast<S*>(it->second.get());
     }
 
     // ---- frame phases (called by the frame loop; tests call them directly) ----
+    /// One physics step: pending Starts, FixedUpdate in script order, then AfterFixedUpdate of each system.
     void FixedStep();
+    /// BeforeUpdate of each system, pending Starts, Update in script order, routines, delayed calls.
     void Update();
+    /// LateUpdate in script order, then AfterLateUpdate of each system.
     void LateUpdate();
+    /// OnGUI in script order.
     void OnGUI();
+    /// Due delayed destroys, then every destruction requested this frame (and by its OnDestroys).
     void EndFrame();
     /// One whole frame without physics steps: Update, LateUpdate, OnGUI, EndFrame.
     void StepFrameNoPhysics();
 
+    /// The scheduler of this scene's routines.
     RoutineScheduler& Routines() { return _routines; }
 
     // ---- used by GameObject and Component ----
+    /// Queues target (object or component) for the end of the frame, or after delaySeconds of game time.
     void RequestDestroy(Object* target, float delaySeconds);
+    /// Destroys target now; a target already being torn down is left to its teardown.
     void DestroyNow(Object* target);
+    /// Registers a component just attached to one of this scene's objects.
     void OnComponentAdded(Component* c);
     /// Brings a component's hook state in line with its object's and its own switch.
     void RefreshComponent(Component* c);
+    /// Schedules fn for owner after delay s of game time, then every repeat s when repeat > 0.
     void AddInvoke(Component* owner, const std::string& name, float delay, std::function<void()> fn, float repeat);
+    /// Cancels owner's delayed calls named *name, or all of them when name is null.
     void CancelInvoke(const Component* owner, const std::string* name);
+    /// Whether owner has a pending delayed call named name.
     bool IsInvoking(const Component* owner, const std::string& name) const;
+    /// Appends t to the roots.
     void AddRoot(Transform* t);
+    /// Takes t out of the roots (no effect when it is not one).
     void RemoveRoot(Transform* t);
     /// Moves a root to index among the roots (clamped).
     void SetRootIndex(Transform* t, int index);

@@ -184,6 +184,24 @@ TEST_F(TransformTest, ReparentingUnderItselfOrADescendantIsRefused) {
     EXPECT_EQ(scene.Roots(), (std::vector<Transform*>{a}));
 }
 
+TEST_F(TransformTest, ParentingAcrossScenesIsRefused) {
+    engine::Scene other("Other");
+    Transform* here = Make("Here");
+    Transform* there = other.CreateGameObject("There")->transform();
+    std::vector<std::string> asserts;
+    auto old = engine::SetAssertHandler(
+        [&](const char*, const std::string& message, const char*, int) { asserts.push_back(message); });
+    here->SetParent(there);
+    GameObject* made = scene.CreateGameObject("Made", there);
+    engine::SetAssertHandler(old);
+    ASSERT_EQ(asserts.size(), 2u);
+    EXPECT_NE(asserts[1].find("another scene"), std::string::npos) << asserts[1];
+    EXPECT_EQ(here->Parent(), nullptr);
+    EXPECT_EQ(there->ChildCount(), 0);
+    EXPECT_EQ(made->transform()->Parent(), nullptr);  // made at the root of its own scene
+    EXPECT_EQ(scene.Roots(), (std::vector<Transform*>{here, made->transform()}));
+}
+
 TEST_F(TransformTest, ReparentingChangesActivity) {
     Transform* off = Make("Off");
     off->gameObject()->SetActive(false);

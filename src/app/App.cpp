@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "app/DemoScene.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -30,11 +32,17 @@ bool App::Setup() {
     engine::TimeControl::Reset();
     if (_options.seed) engine::Random::InitState(*_options.seed);
     if (!_options.reportPath.empty()) engine::RunReport::Enable();
+    if (!_options.assetsDir.empty()) engine::Resources::SetRoot(_options.assetsDir);
     if (!SetupServices()) return false;
     _loop.Stages().input = [this] { PollInput(); };
     _scene = std::make_unique<engine::Scene>("Game");
     _scene->MakeActive();
-    BuildScene();
+    try {
+        BuildScene();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "wobble: cannot build the game scene: %s\n", e.what());
+        return false;
+    }
     return true;
 }
 
@@ -70,9 +78,17 @@ void App::PollInput() {
     if (_script) _script->ApplyUntil(now, *_input);
     if (_recorder) _recorder->RecordFrame(now, *_input);
     engine::HttpClient::Default().Poll();
+    engine::Resources::Update();  // asynchronous loads and unloads due this frame
 }
 
-void App::BuildScene() { BuildDemoScene(*_scene); }
+void App::BuildScene() {
+    // The game scene is a packaged template; without one the demo scene runs.
+    if (auto game = engine::Resources::LoadTemplate("GameScene")) {
+        engine::Instantiate(*game, nullptr, _scene.get());
+        return;
+    }
+    BuildDemoScene(*_scene);
+}
 
 bool App::ShouldStop() const {
     if (quitRequested) return true;

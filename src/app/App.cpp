@@ -22,8 +22,6 @@ namespace {
 bool quitRequested = false;
 // Headless runs without --frames or --seconds stop after this much game time.
 constexpr double kDefaultHeadlessSeconds = 30.0;
-// Template of the game scene in the packaged resources.
-constexpr const char* kGameSceneName = "GameScene";
 }  // namespace
 
 App::App(AppOptions options) : _options(std::move(options)) {}
@@ -38,10 +36,6 @@ bool App::Setup() {
     engine::TimeControl::Reset();
     if (_options.seed) engine::Random::InitState(*_options.seed);
     if (!_options.reportPath.empty()) engine::RunReport::Enable();
-    if (!SetupServices()) return false;
-    _loop.Stages().input = [this] { PollInput(); };
-    // Process-wide input switches start cleared, before the first scene exists.
-    GameInput::ResetOnPlayModeEnter();
     if (!_options.assetsDir.empty()) engine::Resources::SetRoot(_options.assetsDir);
     // Templates name layers; the names are the project's physics settings'.
     if (!_options.assetsDir.empty()) engine::PhysicsSettings::SetAssetsRoot(_options.assetsDir);
@@ -50,9 +44,19 @@ bool App::Setup() {
         for (int i = 0; i < engine::PhysicsSettings::LayerCount; ++i)
             engine::LayerNames::SetName(i, physics.layerNames[static_cast<size_t>(i)]);
     }
+    if (!SetupServices()) return false;
+    _loop.Stages().input = [this] { PollInput(); };
+    // Process-wide input switches start cleared, before the first scene exists.
+    GameInput::ResetOnPlayModeEnter();
     _scene = std::make_unique<engine::Scene>("Game");
     _scene->MakeActive();
-    return BuildScene();
+    try {
+        BuildScene();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "wobble: cannot build the game scene: %s\n", e.what());
+        return false;
+    }
+    return true;
 }
 
 bool App::SetupServices() {
@@ -87,36 +91,25 @@ void App::PollInput() {
     if (_script) _script->ApplyUntil(now, *_input);
     if (_recorder) _recorder->RecordFrame(now, *_input);
     engine::HttpClient::Default().Poll();
+    engine::Resources::Update();  // asynchronous loads and unloads due this frame
 }
 
-bool App::BuildScene() {
-    std::shared_ptr<const engine::Template> game;
-    try {
-        game = engine::Resources::LoadTemplate(kGameSceneName);
-        if (!_options.level.empty() && !engine::Resources::LoadTemplate(_options.level)) {
-            std::fprintf(stderr, "wobble: no level named '%s' in %s\n", _options.level.c_str(),
-                         engine::Resources::SearchedRootsText().c_str());
-            return false;
+void App::BuildScene() {
+    // The game scene is a packaged template; without one the demo scene runs.
+    if (auto game = engine::Resources::LoadTemplate("GameScene")) {
+        if (!_options.level.empty() && !engine::Resources::LoadTemplate(_options.level))
+            throw std::runtime_error("no level named '" + _options.level + "' in " +
+                                     engine::Resources::SearchedRootsText());
+        engine::GameObject* root = engine::Instantiate(*game, nullptr, _scene.get());
+        if (!_options.level.empty()) {
+            // One level played directly: the cycle holds just that name.
+            Main* main = root->GetComponentInChildren<Main>(true);
+            if (!main) throw std::runtime_error("the game scene has no Main, so --level cannot be used");
+            main->levelNames = {_options.level};
         }
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "wobble: %s\n", e.what());
-        return false;
+        return;
     }
-    if (!game) {
-        BuildDemoScene(*_scene);
-        return true;
-    }
-    engine::GameObject* root = game->Instantiate(nullptr, _scene.get());
-    if (!_options.level.empty()) {
-        // One level played directly: the cycle holds just that name.
-        Main* main = root->GetComponentInChildren<Main>(true);
-        if (!main) {
-            std::fprintf(stderr, "wobble: the game scene has no Main, so --level cannot be used\n");
-            return false;
-        }
-        main->levelNames = {_options.level};
-    }
-    return true;
+    BuildDemoScene(*_scene);
 }
 
 bool App::ShouldStop() const {

@@ -26,9 +26,7 @@ private:
     bool Setup();
     bool SetupServices();
     void PollInput();
-    /// Builds the game scene from the "GameScene" template (the demo scene when none is
-    /// packaged); false, with the reason printed, when it cannot be built.
-    bool BuildScene();
+    void BuildScene();
     bool ShouldStop() const;
     void Finish(double wallSeconds);
 

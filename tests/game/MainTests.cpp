@@ -340,7 +340,7 @@ TEST_F(MainTest, PauseFreezesTheDeathTimerAndThePhysicsButNotTheRoutine) {
 
 TEST_F(MainTest, LevelPlacedUnderTheDriverIsPlayedOnceWithItsWarning) {
     levels->Add("A");
-    Level* placed = testsupport::BuildTestLevel(*scene, main->transform(), "Placed");
+    Level* placed = testsupport::BuildTestLevel(scene, main->transform(), "Placed");
     engine::Ref<Level> placedRef(placed);
     main->levelNames = {"A"};
     {

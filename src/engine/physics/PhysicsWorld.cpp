@@ -789,7 +789,12 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
 }
 
 void PhysicsWorld::Impl::RemoveJointFromBullet(JointRecord& j) {
-    if (j.inBullet) world.removeConstraint(j.constraint.get());
+    if (j.inBullet) {
+        world.removeConstraint(j.constraint.get());
+        // A body hanging asleep from the joint must notice that it is free.
+        if (j.own && j.own->body) j.own->body->activate();
+        if (j.connected && j.connected->body) j.connected->body->activate();
+    }
     j.inBullet = false;
     if (j.own) std::erase(j.own->joints, &j);
     if (j.connected) std::erase(j.connected->joints, &j);

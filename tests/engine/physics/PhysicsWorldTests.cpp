@@ -315,10 +315,24 @@ float WorstAnchorGap(const CapsuleChain& chain, float linkLength) {
     return worst;
 }
 
+/// Lifts a chain 0.3 m off its slope and sets every link moving and spinning, so that it
+/// has to land and settle.
+void Disturb(const CapsuleChain& chain, float slopeDegrees) {
+    const Vector3 n = PhysicsSampleScenes::SlopeRotation(slopeDegrees) * Vector3::Up();
+    for (size_t i = 0; i < chain.bodies.size(); ++i) {
+        Rigidbody* rb = chain.bodies[i];
+        const float sign = i % 2 ? 1.0f : -1.0f;
+        rb->transform()->SetPosition(rb->transform()->Position() + n * 0.3f);
+        rb->SetAngularVelocity({0, 2.0f * sign, static_cast<float>(i % 3)});
+        rb->SetVelocity({0.3f * sign, 0, 0.5f});
+    }
+}
+
 TEST_F(PhysicsWorldTest, ChainOnASlopeComesToRestWithinThreeSecondsAndStays) {
     const CapsuleChainOptions o;
     PhysicsSampleScenes::CreateGround(*scene, 20.0f, 0.9f);
     const CapsuleChain chain = PhysicsSampleScenes::CreateChainOnSlope(*scene, 20.0f, 0.0f, 1.0f, o);
+    Disturb(chain, 20.0f);
     StepFixed(150);  // 3 s
     const Vector3 rested = chain.bodies.front()->Position();
     float worst = 0.0f;
@@ -336,6 +350,7 @@ TEST_F(PhysicsWorldTest, ChainKeptAwakeOnASlopeStillRests) {
     o.keepAwake = true;
     PhysicsSampleScenes::CreateGround(*scene, 20.0f, 0.9f);
     const CapsuleChain chain = PhysicsSampleScenes::CreateChainOnSlope(*scene, 20.0f, 0.0f, 1.0f, o);
+    Disturb(chain, 20.0f);
     StepFixed(150);
     const Vector3 rested = chain.bodies.back()->Position();
     float worst = 0.0f;
@@ -344,7 +359,7 @@ TEST_F(PhysicsWorldTest, ChainKeptAwakeOnASlopeStillRests) {
         worst = std::max(worst, LargestSpin(chain));
     }
     EXPECT_LT(worst, 0.05f);
-    EXPECT_LT(Vector3::Distance(chain.bodies.back()->Position(), rested), 0.02f) << "creeps";
+    EXPECT_LT(Vector3::Distance(chain.bodies.back()->Position(), rested), 0.005f) << "creeps";
 }
 
 TEST_F(PhysicsWorldTest, ChainDroppedFromFiveMetresKeepsEveryJoint) {

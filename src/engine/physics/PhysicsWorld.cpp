@@ -216,7 +216,11 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o)
     gDeactivationTime = s.sleepTime;
     btContactSolverInfo& info = world.getSolverInfo();
     info.m_numIterations = std::max(1, s.solverIterations);
-    info.m_splitImpulse = 1;  // penetration recovery adds no energy
+    // Every overlap is pushed apart by split impulses, which add no velocity: bodies do not
+    // pop out of each other, and the impulse a contact reports is the one that stopped
+    // the bodies (Bullet's default keeps shallow overlaps in the velocity solve).
+    info.m_splitImpulse = 1;
+    info.m_splitImpulsePenetrationThreshold = 0.0f;
     info.m_restitutionVelocityThreshold = s.bounceThreshold;
     info.m_jointFeedbackInWorldSpace = true;
     filter = std::make_unique<OverlapFilter>(this);
@@ -565,8 +569,21 @@ btTransform PhysicsWorld::Impl::TriggerPose(const ColliderRecord& c) const {
     return c.attached->ObjectPose() * c.localPose;
 }
 
+void PhysicsWorld::Impl::WakeTouching(const btCollisionObject* o) {
+    // Bullet leaves sleeping bodies where they are when their support goes: wake them.
+    const int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const btCollisionObject* other = m->getBody0() == o ? m->getBody1() : (m->getBody1() == o ? m->getBody0() : nullptr);
+        if (other) const_cast<btCollisionObject*>(other)->activate();
+    }
+}
+
 void PhysicsWorld::Impl::RemoveOwnObject(ColliderRecord& c) {
-    if (c.inBullet) world.removeCollisionObject(c.object.get());
+    if (c.inBullet) {
+        WakeTouching(c.object.get());
+        world.removeCollisionObject(c.object.get());
+    }
     c.inBullet = false;
 }
 
@@ -611,7 +628,10 @@ void PhysicsWorld::Impl::RemoveBodyFromBullet(BodyRecord& b) {
         RemoveJointFromBullet(*j);
         j->limitsDirty = true;
     }
-    if (b.inBullet) world.removeRigidBody(b.body.get());
+    if (b.inBullet) {
+        WakeTouching(b.body.get());
+        world.removeRigidBody(b.body.get());
+    }
     b.inBullet = false;
     b.dirty = true;
     structureDirty = true;
@@ -789,7 +809,12 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
 }
 
 void PhysicsWorld::Impl::RemoveJointFromBullet(JointRecord& j) {
-    if (j.inBullet) world.removeConstraint(j.constraint.get());
+    if (j.inBullet) {
+        world.removeConstraint(j.constraint.get());
+        // A body hanging asleep from the joint must notice that it is free.
+        if (j.own && j.own->body) j.own->body->activate();
+        if (j.connected && j.connected->body) j.connected->body->activate();
+    }
     j.inBullet = false;
     if (j.own) std::erase(j.own->joints, &j);
     if (j.connected) std::erase(j.connected->joints, &j);

@@ -214,6 +214,7 @@ struct PhysicsWorld::Impl {
     void RemoveBodyFromBullet(physics_detail::BodyRecord& b);
     void PlaceOwnObject(physics_detail::ColliderRecord& c);
     void RemoveOwnObject(physics_detail::ColliderRecord& c);
+    void WakeTouching(const btCollisionObject* o);
     void BuildJoint(physics_detail::JointRecord& j);
     void RemoveJointFromBullet(physics_detail::JointRecord& j);
     void UpdateJointLimits(physics_detail::JointRecord& j);

@@ -69,7 +69,11 @@ void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 wp = model * vec4(aPosition, 1.0);
     vWorldPos = wp.xyz;
-    vNormal = transpose(inverse(mat3(model))) * aNormal;
+    // Inverse transpose of a rotation-and-scale matrix: M scaled by 1 / scale^2 per axis
+    // (cheaper than inverse(), exact without shear).
+    mat3 m = mat3(model);
+    vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+    vNormal = m * (aNormal / max(s2, vec3(1e-12)));
     vColor = aColor * aVertexColor;
     vEmission = aEmission;
     gl_Position = uViewProj * wp;

@@ -18,6 +18,7 @@ public:
         Camera* camera = nullptr;
         Light* sun = nullptr;
         GameObject* tallBox = nullptr;      ///< a tower that throws a long shadow
+        GameObject* rider = nullptr;        ///< the rider figure (its board has a trail)
         Vector3 shadowedGroundPoint;        ///< on the ground inside the tower's shadow
         Vector3 litGroundPoint;             ///< on open ground in sunlight
         int boxes = 0;                      ///< boxes created

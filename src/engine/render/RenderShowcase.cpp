@@ -35,6 +35,11 @@ GameObject* Shape(Scene& scene, Transform* parent, const char* name, PrimitiveTy
 
 }  // namespace
 
+Vector3 RenderShowcase::CoursePoint(float z) {
+    const float i = (z + 4.0f) / 2.0f;
+    return {2.5f * std::sin(i * 0.1f), CourseHeight(z), z};
+}
+
 RenderShowcase::Result RenderShowcase::Build(Scene& scene, int boxCount) {
     Result out;
     GameObject* root = scene.CreateGameObject("Showcase");

@@ -26,6 +26,8 @@ public:
 
     /// Builds the scene into scene (its objects go under one root named "Showcase").
     static Result Build(Scene& scene, int boxCount = 500);
+    /// The course's surface at distance z along it: the centre line's x and the height.
+    static Vector3 CoursePoint(float z);
 };
 
 }  // namespace engine

@@ -12,6 +12,10 @@
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DebugDraw.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/ui/Button.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshFilter.h"
@@ -281,6 +285,96 @@ TEST_F(GLRendererTest, ShowcaseScreenshot) {
     EXPECT_LE(renderer->Stats().drawCalls, 16);
     if (const char* dir = std::getenv("WOBBLE_SCREENSHOT_DIR"))
         std::filesystem::copy_file(path, std::string(dir) + "/render-scene.png", std::filesystem::copy_options::overwrite_existing);
+}
+
+TEST_F(GLRendererTest, EffectsScreenshot) {
+    // The second README picture: a carving rider close up with a spray, its board trail,
+    // debug rays, on-screen buttons and a debug panel.
+    TearDown();
+    WindowSettings ws;
+    ws.width = 540;
+    ws.height = 960;
+    ws.hidden = true;
+    ASSERT_TRUE(window.Open(ws)) << window.LastError();
+    renderer = GLRenderer::Create(window);
+    ASSERT_NE(renderer, nullptr);
+    scene = std::make_unique<Scene>("Effects");
+    const RenderShowcase::Result built = RenderShowcase::Build(*scene, 400);
+    Transform* cam = built.camera->transform();
+    const Vector3 riderStart = RenderShowcase::CoursePoint(14.0f);
+    built.rider->transform()->SetPosition(riderStart);
+    built.rider->transform()->SetRotation(Quaternion::Euler(0.0f, 10.0f, -8.0f));
+    const Vector3 riderEnd = RenderShowcase::CoursePoint(16.4f);
+    cam->SetPosition(riderEnd + Vector3{2.2f, 2.0f, 4.2f});
+    cam->LookAt(riderEnd + Vector3{-0.3f, 0.6f, -0.6f});
+    built.camera->fieldOfView = 50.0f;
+    Transform* board = built.rider->transform()->Find("Board");
+    ASSERT_NE(board, nullptr);
+    GameObject* sprayGo = scene->CreateGameObject("Spray", board);
+    sprayGo->transform()->SetLocalPosition({-2.0f, -1.0f, -0.35f});
+    sprayGo->transform()->SetLocalRotation(Quaternion::Euler(-40.0f, -110.0f, 0.0f));
+    ParticleSystem* spray = sprayGo->AddComponent<ParticleSystem>();
+    spray->rateOverTime = 160.0f;
+    spray->startColor = Color::FromBytes(255, 255, 255, 230);
+    spray->startColor2 = Color::FromBytes(200, 225, 255, 200);
+    spray->startSpeedMin = 2.5f;
+    spray->startSpeedMax = 4.5f;
+    spray->startSizeMin = 0.06f;
+    spray->startSizeMax = 0.16f;
+    spray->shapeAngle = 20.0f;
+    GameObject* sparksGo = scene->CreateGameObject("Sparks", board);
+    sparksGo->transform()->SetLocalPosition({1.8f, -1.0f, -0.45f});
+    sparksGo->transform()->SetLocalRotation(Quaternion::Euler(-30.0f, 160.0f, 0.0f));
+    ParticleSystem* sparks = sparksGo->AddComponent<ParticleSystem>();
+    sparks->rateOverTime = 70.0f;
+    sparks->stretched = true;
+    sparks->additive = true;
+    sparks->startColor = Color::FromBytes(255, 200, 90);
+    sparks->startColor2 = Color::FromBytes(255, 130, 40);
+    sparks->startSizeMin = sparks->startSizeMax = 0.03f;
+    sparks->startSpeedMin = 4.0f;
+    sparks->startSpeedMax = 7.0f;
+
+    OpenOverlay();
+    GameObject* canvasGo = scene->CreateGameObject("Canvas");
+    canvasGo->AddComponent<Canvas>();
+    auto button = [&](const char* label, Vector2 pos, Color color) {
+        GameObject* b = scene->CreateGameObject(label, canvasGo->transform());
+        b->AddComponent<RectTransform>()->AnchorAt({0.5f, 0.0f}, pos, {420, 150});
+        Image* img = b->AddComponent<Image>();
+        img->color = color;
+        img->cornerRadius = 40;
+        b->AddComponent<Button>();
+        GameObject* t = scene->CreateGameObject("Text", b->transform());
+        t->AddComponent<RectTransform>()->StretchToParent();
+        Text* text = t->AddComponent<Text>();
+        text->text = label;
+        text->fontSize = 58;
+        text->bold = true;
+        text->alignment = TextAnchor::MiddleCenter;
+    };
+    button("リトライ", {-230, 120}, Color::FromBytes(242, 109, 91, 235));
+    button("次のステージ", {230, 120}, Color::FromBytes(96, 190, 158, 235));
+    auto gui = [] {
+        DebugPanel panel({10, 10, 520, 22 * 6 + 26}, "Ground Landing Suppress", 15, 22);
+        panel.Line("接地: NO（0.42s 前に離地）");
+        panel.Line("抑制: ARMED（猶予残り 0.18s）", DebugPanel::Cyan, true);
+        panel.Line("── history ──");
+        panel.Line("t=12.40s Left_Foot imp=18.2 ang=12° → SAVED(死亡回避)", DebugPanel::Cyan);
+        panel.Line("t=9.85s 接地猶予が経過 → 抑制OFF(以降は着地でも死亡しうる)", DebugPanel::Yellow);
+    };
+    for (int i = 0; i < 40; ++i) {
+        const Vector3 p = RenderShowcase::CoursePoint(14.0f + 0.06f * static_cast<float>(i));
+        built.rider->transform()->SetPosition(p);
+        DebugDraw::DrawRay(p + Vector3{0, 0.3f, 0}, Vector3{0, -0.6f, 0}, Color(1.0f, 0.3f, 0.3f, 1.0f));
+        DebugDraw::DrawRay(p + Vector3{0, 0.2f, 0}, Quaternion::Euler(0, 25, 0) * Vector3{0, 0, 1.2f}, Color(0.3f, 1.0f, 0.4f, 1.0f));
+        Frame(1.0f / 60.0f, gui);
+    }
+    EXPECT_GT(renderer->Stats().particles, 50);
+    const std::string path = (std::filesystem::temp_directory_path() / "wobble_effects.png").string();
+    ASSERT_TRUE(renderer->Screenshot(path));
+    if (const char* dir = std::getenv("WOBBLE_SCREENSHOT_DIR"))
+        std::filesystem::copy_file(path, std::string(dir) + "/render-effects.png", std::filesystem::copy_options::overwrite_existing);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/render/RenderPipelineSettings.h"
 #include "engine/render/RenderShowcase.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
@@ -92,6 +93,34 @@ void BM_SubmitFrameGL(benchmark::State& state) {
     state.counters["visible"] = renderer->Stats().visible;
 }
 BENCHMARK(BM_SubmitFrameGL)->Arg(500)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Whole frames on this machine's GL (llvmpipe here: a software GPU), GPU work included,
+// at MSAA 1 and 4 with one shadow cascade. Real time per frame.
+void BM_FrameWallGL(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    TimeControl::Reset();
+    Window window;
+    WindowSettings ws;
+    ws.hidden = true;
+    ws.vsync = false;
+    if (!window.Open(ws)) {
+        state.SkipWithError(("no GL context: " + window.LastError()).c_str());
+        return;
+    }
+    auto renderer = GLRenderer::Create(window);
+    auto settings = std::make_shared<RenderPipelineSettings>();
+    settings->msaaSampleCount = static_cast<int>(state.range(0));
+    RenderPipelineSettings::SetActive(settings);
+    Scene scene("Bench");
+    RenderShowcase::Build(scene, 500);
+    for (auto _ : state) {
+        renderer->Render(scene);
+        glFinish();
+        TimeControl::EndFrame();
+    }
+    RenderPipelineSettings::SetActive(nullptr);
+}
+BENCHMARK(BM_FrameWallGL)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
 
 void BM_BuildQueueNull(benchmark::State& state) {
     TimeControl::Reset();

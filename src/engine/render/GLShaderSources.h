@@ -111,11 +111,11 @@ float Shadow(vec3 wp, vec3 n) {
                    clamp(sc.y, 2.0 * uShadowTexel.y, 1.0 - 2.0 * uShadowTexel.y));
     float s = 0.0;
     if (uShadowParams.z > 0.5) {
-        // 4 x 4 taps over hardware-filtered 2 x 2 compares: soft, even edges.
-        for (int x = 0; x < 4; ++x)
-            for (int y = 0; y < 4; ++y)
-                s += texture(uShadowMap, vec3(uv + (vec2(float(x), float(y)) - 1.5) * uShadowTexel, depth));
-        s *= 1.0 / 16.0;
+        // 3 x 3 taps over hardware-filtered 2 x 2 compares: soft, even edges.
+        for (int x = -1; x <= 1; ++x)
+            for (int y = -1; y <= 1; ++y)
+                s += texture(uShadowMap, vec3(uv + vec2(float(x), float(y)) * 1.2 * uShadowTexel, depth));
+        s *= 1.0 / 9.0;
     } else {
         s = texture(uShadowMap, vec3(uv, depth));
     }

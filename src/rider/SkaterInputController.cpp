@@ -12,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
+#include "engine/platform/RunReport.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/DebugPanel.h"
@@ -116,6 +117,25 @@ void SkaterInputController::Start() {
     if (standPose) ApplyPose(standPose, 0.0f, Quaternion::Identity());
     // 6. The speed measurement starts from here.
     if (Rigidbody* board = boardRigidbody.Get()) _prevBoardPosition = board->Position();
+    // The run report counts broken body states; the count is there (as 0) from the start.
+    engine::RunReport::Count(kNonFiniteCounter, 0);
+}
+
+void SkaterInputController::CountNonFiniteBodies() const {
+    int64_t broken = 0;
+    auto check = [&broken](const Rigidbody* rb) {
+        if (!rb->Position().IsFinite() || !rb->Rotation().IsFinite() || !rb->Velocity().IsFinite() ||
+            !rb->AngularVelocity().IsFinite())
+            ++broken;
+    };
+    for (const auto& rb : ragdollRigidbodies)
+        if (rb) check(rb.Get());
+    if (Rigidbody* board = boardRigidbody.Get()) check(board);
+    if (broken > 0) {
+        engine::RunReport::Count(kNonFiniteCounter, broken);
+        engine::Log::Error("[SkaterInputController] non-finite body state (" + std::to_string(broken) + " bodies)",
+                           this);
+    }
 }
 
 void SkaterInputController::CachePoses() {
@@ -230,6 +250,7 @@ void SkaterInputController::ReadPointer() {
 
 void SkaterInputController::FixedUpdate() {
     if (!settings || !ragdoll) return;
+    CountNonFiniteBodies();
     if (ragdoll->IsDead()) {
         ApplyDeathBraking();
         return;

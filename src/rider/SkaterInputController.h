@@ -43,6 +43,8 @@ class SkaterInputController : public engine::Behaviour {
 public:
     ENGINE_COMPONENT(SkaterInputController)
     using Pose = RagdollPoseData::Pose;
+    /// Run-report counter of rider bodies seen with a non-finite position, rotation or velocity.
+    static constexpr const char* kNonFiniteCounter = "nonFiniteBodyStates";
 
     // ---- scene references and settings ----
     engine::Ref<::Ragdoll> ragdoll;                          ///< the rider's body
@@ -129,6 +131,8 @@ private:
     engine::Vector3 SampleBoardGroundNormal() const;
     void ApplyDeathBraking();
     void DrawDevelopmentArrows() const;
+    /// Counts the rider's bodies whose state is not finite into the run report.
+    void CountNonFiniteBodies() const;
     // helpers
     engine::Transform* CachedBone(const std::string& name) const;
     bool KneeContact() const;

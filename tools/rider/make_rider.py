@@ -49,6 +49,28 @@ def rotate(q, v):
     return tuple(v[i] + t[i] * w + c2[i] for i in range(3))
 
 
+def qinv(q):
+    return (-q[0], -q[1], -q[2], q[3])
+
+
+def to_euler(q):
+    """Euler degrees (x, y, z) with euler(x, y, z) == q."""
+    x, y, z, w = q
+    m02 = 2 * (x * z + w * y)
+    m12 = 2 * (y * z - w * x)
+    m22 = 1 - 2 * (x * x + y * y)
+    m10 = 2 * (x * y + w * z)
+    m11 = 1 - 2 * (x * x + z * z)
+    ex = math.degrees(math.asin(max(-1.0, min(1.0, -m12))))
+    ey = math.degrees(math.atan2(m02, m22))
+    ez = math.degrees(math.atan2(m10, m11))
+    return (ex, ey, ez)
+
+
+def add(a, b):
+    return tuple(a[i] + b[i] for i in range(3))
+
+
 def r3(v):
     return [round(c, 4) for c in v]
 
@@ -75,6 +97,21 @@ HIP_HALF_WIDTH = 0.09      # m, hip joint from the pelvis centre
 SHOULDER_HALF_WIDTH = 0.19 # m
 LEG_SPLAY = 10.0           # degrees each leg leans out, so the feet stand on the trucks
 ARM_SPLAY = 12.0           # degrees the arms hang out from the body
+
+# The stand: local Euler degrees of each bone relative to its parent. The rider is built
+# in this pose (so joint limits are measured from it and it spawns at rest) and the pose
+# library's stand pose holds the same angles. Per side: s = -1 left, +1 right.
+STAND = {
+    "Hips": (4, 90, 0), "Spine": (2, 0, 0), "Head": (-4, 0, 0),
+    "Thigh": (-8, 0, LEG_SPLAY), "Leg": (14, 0, 0),
+    "Arm": (-5, 0, 20), "ForeArm": (-15, 0, 0), "Hand": (0, 0, 0),
+}
+
+
+def stand_local(name, s=1):
+    x, y, z = STAND[name]
+    return (x, y * s, z * s)
+
 
 # Board: a deck about 0.8 x 0.2 m standing 0.1 m above the ground, wheels 0.36 m apart.
 BOARD_LENGTH = 0.80
@@ -119,7 +156,7 @@ def joint(connected, twist, swing1, swing2, breakForce, breakTorque, axis=(1, 0,
 def body(mass, drag=0.05, angularDrag=0.5):
     return {"type": "Rigidbody", "fields": {
         "mass": round(mass, 3), "drag": drag, "angularDrag": angularDrag,
-        "interpolation": "Interpolate", "collisionDetection": "ContinuousDynamic",
+        "interpolation": 1, "collisionDetectionMode": 2,  # Interpolate, ContinuousDynamic
     }}
 
 
@@ -160,17 +197,16 @@ def bone(name, layer, position, rotation, components, children):
 
 def arm(side):
     s = -1 if side == "Left" else 1
-    roll = -s * ARM_SPLAY            # hangs out to its own side
     ua, fa, hd = MASS["upperArm"] * M, MASS["foreArm"] * M, MASS["hand"] * M
-    hand = bone(f"{side}_Hand", BODY_LAYER, (0, -FORE_ARM, 0), (0, 0, 0),
+    hand = bone(f"{side}_Hand", BODY_LAYER, (0, -FORE_ARM, 0), stand_local("Hand", s),
                 [body(hd), box((0.045, HAND * 0.85, 0.09), (0, -HAND * 0.42, 0)), part(),
                  joint(f"Hips/Spine_1/Spine_2/Spine_3/{side}_Arm/{side}_ForeArm", (-60, 60), 20, 30, 1500, 150)],
                 [visual("Visual", "Box", (0, -HAND * 0.42, 0), (0.045, HAND * 0.85, 0.09), "skin")])
-    fore = bone(f"{side}_ForeArm", BODY_LAYER, (0, -UPPER_ARM, 0), (0, 0, 0),
+    fore = bone(f"{side}_ForeArm", BODY_LAYER, (0, -UPPER_ARM, 0), stand_local("ForeArm", s),
                 [body(fa), capsule(0.04, FORE_ARM, (0, -FORE_ARM / 2, 0)), part(),
                  joint(f"Hips/Spine_1/Spine_2/Spine_3/{side}_Arm", (-140, 5), 45, 5, 2500, 250)],
                 [capsule_visual("Visual", 0.04, FORE_ARM, (0, -FORE_ARM / 2, 0), "skin"), hand])
-    upper = bone(f"{side}_Arm", BODY_LAYER, (s * SHOULDER_HALF_WIDTH, 0.12, 0), (0, 0, roll),
+    upper = bone(f"{side}_Arm", BODY_LAYER, (s * SHOULDER_HALF_WIDTH, 0.12, 0), stand_local("Arm", s),
                  [body(ua), capsule(0.047, UPPER_ARM, (0, -UPPER_ARM / 2, 0)), part(),
                   joint("Hips/Spine_1/Spine_2/Spine_3", (-120, 45), 60, 80, 3000, 400)],
                  [capsule_visual("Visual", 0.05, UPPER_ARM, (0, -UPPER_ARM / 2, 0), "shirt"), fore])
@@ -179,24 +215,26 @@ def arm(side):
 
 def leg(side):
     s = -1 if side == "Left" else 1
-    roll = s * LEG_SPLAY             # rotation about the facing axis that swings the foot outward
+    # The foot stands flat on the deck: its rotation undoes the hips' pitch and the leg's.
+    chain = qmul(euler(STAND["Hips"][0], 0, 0), qmul(euler(*stand_local("Thigh", s)), euler(*stand_local("Leg", s))))
+    foot_rotation = to_euler(qinv(chain))
     th, sh, ft = MASS["thigh"] * M, MASS["shank"] * M, MASS["foot"] * M
     foot_center = (0, -FOOT_HEIGHT / 2, FOOT_LENGTH / 2 - 0.055)
     foot_size = (0.095, FOOT_HEIGHT, FOOT_LENGTH)
-    foot = bone(f"{side}_Foot", BODY_LAYER, (0, -SHANK, 0), (0, 0, -roll),
+    foot = bone(f"{side}_Foot", BODY_LAYER, (0, -SHANK, 0), foot_rotation,
                 [body(ft), box(foot_size, foot_center, friction=1.0),
                  joint(f"Hips/{side}_Thigh/{side}_Leg", (-25, 40), 15, 15, 9000, 900)],
                 [visual("Visual", "Box", foot_center, foot_size, "shoe")])
     knee_sensor = {"name": f"{side}_KneeSensor", "layer": BODY_LAYER, "components": [
         sphere(0.075, trigger=True),
         {"type": "GroundPenetrationDetector", "fields": {"groundLayers": GROUND_LAYERS}}]}
-    shank = bone(f"{side}_Leg", BODY_LAYER, (0, -THIGH, 0), (0, 0, 0),
+    shank = bone(f"{side}_Leg", BODY_LAYER, (0, -THIGH, 0), stand_local("Leg", s),
                  [body(sh), capsule(0.055, SHANK, (0, -SHANK / 2, 0)),
-                  joint(f"Hips/{side}_Thigh", (-5, 140), 5, 5, 9000, 900)],
+                  joint(f"Hips/{side}_Thigh", (-12, 125), 5, 5, 9000, 900)],
                  [capsule_visual("Visual", 0.055, SHANK, (0, -SHANK / 2, 0), "pants"), knee_sensor, foot])
-    thigh = bone(f"{side}_Thigh", BODY_LAYER, (s * HIP_HALF_WIDTH, 0, 0), (0, 0, roll),
+    thigh = bone(f"{side}_Thigh", BODY_LAYER, (s * HIP_HALF_WIDTH, 0, 0), stand_local("Thigh", s),
                  [body(th), capsule(0.075, THIGH, (0, -THIGH / 2, 0)),
-                  joint("Hips", (-110, 25), 30, 40, 9000, 900)],
+                  joint("Hips", (-100, 30), 30, 40, 9000, 900)],
                  [capsule_visual("Visual", 0.075, THIGH, (0, -THIGH / 2, 0), "pants"), shank])
     return thigh
 
@@ -206,7 +244,7 @@ def trunk():
     spine_rise = [0.10, 0.13, 0.14]            # Hips->Spine_1->Spine_2->Spine_3 origins
     shoulders_above_spine3 = SHOULDER_TO_HIP - sum(spine_rise)
     head_len = HEAD_NECK * 0.92
-    head = bone("Head", BODY_LAYER, (0, shoulders_above_spine3 + 0.03, 0), (0, 0, 0),
+    head = bone("Head", BODY_LAYER, (0, shoulders_above_spine3 + 0.03, 0), STAND["Head"],
                 [body(MASS["head"] * M), capsule(0.10, head_len, (0, head_len / 2, 0.01)), part(),
                  joint("Hips/Spine_1/Spine_2/Spine_3", (-40, 45), 50, 30, 4000, 600)],
                 [capsule_visual("Neck", 0.05, 0.12, (0, 0.04, 0), "skin"),
@@ -219,7 +257,7 @@ def trunk():
                      box((0.24, 0.26, 0.25), (0, head_len * 0.58, 0.01)) | {"fields": {
                          "size": r3((0.24, 0.26, 0.25)), "center": r3((0, head_len * 0.58, 0.01)), "isTrigger": True}},
                      {"type": "CollisionHitCubeDeathDetector"}]}])
-    spine3 = bone("Spine_3", SPINE_LAYER, (0, spine_rise[2], 0), (0, 0, 0),
+    spine3 = bone("Spine_3", SPINE_LAYER, (0, spine_rise[2], 0), STAND["Spine"],
                   [body(trunk_mass * TRUNK_SPLIT["Spine_3"]), box((0.36, 0.17, 0.20), (0, 0.085, 0)), part()] +
                   [joint("Hips/Spine_1/Spine_2", (-15, 30), 15, 15, 9000, 900)],
                   [visual("Visual", "Box", (0, 0.085, 0), (0.36, 0.17, 0.20), "shirt"),
@@ -228,7 +266,7 @@ def trunk():
                                                           "center": r3((0, 0.08, 0)), "isTrigger": True}},
                        {"type": "CollisionHitCubeTimeDeathDetector"}]},
                    arm("Left"), arm("Right"), head])
-    spine2 = bone("Spine_2", SPINE_LAYER, (0, spine_rise[1], 0), (0, 0, 0),
+    spine2 = bone("Spine_2", SPINE_LAYER, (0, spine_rise[1], 0), STAND["Spine"],
                   [body(trunk_mass * TRUNK_SPLIT["Spine_2"]), box((0.30, 0.14, 0.19), (0, 0.07, 0)), part(),
                    joint("Hips/Spine_1", (-15, 30), 15, 15, 9000, 900)],
                   [visual("Visual", "Box", (0, 0.07, 0), (0.30, 0.14, 0.19), "shirtDark"),
@@ -236,7 +274,7 @@ def trunk():
                        sphere(0.24, trigger=True),
                        {"type": "RecoveryTriggerSphere", "fields": {"groundLayers": GROUND_LAYERS}}]},
                    spine3])
-    spine1 = bone("Spine_1", SPINE_LAYER, (0, spine_rise[0], 0), (0, 0, 0),
+    spine1 = bone("Spine_1", SPINE_LAYER, (0, spine_rise[0], 0), STAND["Spine"],
                   [body(trunk_mass * TRUNK_SPLIT["Spine_1"]), box((0.28, 0.13, 0.17), (0, 0.065, 0)), part(),
                    joint("Hips", (-15, 30), 15, 15, 9000, 900)],
                   [visual("Visual", "Box", (0, 0.065, 0), (0.28, 0.13, 0.17), "shirt"), spine2])
@@ -280,14 +318,22 @@ def board_object():
 
 def rider():
     spine1, guard = trunk()
-    # Standing straight on the deck: sole, ankle, shank and thigh along the splayed leg.
-    leg_length = THIGH + SHANK
-    hips_height = DECK_TOP + FOOT_HEIGHT + leg_length * math.cos(math.radians(LEG_SPLAY))
-    # The rider faces +X (across the board, toes to the right of travel), left foot forward.
-    hips_rotation = (0, 90, 0)
-    ankle_behind = 0.03  # m, ankles a little behind the board's centre line, toes over the edge
+    # Hips placed so that the soles stand on the deck, the ankles a little behind the
+    # board's centre line (toes over the edge).
+    hips_q = euler(*STAND["Hips"])
+    ankles = []
+    for side in (-1, 1):
+        thigh_q = qmul(hips_q, euler(*stand_local("Thigh", side)))
+        leg_q = qmul(thigh_q, euler(*stand_local("Leg", side)))
+        knee = add(rotate(hips_q, (side * HIP_HALF_WIDTH, 0, 0)), rotate(thigh_q, (0, -THIGH, 0)))
+        ankles.append(add(knee, rotate(leg_q, (0, -SHANK, 0))))
+    ankle_y = ankles[0][1]
+    ankle_x = ankles[0][0]
+    hips_height = DECK_TOP + FOOT_HEIGHT - ankle_y
+    ankle_behind = 0.03  # m
+    hips_rotation = STAND["Hips"]
     hips_mass = MASS["trunk"] * M * TRUNK_SPLIT["Hips"]
-    hips = bone("Hips", BODY_LAYER, (-ankle_behind, hips_height, 0), hips_rotation,
+    hips = bone("Hips", BODY_LAYER, (-ankle_behind - ankle_x, hips_height, 0), hips_rotation,
                 [body(hips_mass), box((0.32, 0.20, 0.20), (0, 0.04, 0))],
                 [visual("Visual", "Box", (0, 0.04, 0), (0.32, 0.20, 0.20), "pants"),
                  visual("Belt", "Box", (0, 0.13, 0), (0.33, 0.03, 0.205), "grip"),
@@ -323,13 +369,14 @@ def ragdoll_settings():
 def pose(name, hips, spine, head, thigh, leg, arm, fore, hand=(0, 0, 0), left=None, right=None):
     """A pose: local Euler degrees per bone relative to its parent. left/right override
     the per-side entries (dicts of bone suffix -> angles)."""
-    bones = [{"boneName": "Hips", "localEulerAngles": list(hips)},
-             {"boneName": "Spine", "localEulerAngles": list(spine)},
-             {"boneName": "Head", "localEulerAngles": list(head)}]
+    # Whole bone names: each target is taken relative to that bone's parent as it is now.
+    bones = [{"boneName": "Hips", "localEulerAngles": list(hips)}]
+    bones += [{"boneName": f"Spine_{i}", "localEulerAngles": list(spine)} for i in (1, 2, 3)]
+    bones += [{"boneName": "Head", "localEulerAngles": list(head)}]
     for side, s in (("Left", -1), ("Right", 1)):
         per = {"Thigh": (thigh[0], thigh[1], s * LEG_SPLAY + thigh[2] * s),
                "Leg": leg,
-               "Arm": (arm[0], arm[1] * s, -s * arm[2]),
+               "Arm": (arm[0], arm[1] * s, s * arm[2]),
                "ForeArm": (fore[0], fore[1] * s, fore[2]),
                "Hand": hand}
         extra = (left if side == "Left" else right) or {}
@@ -341,8 +388,8 @@ def pose(name, hips, spine, head, thigh, leg, arm, fore, hand=(0, 0, 0), left=No
 
 def pose_data():
     # Arms out to the sides for balance, slightly forward; knees a little bent.
-    stand = pose("スケート立ち", hips=(6, 90, 0), spine=(3, 0, 0), head=(-6, 0, 0),
-                 thigh=(-10, 0, 0), leg=(18, 0, 0), arm=(-10, 0, 55), fore=(-25, 0, 0))
+    stand = pose("スケート立ち", hips=STAND["Hips"], spine=STAND["Spine"], head=STAND["Head"],
+                 thigh=(STAND["Thigh"][0], 0, 0), leg=STAND["Leg"], arm=STAND["Arm"], fore=STAND["ForeArm"])
     crouch = pose("しゃがみスタンス", hips=(28, 90, 0), spine=(6, 0, 0), head=(-20, 0, 0),
                   thigh=(-72, 0, 4), leg=(95, 0, 0), arm=(-35, 0, 40), fore=(-40, 0, 0))
     # Leaning into a turn: the lean itself comes from the drag; these shift the weight.

@@ -6,7 +6,11 @@
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/Log.h"
-#include "engine/physics/MeshCollider.h"
+#include "engine/core/Mathf.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transform.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 
@@ -72,6 +76,37 @@ CourseMeshData CourseTrack::BuildMesh() const {
     return m;
 }
 
+std::vector<CourseTrack::SegmentBox> CourseTrack::BuildColliderBoxes() const {
+    std::vector<SegmentBox> boxes;
+    const size_t n = centerLine.size();
+    if (n < 2) return boxes;
+    const float depth = std::max(thickness, 0.01f);
+    // Horizontal turn (radians) at each inner point, for the overlap the bend needs.
+    auto turnAt = [&](size_t i) -> float {
+        if (i == 0 || i + 1 >= n) return 0.0f;
+        const Vector3 a = centerLine[i] - centerLine[i - 1], b = centerLine[i + 1] - centerLine[i];
+        return Vector3::Angle(Vector3(a.x, 0, a.z), Vector3(b.x, 0, b.z)) * engine::Mathf::Deg2Rad;
+    };
+    for (size_t i = 0; i + 1 < n; ++i) {
+        const Vector3 d = centerLine[i + 1] - centerLine[i];
+        const float len = d.Magnitude();
+        if (len < 1e-4f) continue;
+        const Vector3 fwd = d / len;
+        Vector3 right = Vector3::Cross(Vector3::Up(), Vector3(fwd.x, 0.0f, fwd.z)).Normalized();
+        if (right == Vector3::Zero()) right = Vector3::Right();
+        const Vector3 up = Vector3::Cross(fwd, right).Normalized();  // forward × right = up
+        const float w = std::max(std::max(WidthAt(i), WidthAt(i + 1)), 0.1f);
+        // At the outer edge of a bend the neighbours part by half the width times the turn.
+        const float overlap = 0.02f + 0.5f * w * 0.5f * std::max(turnAt(i), turnAt(i + 1));
+        SegmentBox b;
+        b.size = Vector3(w, depth, len + 2.0f * overlap);
+        b.center = (centerLine[i] + centerLine[i + 1]) * 0.5f - up * (depth * 0.5f);
+        b.rotation = engine::Quaternion::LookRotation(fwd, up);
+        boxes.push_back(b);
+    }
+    return boxes;
+}
+
 Vector3 CourseTrack::NearestPoint(const Vector3& p, int* outSegment) const {
     if (outSegment) *outSegment = -1;
     if (centerLine.size() < 2) return p;
@@ -107,6 +142,7 @@ ENGINE_REGISTER_COMPONENT(CourseTrack) {
     t.Field("surfaceColorA", &CourseTrack::surfaceColorA);
     t.Field("surfaceColorB", &CourseTrack::surfaceColorB);
     t.Field("edgeColor", &CourseTrack::edgeColor);
+    t.Field("friction", &CourseTrack::friction);
 }
 
 void CourseTrack::Awake() {
@@ -117,8 +153,16 @@ void CourseTrack::Awake() {
     const CourseMeshData data = BuildMesh();
     if (auto* filter = GetComponent<engine::MeshFilter>())
         filter->mesh = engine::Mesh::FromTriangles(Name(), data.positions, data.indices, data.colors);
-    if (auto* collider = GetComponent<engine::MeshCollider>()) {
-        std::vector<int> indices(data.indices.begin(), data.indices.end());
-        collider->SetMesh(data.positions, std::move(indices));
+    engine::Scene* s = scene();
+    if (!s) return;
+    const std::vector<SegmentBox> boxes = BuildColliderBoxes();
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        engine::GameObject* go = s->CreateGameObject("Collider" + std::to_string(i), transform());
+        go->SetLayer(gameObject()->Layer());
+        go->transform()->SetLocalPosition(boxes[i].center);
+        go->transform()->SetLocalRotation(boxes[i].rotation);
+        auto* box = go->AddComponent<engine::BoxCollider>();
+        box->SetSize(boxes[i].size);
+        box->SetFriction(std::max(friction, 0.0f));
     }
 }

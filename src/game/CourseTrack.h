@@ -3,12 +3,16 @@
 // sides, underside and end caps) through the centre-line points, in this object's
 // local space, with the road's width at each point. At creation it hands the
 // triangles to the MeshFilter (drawn with alternating stripe colours so that speed
-// reads at a glance) and to the MeshCollider on the same object. The centre line is
-// also the course's spline for riders that follow it.
+// reads at a glance) and builds the road's collision as one solid box per segment,
+// on child objects of its own layer: a light board squeezed by a heavy rider is
+// pushed out of a solid, where a triangle surface would let it through. The boxes
+// overlap at the joints so that bends leave no gap at the outer edge. The centre
+// line is also the course's spline for riders that follow it.
 #include <vector>
 
 #include "engine/assets/Reflect.h"
 #include "engine/core/Color.h"
+#include "engine/core/Quaternion.h"
 #include "engine/core/Vector3.h"
 #include "engine/scene/Behaviour.h"
 
@@ -31,6 +35,14 @@ public:
     engine::Color surfaceColorA{0.93f, 0.93f, 0.95f, 1.0f};  ///< stripe colour
     engine::Color surfaceColorB{0.80f, 0.84f, 0.90f, 1.0f};  ///< alternate stripe colour
     engine::Color edgeColor{0.35f, 0.38f, 0.48f, 1.0f};      ///< sides, underside and caps
+    float friction = 0.05f;                   ///< friction coefficient of the road's boxes
+
+    /// One collision box of the road: placement in this object's local space, full size.
+    struct SegmentBox {
+        engine::Vector3 center;
+        engine::Quaternion rotation;
+        engine::Vector3 size;  ///< width, thickness, length along the segment (m)
+    };
 
     /// Road width at point i (m).
     float WidthAt(size_t i) const { return i < widths.size() ? widths[i] : width; }
@@ -39,12 +51,15 @@ public:
     engine::Vector3 RightAt(size_t i) const;
     /// The ribbon's triangles; empty with fewer than two centre-line points.
     CourseMeshData BuildMesh() const;
+    /// One box per segment, its top face on the segment's surface, lengthened at both ends
+    /// so that neighbours overlap (more in bends); empty with fewer than two points.
+    std::vector<SegmentBox> BuildColliderBoxes() const;
     /// Nearest point of the centre line to p (local space), with the index of the segment
     /// it lies on; p itself and -1 with fewer than two points.
     engine::Vector3 NearestPoint(const engine::Vector3& p, int* outSegment = nullptr) const;
     /// Length of the centre line (m).
     float Length() const;
 
-    /// Builds the mesh for the MeshFilter and the MeshCollider on this object.
+    /// Builds the mesh for the MeshFilter and the collision boxes ("Collider0"...).
     void Awake() override;
 };

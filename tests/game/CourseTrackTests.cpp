@@ -80,3 +80,29 @@ TEST(CourseTrack, NearestPointOnTheCentreLine) {
     EXPECT_EQ(seg, -1);
     EXPECT_TRUE(empty.BuildMesh().positions.empty());
 }
+
+TEST(CourseTrack, CollisionBoxesSitUnderTheSurfaceAndOverlapInBends) {
+    CourseTrack t;
+    MakeStraightDownhill(t);
+    auto boxes = t.BuildColliderBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const auto& b : boxes) {
+        // The top face's centre lies on the centre line.
+        const Vector3 top = b.center + b.rotation * Vector3(0, b.size.y * 0.5f, 0);
+        int seg = -1;
+        EXPECT_LT((t.NearestPoint(top, &seg) - top).Magnitude(), 1e-4f);
+        EXPECT_NEAR(b.size.x, 4.0f, 1e-5f);
+        EXPECT_NEAR(b.size.y, 0.5f, 1e-5f);
+        EXPECT_GT(b.size.z, std::sqrt(101.0f));  // a little longer than the segment
+        EXPECT_GT((b.rotation * Vector3::Up()).y, 0.99f);
+    }
+    // In a bend the boxes are lengthened by about half the width times the turn.
+    CourseTrack bend;
+    bend.width = 8.0f;
+    bend.centerLine = {Vector3(0, 0, 0), Vector3(0, 0, 2), Vector3(0.2f, 0, 4), Vector3(0.6f, 0, 6)};
+    auto bent = bend.BuildColliderBoxes();
+    ASSERT_EQ(bent.size(), 3u);
+    EXPECT_GT(bent[1].size.z - Vector3::Distance(bend.centerLine[1], bend.centerLine[2]), 0.2f);
+    CourseTrack empty;
+    EXPECT_TRUE(empty.BuildColliderBoxes().empty());
+}

@@ -257,7 +257,6 @@ def road_entries(course):
             "components": [
                 {"type": "MeshFilter"},
                 {"type": "MeshRenderer", "fields": {"castShadows": True}},
-                {"type": "MeshCollider", "fields": {"friction": ROAD_FRICTION}},
                 {"type": "CourseTrack", "fields": {
                     "centerLine": [r3(p) for p in sec.points],
                     "widths": [round(w, 2) for w in sec.widths],
@@ -267,6 +266,7 @@ def road_entries(course):
                     "surfaceColorA": course.palette.get("roadA", ROAD_A),
                     "surfaceColorB": course.palette.get("roadB", ROAD_B),
                     "edgeColor": course.palette.get("edge", ROAD_EDGE),
+                    "friction": ROAD_FRICTION,
                 }},
             ],
         })

@@ -60,10 +60,23 @@ CourseMeshData CourseTrack::BuildMesh() const {
     const Color side = edgeColor;
     const Color under = Scaled(edgeColor, 0.6f);
     for (size_t i = 0; i + 1 < n; ++i) {
-        const Color top = ((static_cast<int>(i) / stripe) % 2 == 0) ? surfaceColorA : surfaceColorB;
+        const bool even = (static_cast<int>(i) / stripe) % 2 == 0;
+        const Color top = even ? surfaceColorA : surfaceColorB;
         const Vector3 l0 = left[i], l1 = left[i + 1], r0 = right[i], r1 = right[i + 1];
-        // Top: seen from above, left-to-ahead-to-right is clockwise.
-        AddQuad(m, l0, l1, r1, r0, top);
+        // Top: seen from above, left-to-ahead-to-right is clockwise. With curbs, a band of
+        // alternating colour runs along each edge.
+        const float w0 = std::max(WidthAt(i), 0.1f), w1 = std::max(WidthAt(i + 1), 0.1f);
+        const float c0 = std::clamp(curbWidth / w0, 0.0f, 0.45f), c1 = std::clamp(curbWidth / w1, 0.0f, 0.45f);
+        if (c0 > 0.0f && c1 > 0.0f) {
+            const Color curb = (i % 2 == 0) ? curbColorA : curbColorB;
+            const Vector3 li0 = l0 + (r0 - l0) * c0, li1 = l1 + (r1 - l1) * c1;
+            const Vector3 ri0 = r0 + (l0 - r0) * c0, ri1 = r1 + (l1 - r1) * c1;
+            AddQuad(m, l0, l1, li1, li0, curb);
+            AddQuad(m, li0, li1, ri1, ri0, top);
+            AddQuad(m, ri0, ri1, r1, r0, curb);
+        } else {
+            AddQuad(m, l0, l1, r1, r0, top);
+        }
         // Right side faces outward (+right), left side outward (-right).
         AddQuad(m, r0, r1, r1 + down, r0 + down, side);
         AddQuad(m, l1, l0, l0 + down, l1 + down, side);
@@ -143,6 +156,9 @@ ENGINE_REGISTER_COMPONENT(CourseTrack) {
     t.Field("surfaceColorB", &CourseTrack::surfaceColorB);
     t.Field("edgeColor", &CourseTrack::edgeColor);
     t.Field("friction", &CourseTrack::friction);
+    t.Field("curbWidth", &CourseTrack::curbWidth);
+    t.Field("curbColorA", &CourseTrack::curbColorA);
+    t.Field("curbColorB", &CourseTrack::curbColorB);
 }
 
 void CourseTrack::Awake() {

@@ -35,6 +35,9 @@ public:
     engine::Color surfaceColorA{0.93f, 0.93f, 0.95f, 1.0f};  ///< stripe colour
     engine::Color surfaceColorB{0.80f, 0.84f, 0.90f, 1.0f};  ///< alternate stripe colour
     engine::Color edgeColor{0.35f, 0.38f, 0.48f, 1.0f};      ///< sides, underside and caps
+    float curbWidth = 0.35f;                                 ///< m, coloured band along each edge (0: none)
+    engine::Color curbColorA{0.92f, 0.22f, 0.25f, 1.0f};     ///< curb colour
+    engine::Color curbColorB{0.98f, 0.98f, 0.98f, 1.0f};     ///< alternate curb colour
     float friction = 0.05f;                   ///< friction coefficient of the road's boxes
 
     /// One collision box of the road: placement in this object's local space, full size.

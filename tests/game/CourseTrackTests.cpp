@@ -20,6 +20,7 @@ void MakeStraightDownhill(CourseTrack& t) {
     t.width = 4.0f;
     t.thickness = 0.5f;
     t.stripeSegments = 1;
+    t.curbWidth = 0.0f;
 }
 
 }  // namespace
@@ -47,8 +48,23 @@ TEST(CourseTrack, RibbonFacesPointOutward) {
     EXPECT_EQ(m.colors[16].r, t.surfaceColorB.r);
 }
 
+TEST(CourseTrack, CurbsSplitTheTopIntoThreeBands) {
+    CourseTrack t;
+    MakeStraightDownhill(t);
+    t.curbWidth = 0.5f;
+    const CourseMeshData m = t.BuildMesh();
+    // Per segment: three top bands, two sides, underside; plus the two caps.
+    ASSERT_EQ(m.indices.size(), (2u * 6u + 2u) * 6u);
+    // The left curb spans the outer 0.5 m of the 4 m road.
+    EXPECT_NEAR(m.positions[0].x, -2.0f, 1e-5f);
+    EXPECT_NEAR(m.positions[3].x, -1.5f, 1e-5f);
+    EXPECT_EQ(m.colors[0].r, t.curbColorA.r);
+    EXPECT_EQ(m.colors[4].r, t.surfaceColorA.r);
+}
+
 TEST(CourseTrack, WidthsAndTurns) {
     CourseTrack t;
+    t.curbWidth = 0.0f;
     t.centerLine = {Vector3(0, 0, 0), Vector3(0, 0, 10), Vector3(10, 0, 20)};
     t.widths = {8.0f};  // first point only; the rest use width
     t.width = 4.0f;

@@ -244,6 +244,7 @@ POST_COLORS = [[1.0, 0.85, 0.1, 1], [0.1, 0.75, 0.95, 1]]
 TREE_TRUNK = [0.45, 0.3, 0.18, 1]
 TREE_CROWN = [[0.2, 0.65, 0.3, 1], [0.35, 0.75, 0.25, 1], [0.15, 0.55, 0.4, 1]]
 ROAD_FRICTION = 0.05
+RIDER_START = 10.0  # m along the course: the start platform reaches back under the camera
 
 
 def road_entries(course):
@@ -333,16 +334,17 @@ def goal(course, s, depth=5.0):
 
 
 def start_gate(course):
-    p, h, slope, w = course.frame_at(2.0)
+    """Two blue posts with a high beam just ahead of the rider: the camera looks under it."""
+    p, h, slope, w = course.frame_at(RIDER_START + 3.0)
     width = w + 1.0
     return {"name": "StartGate", "position": r3(p), "rotation": r3([0, h, 0]), "children": [
-        visual("PillarLeft", "Box", [-width / 2 - 0.3, 2.0, 0], [0.5, 4.0, 0.5], START_BLUE),
-        visual("PillarRight", "Box", [width / 2 + 0.3, 2.0, 0], [0.5, 4.0, 0.5], START_BLUE),
-        visual("Beam", "Box", [0, 4.2, 0], [width + 1.1, 0.5, 0.5], START_BLUE),
+        visual("PillarLeft", "Box", [-width / 2 - 0.3, 3.5, 0], [0.5, 7.0, 0.5], START_BLUE),
+        visual("PillarRight", "Box", [width / 2 + 0.3, 3.5, 0], [0.5, 7.0, 0.5], START_BLUE),
+        visual("Beam", "Box", [0, 7.2, 0], [width + 1.1, 0.5, 0.5], START_BLUE),
     ]}
 
 
-def distance_posts(course, every=10.0, start=10.0, end=None):
+def distance_posts(course, every=10.0, start=RIDER_START + 10.0, end=None):
     out = []
     end = course.length - 6.0 if end is None else end
     s, i = start, 0
@@ -387,7 +389,7 @@ def trees(course, count, seed, spread=(8.0, 22.0)):
 
 
 def rider_entries(course):
-    start, h, slope, w = course.frame_at(1.5)
+    start, h, slope, w = course.frame_at(RIDER_START)
     rider = {
         "template": "CharacterWobblejack", "name": "CharacterWobblejack",
         "position": r3(v_add(start, [0, 0.02, 0])), "rotation": r3([slope, h, 0]),
@@ -479,7 +481,7 @@ def write_level(course, goal_s, extra=()):
 def level0():
     """A gentle, wide slope straight to a wide goal: learn to push and lean."""
     c = Course("Level0", "First Ride", width=10.0)
-    c.straight(6, 0)
+    c.straight(14, 0)
     c.straight(70, 7)
     c.straight(30, 3)
     c.straight(24, 0)
@@ -489,7 +491,7 @@ def level0():
 def level1():
     """Gentle bends left and right: steer with sideways drags."""
     c = Course("Level1", "Easy Bends", width=8.0)
-    c.straight(6, 0)
+    c.straight(14, 0)
     c.straight(24, 7)
     c.bend(35, 40, 6)
     c.straight(14, 6)
@@ -504,7 +506,7 @@ def level1():
 def level2():
     """A ramp and a gap over the lava: drag down, then release upward to jump."""
     c = Course("Level2", "Jump the Gap", width=8.0)
-    c.straight(6, 0)
+    c.straight(14, 0)
     c.straight(40, 8)
     c.straight(12, 2)
     # The kicker at the lip: a ramp piece rising 12 degrees.
@@ -525,7 +527,7 @@ def level2():
 def level3():
     """Pillars and walls on the way down: weave between them; a narrow stretch at the end."""
     c = Course("Level3", "Pillar Slalom", width=9.0)
-    c.straight(6, 0)
+    c.straight(14, 0)
     c.straight(20, 7)
     slalom_start = c.length
     c.straight(60, 6)
@@ -557,7 +559,7 @@ def level3():
 def level4():
     """Everything together: bends, a jump, a narrow bridge over the lava, pillars and walls."""
     c = Course("Level4", "The Gauntlet", width=8.0)
-    c.straight(6, 0)
+    c.straight(14, 0)
     c.straight(24, 8)
     c.bend(-40, 35, 6)
     p0 = c.length

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/physics/CharacterJoint.h"
+#include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/Rigidbody.h"
 #include "ragdoll/Ragdoll.h"
 #include "ragdoll/RagdollStabilizer.h"
@@ -25,6 +26,13 @@ float Env(const char* n, float d) {
 }
 
 TEST_F(CharacterWobblejackTests, Explore) {
+    if (std::getenv("ITER")) {
+        engine::PhysicsSettings ps = engine::PhysicsSettings::Project();
+        ps.solverIterations = static_cast<int>(Env("ITER", 20));
+        engine::PhysicsSettings::SetProject(ps);
+        scene = std::make_unique<engine::Scene>("RiderTest2");
+        scene->MakeActive();
+    }
     Ground();
     engine::GameObject* rider = Rider();
     ASSERT_NE(rider, nullptr);
@@ -38,14 +46,16 @@ TEST_F(CharacterWobblejackTests, Explore) {
     rider->GetComponent<Ragdoll>()->deathDetectionDelay = 1000.0f;
     auto* hips = rider->transform()->FindDeep("Hips");
     for (auto* rb : rider->GetComponentsInChildren<engine::Rigidbody>()) {
-        if (rb->Name().find("Foot") != std::string::npos) rb->SetMass(Env("FOOTMASS", rb->Mass()));
-        if (rb->Name() == "Hips") rb->SetMass(Env("HIPSMASS", rb->Mass()));
-        if (rb->Name() == "Board") rb->SetMass(Env("BOARDMASS", rb->Mass()));
         rb->SetAngularDrag(Env("ADRAG", rb->AngularDrag()));
+        if (rb->Name().find("Foot") != std::string::npos) { rb->SetMass(Env("FOOTMASS", rb->Mass())); rb->SetAngularDrag(Env("FOOTDRAG", rb->AngularDrag())); }
+        if (rb->Name() == "Hips") { rb->SetMass(Env("HIPSMASS", rb->Mass())); rb->SetAngularDrag(Env("HIPSDRAG", rb->AngularDrag())); }
+        if (rb->Name().find("Thigh") != std::string::npos || rb->Name().find("_Leg") != std::string::npos) rb->SetAngularDrag(Env("LEGDRAG", rb->AngularDrag()));
+        if (rb->Name().find("Spine") != std::string::npos || rb->Name() == "Head") rb->SetAngularDrag(Env("SPINEDRAG", rb->AngularDrag()));
+        if (rb->Name() == "Board") rb->SetMass(Env("BOARDMASS", rb->Mass()));
         rb->SetMaxAngularVelocity(Env("MAXW", rb->MaxAngularVelocity()));
         if (std::getenv("NOINTERP")) rb->SetInterpolation(engine::RigidbodyInterpolation::None);
         if (rb->Name().find("Arm") != std::string::npos || rb->Name().find("Hand") != std::string::npos) rb->SetAngularDrag(Env("ARMDRAG", rb->AngularDrag()));
-        if (rb->Name().find("Hand") != std::string::npos) rb->SetMass(Env("HANDMASS", rb->Mass()));
+        if (rb->Name().find("Hand") != std::string::npos) { rb->SetMass(Env("HANDMASS", rb->Mass())); rb->SetAngularDrag(Env("HANDDRAG", rb->AngularDrag())); }
     }
     std::map<std::string, float> worst;
     std::map<std::string, int> over;

@@ -153,7 +153,14 @@ def joint(connected, twist, swing1, swing2, breakForce, breakTorque, axis=(1, 0,
     }}
 
 
-def body(mass, drag=0.05, angularDrag=0.5):
+# Angular drag per body group: extra damping that cannot overshoot, where the stabiliser's
+# own damping (explicit at 50 Hz) would.
+ANGULAR_DRAG = {"Hips": 8.0, "Spine": 8.0, "Head": 8.0, "Thigh": 1.4, "Leg": 1.4, "Foot": 8.7,
+                "Arm": 2.0, "ForeArm": 2.0, "Hand": 12.0}
+SHOE = 0.43  # kg, a skate shoe on each foot
+
+
+def body(mass, drag=0.05, angularDrag=0.1):
     return {"type": "Rigidbody", "fields": {
         "mass": round(mass, 3), "drag": drag, "angularDrag": angularDrag,
         "interpolation": 1, "collisionDetectionMode": 2,  # Interpolate, ContinuousDynamic
@@ -191,6 +198,10 @@ def part():
 
 
 def bone(name, layer, position, rotation, components, children):
+    group = name.split("_")[-1] if name.startswith(("Left_", "Right_")) else name.split("_")[0]
+    for c in components:
+        if c["type"] == "Rigidbody" and group in ANGULAR_DRAG:
+            c["fields"]["angularDrag"] = ANGULAR_DRAG[group]
     return {"name": name, "layer": layer, "position": r3(position), "rotation": r3(rotation),
             "components": components, "children": children}
 
@@ -218,7 +229,7 @@ def leg(side):
     # The foot stands flat on the deck: its rotation undoes the hips' pitch and the leg's.
     chain = qmul(euler(STAND["Hips"][0], 0, 0), qmul(euler(*stand_local("Thigh", s)), euler(*stand_local("Leg", s))))
     foot_rotation = to_euler(qinv(chain))
-    th, sh, ft = MASS["thigh"] * M, MASS["shank"] * M, MASS["foot"] * M
+    th, sh, ft = MASS["thigh"] * M, MASS["shank"] * M, MASS["foot"] * M + SHOE
     foot_center = (0, -FOOT_HEIGHT / 2, FOOT_LENGTH / 2 - 0.055)
     foot_size = (0.095, FOOT_HEIGHT, FOOT_LENGTH)
     foot = bone(f"{side}_Foot", BODY_LAYER, (0, -SHANK, 0), foot_rotation,
@@ -359,10 +370,12 @@ def ragdoll_settings():
     return {"type": "RagdollSettings", "fields": {
         "ragdollDeathMaterial": "Materials/RiderDeath",
         # Gains tuned on the rider: the hips run at ten times these, the spine at five.
-        "ragdollUprightTorque": 150.0,
-        "ragdollAngularDamping": 5.0,
-        "lowerBodyTorqueMultiplier": 5.0,
-        "upperBodyTorqueMultiplier": 1.0,
+        "ragdollUprightTorque": 494.0,
+        "ragdollAngularDamping": 3.6,
+        "lowerBodyTorqueMultiplier": 10.2,
+        "upperBodyTorqueMultiplier": 0.93,
+        # Impulses (kg m/s) on every body: the lightest parts fly fastest.
+        "ragdollExplosionForce": 12.0,
     }}
 
 

@@ -24,9 +24,10 @@ protected:
         box->SetTrigger(true);
         return cube->AddComponent<Detector>();
     }
+    /// A level's death cube: on the hit-cube layer, the only one the rider's cubes meet.
     engine::GameObject* Block(const char* name, const engine::Vector3& at, engine::Transform* parent = nullptr) {
         engine::GameObject* g = scene->CreateGameObject(name, parent);
-        g->SetLayer(Layer("Obstacle"));
+        g->SetLayer(Layer("CollisionHitCube"));
         g->transform()->SetPosition(at);
         g->AddComponent<engine::BoxCollider>()->SetSize({0.2f, 0.2f, 0.2f});
         return g;
@@ -52,6 +53,15 @@ TEST_F(CollisionHitCubeDeathDetectorTests, ForeignColliderKillsOnceArmed) {
     Step(2);
     EXPECT_TRUE(body.ragdoll->IsDead());
     EXPECT_EQ(body.ragdoll->LastDeathCause(), DeathCause::HitCube);
+}
+
+TEST_F(CollisionHitCubeDeathDetectorTests, OnlyDeathCubesAreSeen) {
+    Build<CollisionHitCubeDeathDetector>();
+    StepSeconds(1.1f);
+    engine::GameObject* floor = Block("Floor", HeadAt());
+    floor->SetLayer(Layer("Ground"));
+    Step(3);
+    EXPECT_FALSE(body.ragdoll->IsDead());
 }
 
 TEST_F(CollisionHitCubeDeathDetectorTests, OwnBodyAndBoardNeverCount) {

@@ -135,9 +135,13 @@ SPINE_LAYER = "WobblejackSpine"
 BOARD_LAYER = "WobblejackBoard"
 HITCUBE_LAYER = "CollisionHitCube"
 GUARD_LAYER = "SphereGuard"
+# The rider's hit cubes ("CollisionHitCube") meet only the level's death cubes on the same
+# layer; the project's collision matrix keeps them off everything else.
 # Layer numbers of the project's physics settings (assets/ProjectSettings/Physics.json).
 LAYERS = {"Default": 0, "Ground": 3, "Obstacle": 6, "Goal": 7, "WobblejackBoard": 8, "Wobblejack": 9,
-          "WobblejackSpine": 10, "CollisionHitCube": 11, "SphereGuard": 12, "KillGround": 13}
+          "WobblejackSpine": 10, "CollisionHitCube": 11, "SphereGuard": 12, "KillGround": 13, "Sensor": 14}
+# The ground sensors sit on "Sensor", which meets only the course.
+SENSOR_LAYER = "Sensor"
 # What the ground sensors count as ground: the course layers (never the rider's own).
 GROUND_LAYERS = sum(1 << LAYERS[n] for n in ("Default", "Ground", "Obstacle", "KillGround"))
 
@@ -236,7 +240,7 @@ def leg(side):
                 [body(ft), box(foot_size, foot_center, friction=1.0),
                  joint(f"Hips/{side}_Thigh/{side}_Leg", (-25, 40), 15, 15, 9000, 900)],
                 [visual("Visual", "Box", foot_center, foot_size, "shoe")])
-    knee_sensor = {"name": f"{side}_KneeSensor", "layer": BODY_LAYER, "components": [
+    knee_sensor = {"name": f"{side}_KneeSensor", "layer": SENSOR_LAYER, "components": [
         sphere(0.075, trigger=True),
         {"type": "GroundPenetrationDetector", "fields": {"groundLayers": GROUND_LAYERS}}]}
     shank = bone(f"{side}_Leg", BODY_LAYER, (0, -THIGH, 0), stand_local("Leg", s),
@@ -281,7 +285,7 @@ def trunk():
                   [body(trunk_mass * TRUNK_SPLIT["Spine_2"]), box((0.30, 0.14, 0.19), (0, 0.07, 0)), part(),
                    joint("Hips/Spine_1", (-15, 30), 15, 15, 9000, 900)],
                   [visual("Visual", "Box", (0, 0.07, 0), (0.30, 0.14, 0.19), "shirtDark"),
-                   {"name": "RecoverySphere", "layer": BODY_LAYER, "components": [
+                   {"name": "RecoverySphere", "layer": SENSOR_LAYER, "components": [
                        sphere(0.24, trigger=True),
                        {"type": "RecoveryTriggerSphere", "fields": {"groundLayers": GROUND_LAYERS}}]},
                    spine3])
@@ -316,7 +320,7 @@ def board_object():
                                    (2 * WHEEL_RADIUS, 0.0175, 2 * WHEEL_RADIUS), "wheel", rotation=(0, 0, 90)))
     children.append({"name": "Trail", "position": [0, 0.01, -BOARD_LENGTH / 2], "components": [
         {"type": "TrailRenderer", "fields": {"time": 0.4, "widthMultiplier": 0.1, "minVertexDistance": 0.05}}]})
-    children.append({"name": "FloorSensor", "layer": BOARD_LAYER, "position": [0, 0.0, 0], "components": [
+    children.append({"name": "FloorSensor", "layer": SENSOR_LAYER, "position": [0, 0.0, 0], "components": [
         sphere(0.06, trigger=True),
         {"type": "SphereGravityChecker", "fields": {"groundLayers": GROUND_LAYERS}}]})
     return {"name": "Board", "layer": BOARD_LAYER, "position": [0, 0, 0], "components": [

@@ -134,11 +134,12 @@ void Resources::ResetRoots() {
 fs::path Resources::DefaultRoot() {
     static const fs::path found = [] {
         std::error_code ec;
-        // An "assets" folder next to the binary or up to a few levels above it (build trees).
+        // An "assets" folder next to the binary, or up to three levels above it: the
+        // source root seen from build/<preset>/tests. Higher up it would be a stranger's.
         const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
         if (!ec) {
             fs::path dir = exe.parent_path();
-            for (int i = 0; i < 6 && !dir.empty(); ++i) {
+            for (int i = 0; i < 4 && !dir.empty(); ++i) {
                 const fs::path candidate = dir / "assets";
                 if (fs::is_directory(candidate, ec)) return candidate;
                 if (dir == dir.parent_path()) break;

@@ -186,3 +186,24 @@ TEST_F(TemplateTest, AFailingSetterLeavesNothingInTheScene) {
     EXPECT_EQ(scene.ObjectCount(), 1);
     EXPECT_TRUE(AwakeLog().empty());  // nothing of the copy ever woke
 }
+
+TEST_F(TemplateTest, AVariantFileStartsFromANestedTemplateAndRenamesKeepReferences) {
+    auto t = TemplateCompiler::CompileText(R"({"template": "AssetsTest/Board", "name": "Variant",
+        "overrides": {"Deck": {"name": "Plank", "active": false}, "Truck": {"name": "Axle"}}})",
+                                           "Variant", "variant.json");
+    GameObject* root = t->Instantiate(nullptr, &scene);
+    EXPECT_EQ(root->Name(), "Variant");
+    GameObject* plank = Child(root, "Plank");
+    ASSERT_NE(plank, nullptr);
+    EXPECT_FALSE(plank->ActiveSelf());
+    EXPECT_EQ(Child(root, "Axle")->GetComponent<TplJoint>()->connected.Get(), plank->GetComponent<TplBody>());
+}
+
+TEST_F(TemplateTest, AnAssetFieldMayNameItsOwnTemplate) {
+    auto t = Resources::LoadTemplate("AssetsTest/SelfSpawner");
+    ASSERT_NE(t, nullptr);
+    auto* spawner = Instantiate<TplRider>(*t, nullptr, &scene);
+    EXPECT_EQ(spawner->spawn, t);
+    auto* second = Instantiate<TplRider>(*spawner->spawn, nullptr, &scene);
+    EXPECT_EQ(second->spawn, t);
+}

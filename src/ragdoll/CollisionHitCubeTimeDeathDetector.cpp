@@ -9,6 +9,7 @@ ENGINE_REGISTER_COMPONENT(CollisionHitCubeTimeDeathDetector) {}
 
 namespace {
 constexpr float kDefaultContactDeathTime = 2.0f;  // s, without settings
+constexpr float kSumTolerance = 1e-4f;           // s
 }
 
 void CollisionHitCubeTimeDeathDetector::Awake() { HitCubeRules::FindRagdoll(*this, ragdoll, defaultPart); }
@@ -30,5 +31,7 @@ void CollisionHitCubeTimeDeathDetector::CountContact(engine::Collider* other) {
     contactTimer += engine::Time::FixedDeltaTime();
     const RagdollSettings* s = r->Settings();
     const float limit = s ? s->contactDeathTime : kDefaultContactDeathTime;
-    if (contactTimer >= limit) r->OnDeath(defaultPart.Get(), DeathCause::HitCubeContactTime);
+    // Summing the float step drifts below the exact total (100 x 0.02 s reads 1.9999987 s);
+    // the margin lets the step that completes the time be the one that kills.
+    if (contactTimer >= limit - kSumTolerance) r->OnDeath(defaultPart.Get(), DeathCause::HitCubeContactTime);
 }

@@ -1,130 +1,290 @@
+// The shipped rider, "CharacterWobblejack", on flat ground: standing, crouching and the
+// ways it dies, all through real physics.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <map>
-#include <cstdio>
-#include <cstdlib>
+#include <memory>
 
-#include "engine/physics/CharacterJoint.h"
-#include "engine/physics/Rigidbody.h"
-#include "ragdoll/Ragdoll.h"
-#include "ragdoll/RagdollStabilizer.h"
 #include "engine/assets/Resources.h"
+#include "engine/physics/CharacterJoint.h"
+#include "engine/physics/FixedJoint.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "feedback/CameraManager.h"
+#include "feedback/CameraShaker.h"
+#include "ragdoll/CollisionHitCubeDeathDetector.h"
+#include "ragdoll/Ragdoll.h"
+#include "ragdoll/RagdollPoseData.h"
+#include "ragdoll/RagdollStabilizer.h"
 #include "ragdoll/RiderPoser.h"
 #include "ragdoll/RiderWorld.h"
-#include "ragdoll/WobblejackSettings.h"
 #include "ragdoll/WobblejackBoardConnector.h"
+#include "ragdoll/WobblejackSettings.h"
 
 namespace {
 
-class CharacterWobblejackTests : public testsupport::RiderWorld {};
+using engine::Vector3;
 
-float Env(const char* n, float d) {
-    const char* v = std::getenv(n);
-    return v ? std::strtof(v, nullptr) : d;
+/// Applies a pose of the library every physics step, before the stabiliser runs, as the
+/// skater controller does.
+class PoseDriver : public engine::Behaviour {
+public:
+    std::unique_ptr<testsupport::RiderPoser> poser;
+    const RagdollPoseData::Pose* pose = nullptr;
+    int ExecutionOrder() const override { return -100; }
+    void FixedUpdate() override { poser->Apply(pose); }
+};
+
+class CharacterWobblejackTests : public testsupport::RiderWorld {
+protected:
+    void SetUp() override {
+        RiderWorld::SetUp();
+        settings = engine::Resources::Load<WobblejackSettings>("WobblejackSettings");
+        ASSERT_TRUE(settings && settings->poseData);
+    }
+    /// The rider on flat ground, driven by the named pose (none: the targets it was built with).
+    void Spawn(const std::string& poseName = {}, const Vector3& at = {}, const Vector3& euler = {}) {
+        Ground();
+        rider = Rider(at, euler);
+        ASSERT_NE(rider, nullptr);
+        ragdoll = rider->GetComponent<Ragdoll>();
+        hips = Bone("Hips");
+        if (!poseName.empty()) {
+            driver = rider->AddComponent<PoseDriver>();
+            driver->poser = std::make_unique<testsupport::RiderPoser>(*rider);
+            Pose(poseName);
+        }
+    }
+    void Pose(const std::string& name) {
+        driver->pose = settings->poseData->FindPose(name);
+        ASSERT_NE(driver->pose, nullptr) << name;
+    }
+    engine::Rigidbody* Bone(const std::string& name) const {
+        engine::Transform* t = rider->transform()->FindDeep(name);
+        return t ? t->gameObject()->GetComponent<engine::Rigidbody>() : nullptr;
+    }
+    /// Largest bone angular speed while stepping for seconds.
+    float LargestSpin(float seconds) {
+        float w = 0.0f;
+        for (int i = 0; i < static_cast<int>(seconds * 50.0f + 0.5f); ++i) {
+            loop.Step(0.02f);
+            for (auto* rb : rider->GetComponentsInChildren<engine::Rigidbody>())
+                w = std::max(w, rb->AngularVelocity().Magnitude());
+        }
+        return w;
+    }
+    float HipsTilt() const { return Vector3::Angle(hips->transform()->Up(), Vector3::Up()); }
+    /// Largest distance of a foot from the place on the board it was locked to.
+    float FootSlip() const {
+        auto* c = rider->GetComponentInChildren<WobblejackBoardConnector>();
+        float worst = 0.0f;
+        for (engine::FixedJoint* j : {c->LeftFootJoint(), c->RightFootJoint()}) {
+            if (!j) return 1e9f;
+            const Vector3 locked = j->ConnectedBody()->transform()->TransformPoint(j->ConnectedAnchor());
+            worst = std::max(worst, Vector3::Distance(locked, j->transform()->Position()));
+        }
+        return worst;
+    }
+
+    std::shared_ptr<const WobblejackSettings> settings;
+    engine::GameObject* rider = nullptr;
+    Ragdoll* ragdoll = nullptr;
+    engine::Rigidbody* hips = nullptr;
+    PoseDriver* driver = nullptr;
+};
+
+TEST_F(CharacterWobblejackTests, PoseLibraryHoldsTheSixPosesTheSettingsName) {
+    for (const std::string* name : {&settings->standPoseName, &settings->crouchPoseName, &settings->steerLeftPoseName,
+                                    &settings->steerRightPoseName, &settings->jumpPoseName, &settings->idlePoseName})
+        EXPECT_NE(settings->poseData->FindPose(*name), nullptr) << *name;
 }
 
-TEST_F(CharacterWobblejackTests, Explore) {
-    Ground();
-    engine::GameObject* rider = Rider();
-    ASSERT_NE(rider, nullptr);
-    auto* stab = rider->GetComponent<RagdollStabilizer>();
-    auto s = std::make_shared<RagdollSettings>(*stab->ragdollSettings);
-    s->ragdollUprightTorque = Env("GAIN", s->ragdollUprightTorque);
-    s->ragdollAngularDamping = Env("DAMP", s->ragdollAngularDamping);
-    s->lowerBodyTorqueMultiplier = Env("LOWER", s->lowerBodyTorqueMultiplier);
-    s->upperBodyTorqueMultiplier = Env("UPPER", s->upperBodyTorqueMultiplier);
-    stab->ragdollSettings = s;
-    rider->GetComponent<Ragdoll>()->deathDetectionDelay = 1000.0f;
-    auto* hips = rider->transform()->FindDeep("Hips");
+TEST_F(CharacterWobblejackTests, BodyFollowsTheSegmentTables) {
+    Spawn();
+    float total = 0.0f, lightest = 1e9f;
     for (auto* rb : rider->GetComponentsInChildren<engine::Rigidbody>()) {
-        if (rb->Name().find("Foot") != std::string::npos) rb->SetMass(Env("FOOTMASS", rb->Mass()));
-        if (rb->Name() == "Hips") rb->SetMass(Env("HIPSMASS", rb->Mass()));
-        if (rb->Name() == "Board") rb->SetMass(Env("BOARDMASS", rb->Mass()));
-        rb->SetAngularDrag(Env("ADRAG", rb->AngularDrag()));
-        rb->SetMaxAngularVelocity(Env("MAXW", rb->MaxAngularVelocity()));
-        if (std::getenv("NOINTERP")) rb->SetInterpolation(engine::RigidbodyInterpolation::None);
-        if (rb->Name().find("Arm") != std::string::npos || rb->Name().find("Hand") != std::string::npos) rb->SetAngularDrag(Env("ARMDRAG", rb->AngularDrag()));
-        if (rb->Name().find("Hand") != std::string::npos) rb->SetMass(Env("HANDMASS", rb->Mass()));
+        if (rb->Name() == "Board") continue;
+        total += rb->Mass();
+        lightest = std::min(lightest, rb->Mass());
     }
-    std::map<std::string, float> worst;
-    std::map<std::string, int> over;
-    auto poses = engine::Resources::Load<RagdollPoseData>("WobblejackPoseData");
-    ASSERT_TRUE(poses);
-    testsupport::RiderPoser poser(*rider);
-    const char* poseName = std::getenv("POSE");
-    const RagdollPoseData::Pose* pose = poseName ? poses->FindPose(poseName) : nullptr;
-    RagdollPoseData::Pose rest;
-    if (poseName && std::string(poseName) == "REST") {
-        for (auto* rb : rider->GetComponentsInChildren<engine::Rigidbody>())
-            if (rb->Name() != "Board") rest.bones.push_back({rb->Name(), rb->transform()->LocalEulerAngles()});
-        pose = &rest;
+    EXPECT_NEAR(total, 60.0f + 2 * 0.43f, 0.5f);  // with the shoes
+    // Neighbours stay within 1:10 (the board to the feet included).
+    for (auto* j : rider->GetComponentsInChildren<engine::CharacterJoint>()) {
+        const float a = j->GetComponent<engine::Rigidbody>()->Mass(), b = j->ConnectedBody()->Mass();
+        EXPECT_LE(std::max(a, b) / std::min(a, b), 10.0f) << j->Name();
     }
-    struct Driver : engine::Behaviour {
-        testsupport::RiderPoser* p; const RagdollPoseData::Pose* pose;
-        int ExecutionOrder() const override { return -100; }
-        int n = 0;
-        void FixedUpdate() override { if (!std::getenv("ONCE") || n++ < 1) p->Apply(pose); }
-    };
-    if (pose && std::getenv("DIFF")) {
+    EXPECT_LE(Bone("Board")->Mass() / Bone("Left_Foot")->Mass(), 10.0f);
+    // About 1.7 m tall: the top of the head over the deck.
+    engine::Transform* head = rider->transform()->FindDeep("Head");
+    EXPECT_NEAR(head->Position().y + 0.26f, 1.70f + 0.115f, 0.08f);
+}
+
+TEST_F(CharacterWobblejackTests, StandsOnTheBoardForThirtySeconds) {
+    Spawn(settings->standPoseName);
+    LargestSpin(1.0f);
+    float tilt = 0.0f, slip = 0.0f;
+    float spin = 0.0f;
+    for (int s = 0; s < 29; ++s) {
+        spin = std::max(spin, LargestSpin(1.0f));
+        tilt = std::max(tilt, HipsTilt());
+        slip = std::max(slip, FootSlip());
+    }
+    RecordProperty("largestSpinAfterOneSecond", std::to_string(spin));
+    RecordProperty("largestHipsTilt", std::to_string(tilt));
+    EXPECT_FALSE(ragdoll->IsDead());
+    EXPECT_LT(tilt, 10.0f);
+    EXPECT_LT(slip, 0.05f);  // the feet stay where they were locked on the board
+    EXPECT_GT(hips->Position().y, 0.8f);
+    EXPECT_LT(spin, 8.0f) << "jitter";
+}
+
+TEST_F(CharacterWobblejackTests, CrouchLowersTheHipsAndTheRiderStillStands) {
+    Spawn(settings->standPoseName);
+    LargestSpin(3.0f);
+    const float standing = hips->Position().y;
+    Pose(settings->crouchPoseName);
+    LargestSpin(3.0f);
+    const float crouched = hips->Position().y;
+    RecordProperty("hipsDrop", std::to_string(standing - crouched));
+    EXPECT_GE(standing - crouched, 0.15f);
+    EXPECT_FALSE(ragdoll->IsDead());
+    EXPECT_LT(HipsTilt(), 45.0f);
+    EXPECT_LT(FootSlip(), 0.05f);
+    Pose(settings->standPoseName);
+    LargestSpin(3.0f);
+    EXPECT_NEAR(hips->Position().y, standing, 0.06f);  // and stands up again
+}
+
+/// Spawn upside down with the head 3 m above the ground.
+constexpr float kHeadHeight = 3.0f;
+
+TEST_F(CharacterWobblejackTests, HeadFirstDropDiesByImpactOnceArmed) {
+    Ground();
+    auto tpl = engine::Resources::LoadTemplate("CharacterWobblejack");
+    rider = engine::Instantiate(*tpl, Vector3{}, engine::Quaternion::Euler(180, 0, 0));
+    const float headBelowRoot = -rider->transform()->FindDeep("Head")->Position().y;
+    rider->transform()->SetPosition({0, kHeadHeight + headBelowRoot, 0});
+    ragdoll = rider->GetComponent<Ragdoll>();
+    ragdoll->deathDetectionDelay = 0.0f;  // armed from the first frame
+    float impact = 0.0f;
+    engine::EventSubscription<RagdollPart*, float, float> watch(
+        RagdollPart::OnDeathBoneImpact, [&](RagdollPart* p, float i, float) {
+            if (p->Name() == "Head") impact = std::max(impact, i);
+        });
+    StepSeconds(1.5f);
+    EXPECT_TRUE(ragdoll->IsDead());
+    EXPECT_EQ(ragdoll->LastDeathCause(), DeathCause::ImpulseDeathBone);
+    RecordProperty("headImpulse", std::to_string(impact));
+}
+
+TEST_F(CharacterWobblejackTests, HeadFirstDropBeforeArmingDoesNotKill) {
+    Ground();
+    auto tpl = engine::Resources::LoadTemplate("CharacterWobblejack");
+    rider = engine::Instantiate(*tpl, Vector3{}, engine::Quaternion::Euler(180, 0, 0));
+    const float headBelowRoot = -rider->transform()->FindDeep("Head")->Position().y;
+    rider->transform()->SetPosition({0, kHeadHeight + headBelowRoot, 0});
+    ragdoll = rider->GetComponent<Ragdoll>();
+    int headHits = 0;
+    engine::EventSubscription<RagdollPart*, float, float> watch(
+        RagdollPart::OnDeathBoneImpact, [&](RagdollPart* p, float i, float) {
+            if (p->Name() == "Head" && i >= 5.0f) ++headHits;
+        });
+    // The head lands at about 0.8 s, before the 1 s arming.
+    while (engine::Time::TimeSinceStart() < 0.98f) {
         Step(1);
-        poser.Apply(pose);
-        for (const auto& b : stab->BoneStates())
-            if (b.rigidbody) std::printf("   %-14s target-current %.1f deg\n", b.rigidbody->Name().c_str(), engine::Quaternion::Angle(b.initialRotation, b.rigidbody->Rotation()));
+        ASSERT_FALSE(ragdoll->IsDead()) << "at " << engine::Time::TimeSinceStart();
     }
-    if (pose) { auto* d = rider->AddComponent<Driver>(); d->p = &poser; d->pose = pose; }
-    if (std::getenv("PINHIPS")) hips->gameObject()->GetComponent<engine::Rigidbody>()->SetKinematic(true);
-    if (std::getenv("PINBOARD")) {
-        auto* board = rider->transform()->Find("Board")->gameObject()->GetComponent<engine::Rigidbody>();
-        board->SetKinematic(true);
-    }
-    if (std::getenv("EARLY")) {
-        auto* hb = hips->gameObject()->GetComponent<engine::Rigidbody>();
-        auto* lt = rider->transform()->FindDeep("Left_Thigh")->gameObject()->GetComponent<engine::Rigidbody>();
-        auto* ll = rider->transform()->FindDeep("Left_Leg")->gameObject()->GetComponent<engine::Rigidbody>();
-        for (int k = 0; k < 60; ++k) {
-            Step(1);
-            std::printf("  step %d hipsY=%.3f tilt=%.2f wH=(%.2f %.2f %.2f) wT=%.2f wL=%.2f\n", k, hips->Position().y,
-                        engine::Vector3::Angle(hips->Up(), engine::Vector3::Up()), hb->AngularVelocity().x, hb->AngularVelocity().y, hb->AngularVelocity().z,
-                        lt->AngularVelocity().Magnitude(), ll->AngularVelocity().Magnitude());
-        }
-    }
-    for (int i = 0; i < 20; ++i) {
-        float maxW = 0;
-        std::string maxName;
-        for (int k = 0; k < 30; ++k) {
-            Step(1);
-            for (auto* rb : rider->GetComponentsInChildren<engine::Rigidbody>())
-            {
-                if (rb->AngularVelocity().Magnitude() > maxW) { maxW = rb->AngularVelocity().Magnitude(); maxName = rb->Name(); }
-                if (engine::Time::TimeSinceStart() > 2.0f) { worst[rb->Name()] = std::max(worst[rb->Name()], rb->AngularVelocity().Magnitude()); if (rb->AngularVelocity().Magnitude() > 0.5f) over[rb->Name()]++; }
-            }
-        }
-        std::printf("t=%.2f hips=(%.3f %.3f %.3f) tilt=%.1f maxW=%.2f (%s)\n", engine::Time::TimeSinceStart(),
-                    hips->Position().x, hips->Position().y, hips->Position().z,
-                    engine::Vector3::Angle(hips->Up(), engine::Vector3::Up()), maxW, maxName.c_str());
-        if (std::getenv("TRACE") && i == 10) {
-            for (int k = 0; k < 12; ++k) {
-                Step(1);
-                std::string line;
-                for (auto* rb : rider->GetComponentsInChildren<engine::Rigidbody>()) {
-                    if (rb->Name() != std::getenv("TRACE")) continue;
-                    auto w = rb->AngularVelocity();
-                    std::printf("    %s w=(%.2f %.2f %.2f) v=(%.3f %.3f %.3f)\n", rb->Name().c_str(), w.x, w.y, w.z, rb->Velocity().x, rb->Velocity().y, rb->Velocity().z);
-                }
-            }
-        }
-        if (std::getenv("WORST") && i == 19) { for (auto& [n, w] : worst) std::printf("   worst %-14s %.2f %d\n", n.c_str(), w, over[n]); }
-        if (std::getenv("BONES") && (i == 0 || i == 19)) {
-            for (auto* rb : rider->GetComponentsInChildren<engine::Rigidbody>()) {
-                auto* j = rb->GetComponent<engine::CharacterJoint>();
-                float sep = 0;
-                if (j && j->ConnectedBody()) sep = engine::Vector3::Distance(rb->transform()->TransformPoint(j->Anchor()), j->ConnectedBody()->transform()->TransformPoint(j->ConnectedAnchor()));
-                std::printf("   %-14s w=%.2f sep=%.4f force=%.0f torque=%.0f\n", rb->Name().c_str(), rb->AngularVelocity().Magnitude(), sep,
-                            j ? j->CurrentForce().Magnitude() : 0.f, j ? j->CurrentTorque().Magnitude() : 0.f);
-            }
-        }
-    }
+    EXPECT_GT(headHits, 0);
+}
+
+TEST_F(CharacterWobblejackTests, DeathBoneTouchingAWallDiesByContact) {
+    Spawn(settings->standPoseName);
+    StepSeconds(1.2f);
+    // A slab that the chest leans into softly.
+    engine::GameObject* wall = scene->CreateGameObject("Wall");
+    wall->SetLayer(Layer("Obstacle"));
+    const Vector3 chest = Bone("Spine_3")->Position();
+    wall->transform()->SetPosition(chest + Vector3{0.16f, 0, 0});
+    wall->AddComponent<engine::BoxCollider>()->SetSize({0.1f, 0.3f, 0.3f});
+    StepSeconds(0.5f);
+    EXPECT_TRUE(ragdoll->IsDead());
+    EXPECT_TRUE(ragdoll->LastDeathCause() == DeathCause::Contact ||
+                ragdoll->LastDeathCause() == DeathCause::HitCube)
+        << static_cast<int>(ragdoll->LastDeathCause());
+}
+
+TEST_F(CharacterWobblejackTests, BrokenNeckDiesByPartBreak) {
+    Spawn(settings->standPoseName);
+    StepSeconds(1.2f);
+    auto* neck = rider->transform()->FindDeep("Head")->gameObject()->GetComponent<engine::CharacterJoint>();
+    ASSERT_NE(neck, nullptr);
+    neck->SetBreakForce(1.0f);  // the head's weight alone now breaks it
+    StepSeconds(0.3f);
+    EXPECT_TRUE(ragdoll->IsDead());
+    EXPECT_EQ(ragdoll->LastDeathCause(), DeathCause::PartBreak);
+    EXPECT_EQ(rider->transform()->FindDeep("Head"), nullptr);  // the head came off
+}
+
+TEST_F(CharacterWobblejackTests, ObstacleInTheHeadCubeDiesByHitCube) {
+    Spawn(settings->standPoseName);
+    StepSeconds(1.2f);
+    auto* cube = rider->GetComponentInChildren<CollisionHitCubeDeathDetector>();
+    ASSERT_NE(cube, nullptr);
+    // A small ball placed inside the head's cube, clear of the head itself.
+    engine::GameObject* ball = scene->CreateGameObject("Ball");
+    ball->SetLayer(Layer("CollisionHitCube"));  // a level's death cube
+    ball->transform()->SetPosition(cube->transform()->TransformPoint({0.0f, 0.24f, 0.0f}) + Vector3{0, 0.1f, 0});
+    ball->AddComponent<engine::BoxCollider>()->SetSize({0.04f, 0.04f, 0.04f});
+    Step(3);
+    EXPECT_TRUE(ragdoll->IsDead());
+    EXPECT_EQ(ragdoll->LastDeathCause(), DeathCause::HitCube);
+}
+
+TEST_F(CharacterWobblejackTests, BothLegsBrokenForTheDelayDieWhenEnabled) {
+    auto s = std::make_shared<RagdollSettings>(*engine::Resources::Load<RagdollSettings>("RagdollSettings"));
+    s->bothFeetDetachDeathEnabled = true;
+    Ground();
+    auto tpl = engine::Resources::LoadTemplate("CharacterWobblejack");
+    rider = engine::Instantiate(*tpl, Vector3{}, engine::Quaternion::Identity());
+    ragdoll = rider->GetComponent<Ragdoll>();
+    ragdoll->ragdollSettings = s;  // before the first frame, as an asset override would
+    StepSeconds(1.2f);
+    auto* connector = rider->GetComponentInChildren<WobblejackBoardConnector>();
+    ASSERT_FALSE(connector->LeftLegJoints().empty());
+    for (const char* knee : {"Left_Leg", "Right_Leg"})
+        rider->transform()->FindDeep(knee)->gameObject()->GetComponent<engine::CharacterJoint>()->SetBreakForce(1.0f);
+    StepSeconds(1.5f);
+    EXPECT_FALSE(ragdoll->IsDead() && ragdoll->LastDeathCause() == DeathCause::BothFeetDetach);
+    StepSeconds(1.0f);
+    EXPECT_TRUE(ragdoll->IsDead());
+    EXPECT_EQ(ragdoll->LastDeathCause(), DeathCause::BothFeetDetach);
+}
+
+TEST_F(CharacterWobblejackTests, DeathThrowsThePartsRecoloursAndShakesTheCamera) {
+    Spawn(settings->standPoseName);
+    engine::GameObject* cam = scene->CreateGameObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->transform()->SetPosition({6, 1.5f, 0});
+    cam->AddComponent<engine::Camera>();
+    auto* shaker = cam->AddComponent<CameraShaker>();
+    scene->CreateGameObject("Cameras")->AddComponent<CameraManager>();
+    StepSeconds(1.2f);
+    ragdoll->OnDeath(rider->transform()->FindDeep("Head")->gameObject()->GetComponent<RagdollPart>(),
+                     DeathCause::ForceKill);
+    EXPECT_EQ(shaker->ActiveShakeCount(), 1);
+    EXPECT_GT(shaker->AccumulatedMagnitude(), 0.1f);  // about 6 m away: 0.8 x 0.2
+    const auto death = ragdoll->Settings()->ragdollDeathMaterial;
+    ASSERT_TRUE(death);
+    for (auto* r : rider->GetComponentsInChildren<engine::MeshRenderer>())
+        for (const auto& m : r->SharedMaterials()) EXPECT_EQ(m.get(), death.get()) << r->Name();
+    StepSeconds(0.5f);
+    EXPECT_TRUE(rider->GetComponentsInChildren<engine::CharacterJoint>().empty());
+    // The parts fly apart and the feet let go of the board.
+    auto* connector = rider->GetComponentInChildren<WobblejackBoardConnector>();
+    EXPECT_FALSE(connector->IsConnected());
+    EXPECT_GT(Vector3::Distance(Bone("Head")->Position(), Bone("Spine_3")->Position()), 0.35f);
 }
 
 }  // namespace

@@ -135,9 +135,13 @@ SPINE_LAYER = "WobblejackSpine"
 BOARD_LAYER = "WobblejackBoard"
 HITCUBE_LAYER = "CollisionHitCube"
 GUARD_LAYER = "SphereGuard"
+# The rider's hit cubes ("CollisionHitCube") meet only the level's death cubes on the same
+# layer; the project's collision matrix keeps them off everything else.
 # Layer numbers of the project's physics settings (assets/ProjectSettings/Physics.json).
 LAYERS = {"Default": 0, "Ground": 3, "Obstacle": 6, "Goal": 7, "WobblejackBoard": 8, "Wobblejack": 9,
-          "WobblejackSpine": 10, "CollisionHitCube": 11, "SphereGuard": 12, "KillGround": 13}
+          "WobblejackSpine": 10, "CollisionHitCube": 11, "SphereGuard": 12, "KillGround": 13, "Sensor": 14}
+# The ground sensors sit on "Sensor", which meets only the course.
+SENSOR_LAYER = "Sensor"
 # What the ground sensors count as ground: the course layers (never the rider's own).
 GROUND_LAYERS = sum(1 << LAYERS[n] for n in ("Default", "Ground", "Obstacle", "KillGround"))
 
@@ -153,7 +157,14 @@ def joint(connected, twist, swing1, swing2, breakForce, breakTorque, axis=(1, 0,
     }}
 
 
-def body(mass, drag=0.05, angularDrag=0.5):
+# Angular drag per body group: extra damping that cannot overshoot, where the stabiliser's
+# own damping (explicit at 50 Hz) would.
+ANGULAR_DRAG = {"Hips": 8.0, "Spine": 8.0, "Head": 8.0, "Thigh": 1.4, "Leg": 1.4, "Foot": 8.7,
+                "Arm": 2.0, "ForeArm": 2.0, "Hand": 12.0}
+SHOE = 0.43  # kg, a skate shoe on each foot
+
+
+def body(mass, drag=0.05, angularDrag=0.1):
     return {"type": "Rigidbody", "fields": {
         "mass": round(mass, 3), "drag": drag, "angularDrag": angularDrag,
         "interpolation": 1, "collisionDetectionMode": 2,  # Interpolate, ContinuousDynamic
@@ -191,6 +202,10 @@ def part():
 
 
 def bone(name, layer, position, rotation, components, children):
+    group = name.split("_")[-1] if name.startswith(("Left_", "Right_")) else name.split("_")[0]
+    for c in components:
+        if c["type"] == "Rigidbody" and group in ANGULAR_DRAG:
+            c["fields"]["angularDrag"] = ANGULAR_DRAG[group]
     return {"name": name, "layer": layer, "position": r3(position), "rotation": r3(rotation),
             "components": components, "children": children}
 
@@ -218,14 +233,14 @@ def leg(side):
     # The foot stands flat on the deck: its rotation undoes the hips' pitch and the leg's.
     chain = qmul(euler(STAND["Hips"][0], 0, 0), qmul(euler(*stand_local("Thigh", s)), euler(*stand_local("Leg", s))))
     foot_rotation = to_euler(qinv(chain))
-    th, sh, ft = MASS["thigh"] * M, MASS["shank"] * M, MASS["foot"] * M
+    th, sh, ft = MASS["thigh"] * M, MASS["shank"] * M, MASS["foot"] * M + SHOE
     foot_center = (0, -FOOT_HEIGHT / 2, FOOT_LENGTH / 2 - 0.055)
     foot_size = (0.095, FOOT_HEIGHT, FOOT_LENGTH)
     foot = bone(f"{side}_Foot", BODY_LAYER, (0, -SHANK, 0), foot_rotation,
                 [body(ft), box(foot_size, foot_center, friction=1.0),
                  joint(f"Hips/{side}_Thigh/{side}_Leg", (-25, 40), 15, 15, 9000, 900)],
                 [visual("Visual", "Box", foot_center, foot_size, "shoe")])
-    knee_sensor = {"name": f"{side}_KneeSensor", "layer": BODY_LAYER, "components": [
+    knee_sensor = {"name": f"{side}_KneeSensor", "layer": SENSOR_LAYER, "components": [
         sphere(0.075, trigger=True),
         {"type": "GroundPenetrationDetector", "fields": {"groundLayers": GROUND_LAYERS}}]}
     shank = bone(f"{side}_Leg", BODY_LAYER, (0, -THIGH, 0), stand_local("Leg", s),
@@ -270,7 +285,7 @@ def trunk():
                   [body(trunk_mass * TRUNK_SPLIT["Spine_2"]), box((0.30, 0.14, 0.19), (0, 0.07, 0)), part(),
                    joint("Hips/Spine_1", (-15, 30), 15, 15, 9000, 900)],
                   [visual("Visual", "Box", (0, 0.07, 0), (0.30, 0.14, 0.19), "shirtDark"),
-                   {"name": "RecoverySphere", "layer": BODY_LAYER, "components": [
+                   {"name": "RecoverySphere", "layer": SENSOR_LAYER, "components": [
                        sphere(0.24, trigger=True),
                        {"type": "RecoveryTriggerSphere", "fields": {"groundLayers": GROUND_LAYERS}}]},
                    spine3])
@@ -305,7 +320,7 @@ def board_object():
                                    (2 * WHEEL_RADIUS, 0.0175, 2 * WHEEL_RADIUS), "wheel", rotation=(0, 0, 90)))
     children.append({"name": "Trail", "position": [0, 0.01, -BOARD_LENGTH / 2], "components": [
         {"type": "TrailRenderer", "fields": {"time": 0.4, "widthMultiplier": 0.1, "minVertexDistance": 0.05}}]})
-    children.append({"name": "FloorSensor", "layer": BOARD_LAYER, "position": [0, 0.0, 0], "components": [
+    children.append({"name": "FloorSensor", "layer": SENSOR_LAYER, "position": [0, 0.0, 0], "components": [
         sphere(0.06, trigger=True),
         {"type": "SphereGravityChecker", "fields": {"groundLayers": GROUND_LAYERS}}]})
     return {"name": "Board", "layer": BOARD_LAYER, "position": [0, 0, 0], "components": [
@@ -359,10 +374,12 @@ def ragdoll_settings():
     return {"type": "RagdollSettings", "fields": {
         "ragdollDeathMaterial": "Materials/RiderDeath",
         # Gains tuned on the rider: the hips run at ten times these, the spine at five.
-        "ragdollUprightTorque": 150.0,
-        "ragdollAngularDamping": 5.0,
-        "lowerBodyTorqueMultiplier": 5.0,
-        "upperBodyTorqueMultiplier": 1.0,
+        "ragdollUprightTorque": 494.0,
+        "ragdollAngularDamping": 3.6,
+        "lowerBodyTorqueMultiplier": 10.2,
+        "upperBodyTorqueMultiplier": 0.93,
+        # Impulses (kg m/s) on every body: the lightest parts fly fastest.
+        "ragdollExplosionForce": 12.0,
     }}
 
 

@@ -94,28 +94,43 @@ std::vector<CourseTrack::SegmentBox> CourseTrack::BuildColliderBoxes() const {
     const size_t n = centerLine.size();
     if (n < 2) return boxes;
     const float depth = std::max(thickness, 0.01f);
-    // Horizontal turn (radians) at each inner point, for the overlap the bend needs.
+    // Horizontal turn (radians) at an inner point, for the overlap a bend needs.
     auto turnAt = [&](size_t i) -> float {
         if (i == 0 || i + 1 >= n) return 0.0f;
         const Vector3 a = centerLine[i] - centerLine[i - 1], b = centerLine[i + 1] - centerLine[i];
         return Vector3::Angle(Vector3(a.x, 0, a.z), Vector3(b.x, 0, b.z)) * engine::Mathf::Deg2Rad;
     };
-    for (size_t i = 0; i + 1 < n; ++i) {
-        const Vector3 d = centerLine[i + 1] - centerLine[i];
+    // Straight runs of one width become one box: every joint between boxes is a seam a
+    // board's edge can catch on, so there are only as many as the bends and slope
+    // changes need.
+    auto continues = [&](size_t from, size_t to) {
+        if (to + 1 >= n) return false;
+        const Vector3 a = centerLine[to] - centerLine[from], b = centerLine[to + 1] - centerLine[to];
+        return Vector3::Angle(a, b) < 0.05f && std::fabs(WidthAt(to + 1) - WidthAt(from)) < 1e-3f &&
+               std::fabs(WidthAt(to) - WidthAt(from)) < 1e-3f;
+    };
+    for (size_t i = 0; i + 1 < n;) {
+        size_t j = i + 1;
+        while (continues(i, j)) ++j;
+        const Vector3 d = centerLine[j] - centerLine[i];
         const float len = d.Magnitude();
-        if (len < 1e-4f) continue;
+        if (len < 1e-4f) {
+            i = j;
+            continue;
+        }
         const Vector3 fwd = d / len;
         Vector3 right = Vector3::Cross(Vector3::Up(), Vector3(fwd.x, 0.0f, fwd.z)).Normalized();
         if (right == Vector3::Zero()) right = Vector3::Right();
         const Vector3 up = Vector3::Cross(fwd, right).Normalized();  // forward × right = up
-        const float w = std::max(std::max(WidthAt(i), WidthAt(i + 1)), 0.1f);
+        const float w = std::max(std::max(WidthAt(i), WidthAt(j)), 0.1f);
         // At the outer edge of a bend the neighbours part by half the width times the turn.
-        const float overlap = 0.02f + 0.5f * w * 0.5f * std::max(turnAt(i), turnAt(i + 1));
+        const float overlap = 0.02f + 0.5f * w * 0.5f * std::max(turnAt(i), turnAt(j));
         SegmentBox b;
         b.size = Vector3(w, depth, len + 2.0f * overlap);
-        b.center = (centerLine[i] + centerLine[i + 1]) * 0.5f - up * (depth * 0.5f);
+        b.center = (centerLine[i] + centerLine[j]) * 0.5f - up * (depth * 0.5f);
         b.rotation = engine::Quaternion::LookRotation(fwd, up);
         boxes.push_back(b);
+        i = j;
     }
     return boxes;
 }

@@ -54,8 +54,9 @@ public:
     engine::Vector3 RightAt(size_t i) const;
     /// The ribbon's triangles; empty with fewer than two centre-line points.
     CourseMeshData BuildMesh() const;
-    /// One box per segment, its top face on the segment's surface, lengthened at both ends
-    /// so that neighbours overlap (more in bends); empty with fewer than two points.
+    /// One box per straight run of segments (one width, one direction), its top face on the
+    /// surface, lengthened at both ends so that neighbours overlap (more in bends); empty
+    /// with fewer than two points.
     std::vector<SegmentBox> BuildColliderBoxes() const;
     /// Nearest point of the centre line to p (local space), with the index of the segment
     /// it lies on; p itself and -1 with fewer than two points.

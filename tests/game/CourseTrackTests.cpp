@@ -101,6 +101,9 @@ TEST(CourseTrack, CollisionBoxesSitUnderTheSurfaceAndOverlapInBends) {
     CourseTrack t;
     MakeStraightDownhill(t);
     auto boxes = t.BuildColliderBoxes();
+    ASSERT_EQ(boxes.size(), 1u);  // one straight run: one box
+    t.centerLine.push_back(Vector3(0, -2, 30));  // then flat: a second box
+    boxes = t.BuildColliderBoxes();
     ASSERT_EQ(boxes.size(), 2u);
     for (const auto& b : boxes) {
         // The top face's centre lies on the centre line.
@@ -109,7 +112,7 @@ TEST(CourseTrack, CollisionBoxesSitUnderTheSurfaceAndOverlapInBends) {
         EXPECT_LT((t.NearestPoint(top, &seg) - top).Magnitude(), 1e-4f);
         EXPECT_NEAR(b.size.x, 4.0f, 1e-5f);
         EXPECT_NEAR(b.size.y, 0.5f, 1e-5f);
-        EXPECT_GT(b.size.z, std::sqrt(101.0f));  // a little longer than the segment
+        EXPECT_GT(b.size.z, 10.0f);  // a little longer than its run
         EXPECT_GT((b.rotation * Vector3::Up()).y, 0.99f);
     }
     // In a bend the boxes are lengthened by about half the width times the turn.

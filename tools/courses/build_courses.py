@@ -124,13 +124,24 @@ class Course:
         sec.slopes.append(slope_deg)
         sec.dist.append(self.s)
 
-    def straight(self, length, slope_deg, step=2.0, width=None, to_width=None):
+    def straight(self, length, slope_deg, step=2.0, width=None, to_width=None, blend=8.0):
+        """A straight run at slope_deg (positive goes down). A change of slope is eased in
+        over the first blend metres, so the board rolls over a curve instead of a crease."""
         n = max(1, int(round(length / step)))
         w0 = self.width if width is None else width
         w1 = w0 if to_width is None else to_width
+        start = self.sec.slopes[-1]
+        ease = abs(slope_deg - start) > 0.5 and blend > 0
+        done = 0.0
         for i in range(n):
             self.width = w0 + (w1 - w0) * (i + 1) / n
-            self._step(length / n, slope_deg)
+            seg = length / n
+            slope = slope_deg
+            if ease and done < blend:
+                t = min(1.0, (done + seg * 0.5) / blend)
+                slope = start + (slope_deg - start) * (3 * t * t - 2 * t * t * t)
+            self._step(seg, slope)
+            done += seg
         return self
 
     def bend(self, angle_deg, radius, slope_deg, step=2.0):

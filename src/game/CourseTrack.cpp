@@ -123,8 +123,11 @@ std::vector<CourseTrack::SegmentBox> CourseTrack::BuildColliderBoxes() const {
         if (right == Vector3::Zero()) right = Vector3::Right();
         const Vector3 up = Vector3::Cross(fwd, right).Normalized();  // forward × right = up
         const float w = std::max(std::max(WidthAt(i), WidthAt(j)), 0.1f);
-        // At the outer edge of a bend the neighbours part by half the width times the turn.
-        const float overlap = 0.02f + 0.5f * w * 0.5f * std::max(turnAt(i), turnAt(j));
+        // At the outer edge of a bend the neighbours part by half the width times the turn,
+        // so boxes in bends overlap by that much. Where only the slope changes they meet
+        // edge to edge: any overlap would leave a lip standing above the surface.
+        const float turn = std::max(turnAt(i), turnAt(j));
+        const float overlap = turn > 1e-4f ? 0.02f + 0.5f * w * 0.5f * turn : 0.0f;
         SegmentBox b;
         b.size = Vector3(w, depth, len + 2.0f * overlap);
         b.center = (centerLine[i] + centerLine[j]) * 0.5f - up * (depth * 0.5f);

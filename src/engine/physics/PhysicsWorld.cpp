@@ -480,6 +480,7 @@ void PhysicsWorld::Impl::ResolveAttachment(ColliderRecord& c) {
     RemoveOwnObject(c);
     c.attached = nb;
     c.childIndex = -1;
+    c.layer = c.collider->gameObject()->Layer();
     const bool trigger = c.collider->IsTrigger();
     c.excluded = c.collider->Kind() == ColliderKind::Mesh && nb && !trigger;
     if (c.excluded) {

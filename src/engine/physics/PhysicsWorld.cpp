@@ -298,14 +298,12 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
             if (j->connected == b) j->connected = nullptr;
         }
     }
-    for (ColliderRecord* c : b->children) {
-        c->attached = nullptr;
-        c->childIndex = -1;
-        c->resolveDirty = true;
-    }
-    for (ColliderRecord* c : b->triggers) {
+    // Its colliders (solid, triggers, and meshes it left out) become static or join a body above.
+    for (auto& c : w.colliders) {
+        if (c->attached != b) continue;
         w.RemoveOwnObject(*c);
         c->attached = nullptr;
+        c->childIndex = -1;
         c->resolveDirty = true;
     }
     rb->_record = nullptr;

@@ -295,7 +295,11 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
         if (j->own == b || j->connected == b) {
             w.RemoveJointFromBullet(*j);
             if (j->own == b) j->own = nullptr;
-            if (j->connected == b) j->connected = nullptr;
+            if (j->connected == b) {
+                // Its rest frame was in that body's space: take it again from where things are.
+                j->connected = nullptr;
+                j->framesDirty = true;
+            }
         }
     }
     // Its colliders (solid, triggers, and meshes it left out) become static or join a body above.

@@ -1,2 +1,10 @@
-#include <cstdio>
-int main() { std::puts("wobble"); return 0; }
+// wobble: the game's entry point. See `wobble --help`.
+#include "app/App.h"
+
+int main(int argc, char** argv) {
+    int exitCode = 0;
+    auto options = ParseAppOptions(argc, argv, exitCode);
+    if (!options) return exitCode;
+    App app(std::move(*options));
+    return app.Run();
+}

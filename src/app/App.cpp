@@ -1,0 +1,142 @@
+#include "app/App.h"
+
+#include <cstdio>
+
+#include "app/DemoScene.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/Template.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/HttpClient.h"
+#include "engine/platform/RunReport.h"
+#include "engine/platform/StoredSettings.h"
+
+namespace {
+bool quitRequested = false;
+// Headless runs without --frames or --seconds stop after this much game time.
+constexpr double kDefaultHeadlessSeconds = 30.0;
+}  // namespace
+
+App::App(AppOptions options) : _options(std::move(options)) {}
+
+App::~App() { _scene.reset(); }
+
+void App::RequestQuit() { quitRequested = true; }
+
+bool App::Setup() {
+    quitRequested = false;
+    engine::Log::SetEcho(true, !_options.quiet);
+    engine::TimeControl::Reset();
+    if (_options.seed) engine::Random::InitState(*_options.seed);
+    if (!_options.reportPath.empty()) engine::RunReport::Enable();
+    if (!_options.assetsDir.empty()) engine::Resources::SetRoot(_options.assetsDir);
+    if (!SetupServices()) return false;
+    _loop.Stages().input = [this] { PollInput(); };
+    _scene = std::make_unique<engine::Scene>("Game");
+    _scene->MakeActive();
+    try {
+        BuildScene();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "wobble: cannot build the game scene: %s\n", e.what());
+        return false;
+    }
+    return true;
+}
+
+bool App::SetupServices() {
+    // Saved data lives in one stored-settings file in the data folder.
+    auto folder = std::make_shared<engine::DataFolder>(engine::DataFolder::Locate(_options.dataDir));
+    if (!folder->EnsureCreated()) {
+        std::fprintf(stderr, "wobble: cannot use the data folder '%s'\n", folder->Path().c_str());
+        return false;
+    }
+    engine::DataFolder::SetDefault(folder);
+    engine::StoredSettings::SetDefault(
+        std::make_shared<engine::StoredSettings>(folder->Path() / engine::StoredSettings::FileName));
+
+    _input = std::make_shared<engine::InputState>();
+    _input->FeedScreenSize(_options.width, _options.height);
+    engine::Input::SetCurrent(_input);
+    try {
+        if (!_options.inputScript.empty()) _script = engine::InputScript::Load(_options.inputScript);
+        if (!_options.recordPath.empty()) _recorder = std::make_unique<engine::InputRecorder>(_options.recordPath);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "wobble: %s\n", e.what());
+        return false;
+    }
+    return true;
+}
+
+void App::PollInput() {
+    _input->BeginFrame();
+    // Scripted events land on the frame whose game time reaches them; the recorder
+    // writes with the same clock, so a recording replays frame for frame.
+    const double now = engine::Time::UnscaledTime();
+    if (_script) _script->ApplyUntil(now, *_input);
+    if (_recorder) _recorder->RecordFrame(now, *_input);
+    engine::HttpClient::Default().Poll();
+    engine::Resources::Update();  // asynchronous loads and unloads due this frame
+}
+
+void App::BuildScene() {
+    // The game scene is a packaged template; without one the demo scene runs.
+    if (auto game = engine::Resources::LoadTemplate("GameScene")) {
+        engine::Instantiate(*game, nullptr, _scene.get());
+        return;
+    }
+    BuildDemoScene(*_scene);
+}
+
+bool App::ShouldStop() const {
+    if (quitRequested) return true;
+    if (_options.frames && _loop.Frames() >= *_options.frames) return true;
+    double limit = _options.seconds ? *_options.seconds : 0.0;
+    if (!_options.frames && !_options.seconds && _options.headless) limit = kDefaultHeadlessSeconds;
+    return limit > 0.0 && engine::Time::TimeSinceStart() >= limit - 1e-6;
+}
+
+int App::Run() {
+    if (!Setup()) return 2;  // the reason is printed
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    const float frameSeconds = static_cast<float>(1.0 / _options.fps);
+    auto last = start;
+    while (!ShouldStop()) {
+        const auto frameStart = Clock::now();
+        // Headless: a fixed frame time. Windowed: the wall clock.
+        const float dt = _options.headless ? frameSeconds : std::chrono::duration<float>(frameStart - last).count();
+        last = frameStart;
+        _loop.Step(dt);
+        const double took = std::chrono::duration<double>(Clock::now() - frameStart).count();
+        if (took > _slowestFrameSeconds) {
+            _slowestFrameSeconds = took;
+            _slowestFrame = _loop.Frames();
+        }
+    }
+    Finish(std::chrono::duration<double>(Clock::now() - start).count());
+    return 0;
+}
+
+void App::Finish(double wallSeconds) {
+    if (_recorder) _recorder->Close();
+    engine::StoredSettings::Default().Save();
+    const double simulated = engine::Time::TimeSinceStart();
+    std::printf("wobble: %lld frames, %lld physics steps, %.2f s simulated in %.3f s wall (%.0fx real time), "
+                "slowest frame %.2f ms\n",
+                static_cast<long long>(_loop.Frames()), static_cast<long long>(_loop.PhysicsSteps()), simulated,
+                wallSeconds, wallSeconds > 0 ? simulated / wallSeconds : 0.0, _slowestFrameSeconds * 1000.0);
+    if (!_options.reportPath.empty()) {
+        nlohmann::json summary = {
+            {"frames", _loop.Frames()},
+            {"physicsSteps", _loop.PhysicsSteps()},
+            {"simulatedSeconds", simulated},
+            {"wallSeconds", wallSeconds},
+            {"slowestFrame", {{"frame", _slowestFrame}, {"milliseconds", _slowestFrameSeconds * 1000.0}}},
+            {"headless", _options.headless},
+        };
+        engine::RunReport::Write(_options.reportPath, summary);
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Command line of `wobble`.
+#include <optional>
+#include <string>
+#include <vector>
+
+struct AppOptions {
+    bool headless = false;
+    std::optional<long> frames;     ///< stop after this many frames
+    std::optional<double> seconds;  ///< stop after this much game time
+    double fps = 60.0;              ///< headless frame rate (fixed frame time 1/fps)
+    std::string dataDir;            ///< stored settings folder; empty: the user's data folder
+    std::string inputScript;        ///< timed input events to replay
+    std::string recordPath;         ///< where to record this run's input
+    std::optional<unsigned> seed;   ///< seed of the shared random source
+    std::string reportPath;         ///< JSON summary written at exit
+    std::string level;              ///< play this level directly instead of the level cycle
+    std::string assetsDir;          ///< packaged resources folder override
+    int width = 540;
+    int height = 960;
+    bool fullscreen = false;
+    std::string screenshotPath;     ///< take a screenshot ...
+    double screenshotAt = 1.0;      ///< ... at this game time (s)
+    bool quiet = false;             ///< no info lines on stderr
+};
+
+/// Parses argv. On --help prints usage and sets exitCode 0; on a bad option prints a
+/// clear message and sets exitCode 2. Returns nullopt when the program should exit.
+std::optional<AppOptions> ParseAppOptions(int argc, char** argv, int& exitCode);

@@ -1,0 +1,80 @@
+// The command line of the game binary: options, exit codes and the run report.
+#include <gtest/gtest.h>
+
+#include "e2e/RunWobble.h"
+
+TEST(AppCli, HeadlessRunWritesReport) {
+    TempDir dir;
+    const auto report = dir.path / "report.json";
+    const WobbleRun r = RunWobble("--headless --quiet --frames 120 --fps 60 --data-dir '" + dir.path.string() +
+                                  "' --report '" + report.string() + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("120 frames"), std::string::npos) << r.output;
+    const auto j = ReadJsonFile(report);
+    EXPECT_EQ(j["frames"], 120);
+    // 120 frames of 1/60 s at a 0.02 s fixed step: 2 s, 100 steps.
+    EXPECT_EQ(j["physicsSteps"], 100);
+    EXPECT_NEAR(j["simulatedSeconds"].get<double>(), 2.0, 1e-3);
+    EXPECT_TRUE(j["events"].is_array());
+    EXPECT_TRUE(j.contains("slowestFrame"));
+}
+
+TEST(AppCli, BadUsageExitsWithTwo) {
+    struct Case {
+        const char* args;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"--no-such-option", "--no-such-option"},
+        {"--headless --frames -3", "--frames"},
+        {"--headless --input /nonexistent/script.jsonl", "/nonexistent/script.jsonl"},
+        {"--headless --fps 0", "--fps"},
+    };
+    for (const Case& c : cases) {
+        const WobbleRun r = RunWobble(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.mentions), std::string::npos) << c.args << "\n" << r.output;
+    }
+}
+
+TEST(AppCli, HelpListsOptionsAndExitsZero) {
+    const WobbleRun r = RunWobble("--help");
+    EXPECT_EQ(r.exitCode, 0);
+    for (const char* opt : {"--headless", "--frames", "--seconds", "--fps", "--data-dir", "--input", "--record",
+                            "--seed", "--report"})
+        EXPECT_NE(r.output.find(opt), std::string::npos) << opt;
+}
+
+TEST(AppCli, BrokenInputScriptNamesFileAndLine) {
+    TempDir dir;
+    const auto script = dir.path / "broken.jsonl";
+    std::ofstream(script) << "{\"t\": 0.1, \"type\": \"down\", \"x\": 10, \"y\": 10}\n"
+                             "{\"t\": 0.2, \"type\": \"fly\"}\n";
+    const WobbleRun r = RunWobble("--headless --frames 10 --data-dir '" + dir.path.string() + "' --input '" +
+                                  script.string() + "'");
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find("broken.jsonl:2"), std::string::npos) << r.output;
+}
+
+TEST(AppCli, RecordedRunReplaysTheSameEvents) {
+    TempDir dir;
+    const auto script = dir.path / "drag.jsonl";
+    const auto first = dir.path / "first.jsonl";
+    const auto second = dir.path / "second.jsonl";
+    std::ofstream(script) << "{\"t\": 0.1, \"type\": \"drag\", \"from\": [270, 500], \"to\": [270, 300], "
+                             "\"duration\": 0.5}\n"
+                             "{\"t\": 1.0, \"type\": \"key_down\", \"key\": \"Space\"}\n"
+                             "{\"t\": 1.2, \"type\": \"key_up\", \"key\": \"Space\"}\n";
+    const std::string common = "--headless --quiet --frames 120 --data-dir '" + dir.path.string() + "'";
+    ASSERT_EQ(RunWobble(common + " --input '" + script.string() + "' --record '" + first.string() + "'").exitCode, 0);
+    ASSERT_EQ(RunWobble(common + " --input '" + first.string() + "' --record '" + second.string() + "'").exitCode, 0);
+    auto slurp = [](const std::filesystem::path& p) {
+        std::ifstream in(p);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    };
+    const std::string a = slurp(first), b = slurp(second);
+    EXPECT_GT(a.size(), 100u);
+    EXPECT_EQ(a, b);
+}

@@ -1,6 +1,6 @@
 #include "engine/physics/FixedJoint.h"
 
-#include "engine/physics/PhysicsFieldCodecs.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace engine {
 

@@ -73,6 +73,8 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    template <class T>
+    friend void RegisterJointFields(TypeBuilder<T>& t);
     Ref<Rigidbody> _connectedBody;
     Vector3 _anchor;
     Vector3 _connectedAnchor;
@@ -89,6 +91,8 @@ private:
 /// Registers the fields every joint shares.
 template <class T>
 void RegisterJointFields(TypeBuilder<T>& t) {
+    // Set before the joint is first simulated (templates), so no setter work is needed.
+    t.Field("connectedBody", &Joint::_connectedBody);
     t.Property("anchor", &T::Anchor, &T::SetAnchor);
     t.Property("axis", &T::Axis, &T::SetAxis);
     t.Property("autoConfigureConnectedAnchor", &T::AutoConfigureConnectedAnchor,

@@ -92,6 +92,7 @@ void Physics::SetQueriesHitTriggers(bool hit) { State().queriesHitTriggers = hit
 void Physics::ResetToProjectSettings() {
     PhysicsState& s = State();
     const PhysicsSettings& p = PhysicsSettings::Project();
+    PhysicsSettings::PublishLayerNames();
     s.gravity = p.gravity;
     s.queriesHitTriggers = p.queriesHitTriggers;
     s.matrix = p.collisionMatrix;

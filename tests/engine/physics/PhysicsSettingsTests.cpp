@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/LayerNames.h"
 #include "engine/physics/PhysicsSettings.h"
 
 namespace engine {
@@ -10,8 +11,7 @@ namespace {
 
 TEST(PhysicsSettingsTest, ShippedAssetLoadsCleanly) {
     std::string error;
-    const PhysicsSettings s =
-        PhysicsSettings::LoadFile(PhysicsSettings::AssetsRoot() + "/ProjectSettings/Physics.json", &error);
+    const PhysicsSettings s = PhysicsSettings::LoadFile(WOBBLE_SOURCE_DIR "/assets/ProjectSettings/Physics.json", &error);
     EXPECT_EQ(error, "");
     EXPECT_EQ(s.layerNames[9], "Wobblejack");
     EXPECT_NEAR(s.gravity.y, -9.81f, 1e-6f);
@@ -73,6 +73,13 @@ TEST(PhysicsSettingsTest, AMissingOrBrokenFileGivesTheDefaults) {
     PhysicsSettings s = PhysicsSettings::LoadFile("/nonexistent/Physics.json", &error);
     EXPECT_NE(error.find("cannot be opened"), std::string::npos);
     EXPECT_EQ(s.solverIterations, PhysicsSettings().solverIterations);
+}
+
+TEST(PhysicsSettingsTest, ProjectSettingsNameTheLayersForTemplates) {
+    LayerNames::Reset();
+    PhysicsSettings::PublishLayerNames();
+    EXPECT_EQ(LayerNames::NameToLayer("Wobblejack"), 9);
+    EXPECT_EQ(LayerNames::NameToLayer("KillGround"), 13);
 }
 
 TEST(PhysicsSettingsTest, LayersAndPairsFromJson) {

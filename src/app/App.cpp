@@ -4,12 +4,12 @@
 
 #include "app/DemoScene.h"
 #include "engine/assets/Resources.h"
-#include "engine/physics/Physics.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/RunReport.h"

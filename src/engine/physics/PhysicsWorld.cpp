@@ -1,3 +1,13 @@
+// The physics world on Bullet.
+//
+// Index
+//   [SECTION] Helpers                      stamps, tags, Bullet callbacks, shape figures
+//   [SECTION] World set-up
+//   [SECTION] Registration                 components entering and leaving the world
+//   [SECTION] Structure                    shapes, bodies (compounds, mass), own objects, joints
+//   [SECTION] Stepping                     sync before the step, the step, write-back, interpolation
+//   [SECTION] Contacts, triggers and joint breaks
+//   [SECTION] Queries
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
@@ -216,7 +226,11 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o)
     gDeactivationTime = s.sleepTime;
     btContactSolverInfo& info = world.getSolverInfo();
     info.m_numIterations = std::max(1, s.solverIterations);
-    info.m_splitImpulse = 1;  // penetration recovery adds no energy
+    // Every overlap is pushed apart by split impulses, which add no velocity: bodies do not
+    // pop out of each other, and the impulse a contact reports is the one that stopped
+    // the bodies (Bullet's default keeps shallow overlaps in the velocity solve).
+    info.m_splitImpulse = 1;
+    info.m_splitImpulsePenetrationThreshold = 0.0f;
     info.m_restitutionVelocityThreshold = s.bounceThreshold;
     info.m_jointFeedbackInWorldSpace = true;
     filter = std::make_unique<OverlapFilter>(this);
@@ -291,17 +305,19 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
         if (j->own == b || j->connected == b) {
             w.RemoveJointFromBullet(*j);
             if (j->own == b) j->own = nullptr;
-            if (j->connected == b) j->connected = nullptr;
+            if (j->connected == b) {
+                // Its rest frame was in that body's space: take it again from where things are.
+                j->connected = nullptr;
+                j->framesDirty = true;
+            }
         }
     }
-    for (ColliderRecord* c : b->children) {
-        c->attached = nullptr;
-        c->childIndex = -1;
-        c->resolveDirty = true;
-    }
-    for (ColliderRecord* c : b->triggers) {
+    // Its colliders (solid, triggers, and meshes it left out) become static or join a body above.
+    for (auto& c : w.colliders) {
+        if (c->attached != b) continue;
         w.RemoveOwnObject(*c);
         c->attached = nullptr;
+        c->childIndex = -1;
         c->resolveDirty = true;
     }
     rb->_record = nullptr;
@@ -476,6 +492,7 @@ void PhysicsWorld::Impl::ResolveAttachment(ColliderRecord& c) {
     RemoveOwnObject(c);
     c.attached = nb;
     c.childIndex = -1;
+    c.layer = c.collider->gameObject()->Layer();
     const bool trigger = c.collider->IsTrigger();
     c.excluded = c.collider->Kind() == ColliderKind::Mesh && nb && !trigger;
     if (c.excluded) {
@@ -565,8 +582,21 @@ btTransform PhysicsWorld::Impl::TriggerPose(const ColliderRecord& c) const {
     return c.attached->ObjectPose() * c.localPose;
 }
 
+void PhysicsWorld::Impl::WakeTouching(const btCollisionObject* o) {
+    // Bullet leaves sleeping bodies where they are when their support goes: wake them.
+    const int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const btCollisionObject* other = m->getBody0() == o ? m->getBody1() : (m->getBody1() == o ? m->getBody0() : nullptr);
+        if (other) const_cast<btCollisionObject*>(other)->activate();
+    }
+}
+
 void PhysicsWorld::Impl::RemoveOwnObject(ColliderRecord& c) {
-    if (c.inBullet) world.removeCollisionObject(c.object.get());
+    if (c.inBullet) {
+        WakeTouching(c.object.get());
+        world.removeCollisionObject(c.object.get());
+    }
     c.inBullet = false;
 }
 
@@ -611,7 +641,10 @@ void PhysicsWorld::Impl::RemoveBodyFromBullet(BodyRecord& b) {
         RemoveJointFromBullet(*j);
         j->limitsDirty = true;
     }
-    if (b.inBullet) world.removeRigidBody(b.body.get());
+    if (b.inBullet) {
+        WakeTouching(b.body.get());
+        world.removeRigidBody(b.body.get());
+    }
     b.inBullet = false;
     b.dirty = true;
     structureDirty = true;
@@ -668,7 +701,6 @@ void PhysicsWorld::Impl::ApplyBodySettings(BodyRecord& b) {
     if (mixed) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     if (rb.IsKinematic()) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     body.setCollisionFlags(flags);
-    b.dampingDt = -1.0f;  // damping factors are made for the next step's length
 }
 
 void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
@@ -790,7 +822,12 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
 }
 
 void PhysicsWorld::Impl::RemoveJointFromBullet(JointRecord& j) {
-    if (j.inBullet) world.removeConstraint(j.constraint.get());
+    if (j.inBullet) {
+        world.removeConstraint(j.constraint.get());
+        // A body hanging asleep from the joint must notice that it is free.
+        if (j.own && j.own->body) j.own->body->activate();
+        if (j.connected && j.connected->body) j.connected->body->activate();
+    }
     j.inBullet = false;
     if (j.own) std::erase(j.own->joints, &j);
     if (j.connected) std::erase(j.connected->joints, &j);
@@ -1095,18 +1132,14 @@ void PhysicsWorld::Impl::SyncBeforeStep(float dt) {
             b.movedKinematic = kinematic;
             b.hasMovePosition = b.hasMoveRotation = false;
         }
-        if (!kinematic) {
-            // Bullet scales velocities by (1 - d)^dt; pick d so the factor is max(0, 1 - drag dt).
-            if (b.dampingDt != dt || b.dampingFor != b.rb->Drag() || b.angularDampingFor != b.rb->AngularDrag()) {
-                auto toBullet = [dt](float drag) {
-                    const float f = std::max(0.0f, 1.0f - drag * dt);
-                    return f <= 0.0f ? 1.0f : 1.0f - std::pow(f, 1.0f / dt);
-                };
-                body.setDamping(toBullet(b.rb->Drag()), toBullet(b.rb->AngularDrag()));
-                b.dampingDt = dt;
-                b.dampingFor = b.rb->Drag();
-                b.angularDampingFor = b.rb->AngularDrag();
-            }
+        if (!kinematic && body.isActive()) {
+            // Drag as velocity factors max(0, 1 - drag dt), applied where Bullet would damp:
+            // before this step's forces. (Bullet's own (1 - d)^dt loses the factor to float
+            // rounding for strong drag, so its damping stays at zero.)
+            const float fl = std::max(0.0f, 1.0f - b.rb->Drag() * dt);
+            const float fa = std::max(0.0f, 1.0f - b.rb->AngularDrag() * dt);
+            if (fl != 1.0f) body.setLinearVelocity(body.getLinearVelocity() * fl);
+            if (fa != 1.0f) body.setAngularVelocity(body.getAngularVelocity() * fa);
         }
         b.preStepVelocity = body.getLinearVelocity();
         b.preStepPose = b.ObjectPose();
@@ -1159,7 +1192,7 @@ void PhysicsWorld::Impl::WriteBack() {
         if (!b->inBullet) continue;
         const bool moved = b->rb->IsKinematic() ? b->movedKinematic : b->body->isActive();
         if (b->rb->Interpolation() != RigidbodyInterpolation::None) {
-            b->prevPose = b->hasPoses ? b->preStepPose : b->ObjectPose();
+            b->prevPose = b->preStepPose;
             b->currPose = b->ObjectPose();
             b->hasPoses = true;
         }

@@ -104,8 +104,6 @@ struct BodyRecord {
     bool hasMovePosition = false, hasMoveRotation = false;
     Vector3 movePosition;
     Quaternion moveRotation;
-    float dampingDt = -1.0f;  // step length the damping factors were made for
-    float dampingFor = -1.0f, angularDampingFor = -1.0f;
     bool dirty = true;
     bool inBullet = false;
     bool written = false;     // transform written in this step's write-back
@@ -216,6 +214,7 @@ struct PhysicsWorld::Impl {
     void RemoveBodyFromBullet(physics_detail::BodyRecord& b);
     void PlaceOwnObject(physics_detail::ColliderRecord& c);
     void RemoveOwnObject(physics_detail::ColliderRecord& c);
+    void WakeTouching(const btCollisionObject* o);
     void BuildJoint(physics_detail::JointRecord& j);
     void RemoveJointFromBullet(physics_detail::JointRecord& j);
     void UpdateJointLimits(physics_detail::JointRecord& j);

@@ -4,7 +4,6 @@
 
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
-#include "engine/physics/PhysicsFieldCodecs.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/scene/Scene.h"
@@ -36,7 +35,7 @@ bool Finite(float v) { return std::isfinite(v); }
 // or null while the component is not simulated.
 btRigidBody* Live(const Rigidbody& rb, BodyRecord* rec) {
     if (!rec) return nullptr;
-    if (!rec->inBullet) rb.World()->GetImpl().ApplyStructure();
+    if (!rec->inBullet || rec->dirty) rb.World()->GetImpl().ApplyStructure();
     return rec->inBullet ? rec->body.get() : nullptr;
 }
 

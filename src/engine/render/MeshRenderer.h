@@ -25,6 +25,10 @@ public:
     bool receiveShadows = true;
     /// A mesh of the renderer's own; null: the MeshFilter's.
     std::shared_ptr<const Mesh> mesh;
+    /// The bone a body-part renderer belongs to (recolouring finds renderers by it);
+    /// null: its own transform.
+    Ref<Transform> rootBone;
+    Transform* RootBone() const { return rootBone ? rootBone.Get() : transform(); }
 
     /// The material slots (may be empty: drawn white).
     const std::vector<std::shared_ptr<Material>>& SharedMaterials() const { return _materials; }

@@ -3,10 +3,16 @@
 #include <cstdio>
 
 #include "app/DemoScene.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/HttpClient.h"
 #include "engine/platform/RunReport.h"
+#include "engine/platform/StoredSettings.h"
 
 namespace {
 bool quitRequested = false;
@@ -26,13 +32,63 @@ bool App::Setup() {
     engine::TimeControl::Reset();
     if (_options.seed) engine::Random::InitState(*_options.seed);
     if (!_options.reportPath.empty()) engine::RunReport::Enable();
+    if (!_options.assetsDir.empty()) engine::Resources::SetRoot(_options.assetsDir);
+    if (!SetupServices()) return false;
+    _loop.Stages().input = [this] { PollInput(); };
     _scene = std::make_unique<engine::Scene>("Game");
     _scene->MakeActive();
-    BuildScene();
+    try {
+        BuildScene();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "wobble: cannot build the game scene: %s\n", e.what());
+        return false;
+    }
     return true;
 }
 
-void App::BuildScene() { BuildDemoScene(*_scene); }
+bool App::SetupServices() {
+    // Saved data lives in one stored-settings file in the data folder.
+    auto folder = std::make_shared<engine::DataFolder>(engine::DataFolder::Locate(_options.dataDir));
+    if (!folder->EnsureCreated()) {
+        std::fprintf(stderr, "wobble: cannot use the data folder '%s'\n", folder->Path().c_str());
+        return false;
+    }
+    engine::DataFolder::SetDefault(folder);
+    engine::StoredSettings::SetDefault(
+        std::make_shared<engine::StoredSettings>(folder->Path() / engine::StoredSettings::FileName));
+
+    _input = std::make_shared<engine::InputState>();
+    _input->FeedScreenSize(_options.width, _options.height);
+    engine::Input::SetCurrent(_input);
+    try {
+        if (!_options.inputScript.empty()) _script = engine::InputScript::Load(_options.inputScript);
+        if (!_options.recordPath.empty()) _recorder = std::make_unique<engine::InputRecorder>(_options.recordPath);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "wobble: %s\n", e.what());
+        return false;
+    }
+    return true;
+}
+
+void App::PollInput() {
+    _input->BeginFrame();
+    // Scripted events land on the frame whose game time reaches them; the recorder
+    // writes with the same clock, so a recording replays frame for frame.
+    const double now = engine::Time::UnscaledTime();
+    if (_script) _script->ApplyUntil(now, *_input);
+    if (_recorder) _recorder->RecordFrame(now, *_input);
+    engine::HttpClient::Default().Poll();
+    engine::Resources::Update();  // asynchronous loads and unloads due this frame
+}
+
+void App::BuildScene() {
+    // The game scene is a packaged template; without one the demo scene runs.
+    if (auto game = engine::Resources::LoadTemplate("GameScene")) {
+        engine::Instantiate(*game, nullptr, _scene.get());
+        return;
+    }
+    BuildDemoScene(*_scene);
+}
 
 bool App::ShouldStop() const {
     if (quitRequested) return true;
@@ -43,7 +99,7 @@ bool App::ShouldStop() const {
 }
 
 int App::Run() {
-    if (!Setup()) return 2;
+    if (!Setup()) return 2;  // the reason is printed
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     const float frameSeconds = static_cast<float>(1.0 / _options.fps);
@@ -65,6 +121,8 @@ int App::Run() {
 }
 
 void App::Finish(double wallSeconds) {
+    if (_recorder) _recorder->Close();
+    engine::StoredSettings::Default().Save();
     const double simulated = engine::Time::TimeSinceStart();
     std::printf("wobble: %lld frames, %lld physics steps, %.2f s simulated in %.3f s wall (%.0fx real time), "
                 "slowest frame %.2f ms\n",

@@ -5,6 +5,9 @@
 #include <memory>
 
 #include "app/AppOptions.h"
+#include "engine/input/InputRecorder.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputState.h"
 #include "engine/platform/FrameLoop.h"
 #include "engine/scene/Scene.h"
 
@@ -21,6 +24,8 @@ public:
 
 private:
     bool Setup();
+    bool SetupServices();
+    void PollInput();
     void BuildScene();
     bool ShouldStop() const;
     void Finish(double wallSeconds);
@@ -28,6 +33,9 @@ private:
     AppOptions _options;
     std::unique_ptr<engine::Scene> _scene;
     engine::FrameLoop _loop;
+    std::shared_ptr<engine::InputState> _input;
+    std::optional<engine::InputScript> _script;
+    std::unique_ptr<engine::InputRecorder> _recorder;
     double _slowestFrameSeconds = 0.0;
     int64_t _slowestFrame = 0;
 };

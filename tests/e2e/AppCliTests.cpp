@@ -44,3 +44,37 @@ TEST(AppCli, HelpListsOptionsAndExitsZero) {
                             "--seed", "--report"})
         EXPECT_NE(r.output.find(opt), std::string::npos) << opt;
 }
+
+TEST(AppCli, BrokenInputScriptNamesFileAndLine) {
+    TempDir dir;
+    const auto script = dir.path / "broken.jsonl";
+    std::ofstream(script) << "{\"t\": 0.1, \"type\": \"down\", \"x\": 10, \"y\": 10}\n"
+                             "{\"t\": 0.2, \"type\": \"fly\"}\n";
+    const WobbleRun r = RunWobble("--headless --frames 10 --data-dir '" + dir.path.string() + "' --input '" +
+                                  script.string() + "'");
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find("broken.jsonl:2"), std::string::npos) << r.output;
+}
+
+TEST(AppCli, RecordedRunReplaysTheSameEvents) {
+    TempDir dir;
+    const auto script = dir.path / "drag.jsonl";
+    const auto first = dir.path / "first.jsonl";
+    const auto second = dir.path / "second.jsonl";
+    std::ofstream(script) << "{\"t\": 0.1, \"type\": \"drag\", \"from\": [270, 500], \"to\": [270, 300], "
+                             "\"duration\": 0.5}\n"
+                             "{\"t\": 1.0, \"type\": \"key_down\", \"key\": \"Space\"}\n"
+                             "{\"t\": 1.2, \"type\": \"key_up\", \"key\": \"Space\"}\n";
+    const std::string common = "--headless --quiet --frames 120 --data-dir '" + dir.path.string() + "'";
+    ASSERT_EQ(RunWobble(common + " --input '" + script.string() + "' --record '" + first.string() + "'").exitCode, 0);
+    ASSERT_EQ(RunWobble(common + " --input '" + first.string() + "' --record '" + second.string() + "'").exitCode, 0);
+    auto slurp = [](const std::filesystem::path& p) {
+        std::ifstream in(p);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    };
+    const std::string a = slurp(first), b = slurp(second);
+    EXPECT_GT(a.size(), 100u);
+    EXPECT_EQ(a, b);
+}

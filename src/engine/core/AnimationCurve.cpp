@@ -10,8 +10,10 @@ AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : _keys(std::move(key
 }
 
 AnimationCurve AnimationCurve::Linear(float t0, float v0, float t1, float v1) {
+    // Both tangents of both keys carry the slope: the keys are sorted afterwards, so ends given
+    // in falling time order must still meet a sloped tangent on the inside of the segment.
     const float slope = t1 != t0 ? (v1 - v0) / (t1 - t0) : 0.0f;
-    return AnimationCurve({{t0, v0, 0.0f, slope}, {t1, v1, slope, 0.0f}});
+    return AnimationCurve({{t0, v0, slope, slope}, {t1, v1, slope, slope}});
 }
 
 AnimationCurve AnimationCurve::Constant(float t0, float t1, float value) {
@@ -30,6 +32,8 @@ void AnimationCurve::AddKey(const Keyframe& k) {
 
 float AnimationCurve::Evaluate(float t) const {
     if (_keys.empty()) return 0.0f;
+    // NaN compares false everywhere and would run the segment search off the end.
+    if (std::isnan(t)) return t;
     if (t <= _keys.front().time) return _keys.front().value;
     if (t >= _keys.back().time) return _keys.back().value;
     // Find the segment [k0, k1] holding t.

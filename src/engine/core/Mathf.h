@@ -58,13 +58,17 @@ struct Mathf {
     static int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }
     static bool IsFinite(float v) { return std::isfinite(v); }
 
-    /// Critically damped spring towards target (Game Programming Gems 4, 1.10).
-    /// smoothTime is roughly the time to reach the target; maxSpeed caps the speed.
+    /// Critically damped spring towards target with omega = 2 / smoothTime (s): from rest, after
+    /// one smoothTime 3e^-2 (about 41%) of the distance is left, after three under 2%. The distance
+    /// the spring sees is capped at maxSpeed * smoothTime, so the speed does not pass maxSpeed
+    /// (units/s). currentVelocity (units/s) is read and written; it is zeroed when the step would
+    /// pass the target, where the result stops. A deltaTime of 0 returns current unchanged.
     static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
                             float maxSpeed, float deltaTime);
     static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float deltaTime) {
         return SmoothDamp(current, target, currentVelocity, smoothTime, Infinity, deltaTime);
     }
+    /// SmoothDamp for angles in degrees, the short way round (the result is not wrapped).
     static float SmoothDampAngle(float current, float target, float& currentVelocity, float smoothTime,
                                  float maxSpeed, float deltaTime);
 };

@@ -46,32 +46,49 @@ Quaternion Quaternion::LookRotation(const Vector3& forward, const Vector3& up) {
     const Vector3 f = forward.Normalized();
     if (f.SqrMagnitude() < 0.5f) return Identity();
     Vector3 r = Vector3::Cross(up, f);
-    if (r.SqrMagnitude() < 1e-12f) {
-        // Forward is parallel to up: the smallest turn from +Z onto forward keeps the rotation valid.
+    const float rr = r.SqrMagnitude(), upSq = up.SqrMagnitude();
+    if (!(rr > 1e-12f * upSq)) {
+        // Forward is parallel to up (or up is zero): the smallest turn from +Z onto forward
+        // keeps the rotation valid.
         return FromToRotation(Vector3::Forward(), f);
     }
-    r.Normalize();
-    const Vector3 u = Vector3::Cross(f, r);
+    // Divide explicitly: Normalized() returns zero below a length of 1e-5, and right may be
+    // shorter than that here.
+    r = r / std::sqrt(rr);
+    Vector3 u = Vector3::Cross(f, r);
+    if (rr < 1e-4f * upSq) {
+        // Nearly parallel: the short cross product's rounding leaves right slightly out of the
+        // plane normal to forward; rebuilding right from the new up makes the basis
+        // orthonormal again, so that forward comes out exactly.
+        u = u / u.Magnitude();
+        r = Vector3::Cross(u, f);
+    }
     return FromBasis(r, u, f);
 }
 
 Quaternion Quaternion::FromToRotation(const Vector3& from, const Vector3& to) {
     const Vector3 a = from.Normalized(), b = to.Normalized();
     if (a.SqrMagnitude() < 0.5f || b.SqrMagnitude() < 0.5f) return Identity();
-    const float d = Vector3::Dot(a, b);
-    if (d < -0.999999f) {
-        // Opposite: half a turn about any axis perpendicular to from.
+    // The turn is (a x b, 1 + a.b) normalised. For unit vectors 1 + a.b = |a + b|^2 / 2, which
+    // keeps its precision when a and b are nearly opposite (1 + a.b would cancel).
+    const Vector3 sum = a + b;
+    const float w = 0.5f * sum.SqrMagnitude();
+    if (w < 1e-12f) {
+        // Opposite (closer than about 1e-6 rad to it): half a turn about an axis perpendicular to from.
         Vector3 axis = Vector3::Cross(Vector3::Right(), a);
         if (axis.SqrMagnitude() < 1e-6f) axis = Vector3::Cross(Vector3::Up(), a);
         return AngleAxis(180.0f, axis);
     }
     const Vector3 c = Vector3::Cross(a, b);
-    return Normalize({c.x, c.y, c.z, 1.0f + d});
+    return Normalize({c.x, c.y, c.z, w});
 }
 
 float Quaternion::Angle(const Quaternion& a, const Quaternion& b) {
-    const float d = std::min(std::fabs(Dot(a, b)), 1.0f);
-    return d > 1.0f - 1e-6f ? 0.0f : std::acos(d) * 2.0f * Mathf::Rad2Deg;
+    // The angle of the relative turn conj(a) * b, from atan2 rather than acos(dot) so that
+    // small angles keep their precision; |w| takes the shorter way round.
+    const Quaternion r = Quaternion(-a.x, -a.y, -a.z, a.w) * b;
+    const float s = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+    return 2.0f * std::atan2(s, std::fabs(r.w)) * Mathf::Rad2Deg;
 }
 
 Quaternion Quaternion::Normalize(const Quaternion& q) {
@@ -115,46 +132,53 @@ Quaternion Quaternion::RotateTowards(const Quaternion& from, const Quaternion& t
 }
 
 Vector3 Quaternion::EulerAngles() const {
-    // The matrix of Ry * Rx * Rz gives: m12 = -sin x, m02 = sin y cos x, m22 = cos y cos x,
-    // m10 = cos x sin z, m11 = cos x cos z.
-    const Quaternion q = Normalize(*this);
-    const float m12 = 2.0f * (q.y * q.z - q.w * q.x);
-    const float m02 = 2.0f * (q.x * q.z + q.w * q.y);
-    const float m22 = 1.0f - 2.0f * (q.x * q.x + q.y * q.y);
-    const float m10 = 2.0f * (q.x * q.y + q.w * q.z);
-    const float m11 = 1.0f - 2.0f * (q.x * q.x + q.z * q.z);
-    float ex, ey, ez;
-    const float sx = Mathf::Clamp(-m12, -1.0f, 1.0f);
-    ex = std::asin(sx);
-    if (std::fabs(sx) < 0.99999f) {
+    // The matrix of Ry * Rx * Rz has m12 = -sin x, m02 = sin y cos x, m22 = cos y cos x,
+    // m10 = cos x sin z, m11 = cos x cos z. Near the lock (x = +-90) y and z are badly
+    // conditioned, so the matrix is built in double and x comes from atan2 (asin loses
+    // half its digits near 1); the float result then round-trips through Euler().
+    const double qx = x, qy = y, qz = z, qw = w;
+    const double n2 = qx * qx + qy * qy + qz * qz + qw * qw;
+    if (!(n2 > 0.0)) return Vector3::Zero();
+    const double k = 2.0 / n2;  // normalises on the fly
+    const double m12 = k * (qy * qz - qw * qx);
+    const double m02 = k * (qx * qz + qw * qy);
+    const double m22 = 1.0 - k * (qx * qx + qy * qy);
+    const double m10 = k * (qx * qy + qw * qz);
+    const double m11 = 1.0 - k * (qx * qx + qz * qz);
+    const double cx = std::sqrt(m02 * m02 + m22 * m22);
+    double ex = std::atan2(-m12, cx), ey, ez;
+    // Below 5e-7 the float input cannot tell the lock apart from its neighbourhood; treating it
+    // as the lock moves the rotation by at most that much.
+    if (cx > 5e-7) {
         ey = std::atan2(m02, m22);
         ez = std::atan2(m10, m11);
     } else {
-        // Gimbal lock: put the whole turn about the vertical into y.
-        const float m00 = 1.0f - 2.0f * (q.y * q.y + q.z * q.z);
-        const float m20 = 2.0f * (q.x * q.z - q.w * q.y);
+        // Gimbal lock: the roll and the yaw turn about the same axis; put it all into y.
+        const double m00 = 1.0 - k * (qy * qy + qz * qz);
+        const double m20 = k * (qx * qz - qw * qy);
         ey = std::atan2(-m20, m00);
-        ez = 0.0f;
+        ez = 0.0;
     }
-    auto wrap = [](float rad) {
-        float d = rad * Mathf::Rad2Deg;
-        d = Mathf::Repeat(d, 360.0f);
-        return d >= 360.0f ? 0.0f : d;
+    auto wrap = [](double rad) {
+        double d = std::fmod(rad * (180.0 / 3.14159265358979323846), 360.0);
+        if (d < 0.0) d += 360.0;
+        const float f = static_cast<float>(d);
+        return f >= 360.0f ? 0.0f : f;
     };
     return {wrap(ex), wrap(ey), wrap(ez)};
 }
 
 void Quaternion::ToAngleAxis(float& angleDeg, Vector3& axis) const {
-    Quaternion q = Normalize(*this);
-    const float w = Mathf::Clamp(q.w, -1.0f, 1.0f);
-    angleDeg = 2.0f * std::acos(w) * Mathf::Rad2Deg;
-    const float s = std::sqrt(std::max(0.0f, 1.0f - w * w));
-    if (s < 1e-6f) {
-        axis = Vector3::Right();
+    // angle = 2 atan2(|xyz|, w): precise for small turns (acos(w) is not) and 0..360, since
+    // the sign of w is kept: AngleAxis(270, up) reads back as 270 about up.
+    const float s = std::sqrt(x * x + y * y + z * z);
+    if (s < 1e-20f || !std::isfinite(s)) {
         angleDeg = 0.0f;
+        axis = Vector3::Right();
         return;
     }
-    axis = Vector3{q.x / s, q.y / s, q.z / s};
+    angleDeg = 2.0f * std::atan2(s, w) * Mathf::Rad2Deg;
+    axis = Vector3{x / s, y / s, z / s};
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/core/Random.h"
 
+#include <algorithm>
+
 namespace engine {
 
 uint64_t Random::_state = 0x853c49e6748fea9bULL;
@@ -23,12 +25,23 @@ uint32_t Random::NextUInt() {
 
 float Random::Value() { return static_cast<float>(NextUInt()) / 4294967295.0f; }
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+    // min + (max - min) can round past max; clamp so that both ends hold.
+    const float v = min + (max - min) * Value();
+    return min <= max ? std::clamp(v, min, max) : std::clamp(v, max, min);
+}
 
 int Random::Range(int min, int max) {
     if (max <= min) return min;
-    const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(max) - min);
-    return static_cast<int>(min + static_cast<int64_t>(NextUInt() % span));
+    // Lemire's multiply-and-reject: unbiased for every span (raw bits modulo a span that does
+    // not divide 2^32 favour the low values, by up to 2:1 for the widest spans).
+    const uint32_t span = static_cast<uint32_t>(static_cast<int64_t>(max) - min);
+    uint64_t m = static_cast<uint64_t>(NextUInt()) * span;
+    if (static_cast<uint32_t>(m) < span) {
+        const uint32_t threshold = (0u - span) % span;  // 2^32 mod span
+        while (static_cast<uint32_t>(m) < threshold) m = static_cast<uint64_t>(NextUInt()) * span;
+    }
+    return static_cast<int>(min + static_cast<int64_t>(m >> 32));
 }
 
 Vector3 Random::OnUnitSphere() {

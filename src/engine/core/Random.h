@@ -12,14 +12,19 @@ class Random {
 public:
     /// Reseeds the shared generator; the same seed replays the same sequence.
     static void InitState(uint32_t seed);
-    /// Float in [min, max] (both ends inclusive).
+    /// Float in [min, max] (both ends inclusive; ends given backwards work too).
     static float Range(float min, float max);
-    /// Int in [min, max) (max exclusive); min when max <= min.
+    /// Int in [min, max) (max exclusive), every value equally likely; min when max <= min.
     static int Range(int min, int max);
-    static float Value();                  ///< [0, 1]
+    /// Float in [0, 1], both ends inclusive.
+    static float Value();
+    /// Uniform point in the unit ball (length <= 1).
     static Vector3 InsideUnitSphere();
+    /// Uniform unit-length direction.
     static Vector3 OnUnitSphere();
+    /// Uniform point in the unit disc (length <= 1).
     static Vector2 InsideUnitCircle();
+    /// Uniform unit rotation.
     static Quaternion Rotation();
     /// Raw 32 random bits.
     static uint32_t NextUInt();

@@ -51,15 +51,19 @@ Vector3 Vector3::Slerp(const Vector3& a, const Vector3& b, float t) {
     const float la = a.Magnitude(), lb = b.Magnitude();
     if (la < 1e-6f || lb < 1e-6f) return LerpUnclamped(a, b, t);
     const Vector3 na = a / la, nb = b / lb;
-    const float dot = Mathf::Clamp(Dot(na, nb), -1.0f, 1.0f);
-    const float theta = std::acos(dot) * t;
-    Vector3 rel = nb - na * dot;
-    if (rel.SqrMagnitude() < 1e-12f) {
+    const float dot = Dot(na, nb);
+    // atan2 keeps small angles, which acos of a dot that rounds to 1 would lose.
+    const float angle = std::atan2(Cross(na, nb).Magnitude(), dot);
+    Vector3 rel = nb - na * dot;  // towards nb, perpendicular to na
+    float relLen = rel.Magnitude();
+    if (relLen < 1e-7f) {
         // Parallel or opposite: pick any perpendicular axis for the opposite case.
         if (dot > 0.0f) return LerpUnclamped(a, b, t);
         rel = std::fabs(na.x) < 0.9f ? Cross(na, Right()) : Cross(na, Up());
+        relLen = rel.Magnitude();
     }
-    rel.Normalize();
+    rel = rel / relLen;
+    const float theta = angle * t;
     const float len = la + (lb - la) * t;
     return (na * std::cos(theta) + rel * std::sin(theta)) * len;
 }
@@ -69,7 +73,7 @@ Vector3 Vector3::RotateTowards(const Vector3& current, const Vector3& target, fl
     const float len = Mathf::MoveTowards(lc, lt, maxMagnitude);
     if (lc < 1e-6f || lt < 1e-6f) return MoveTowards(current, target, maxMagnitude);
     const Vector3 nc = current / lc, nt = target / lt;
-    const float angle = std::acos(Mathf::Clamp(Dot(nc, nt), -1.0f, 1.0f));
+    const float angle = std::atan2(Cross(nc, nt).Magnitude(), Dot(nc, nt));
     if (angle <= maxRadians || angle < 1e-6f) return nt * len;
     const Vector3 dir = Slerp(nc, nt, maxRadians / angle).Normalized();
     return dir * len;

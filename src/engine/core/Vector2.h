@@ -54,9 +54,8 @@ struct Vector2 {
     }
     /// Unsigned angle in degrees, 0..180.
     static float Angle(const Vector2& from, const Vector2& to) {
-        const float denom = std::sqrt(from.SqrMagnitude() * to.SqrMagnitude());
-        if (denom < 1e-15f) return 0.0f;
-        return std::acos(Mathf::Clamp(Dot(from, to) / denom, -1.0f, 1.0f)) * Mathf::Rad2Deg;
+        // atan2 of |cross| and dot: precise for small angles; 0 when either vector is zero.
+        return std::atan2(std::fabs(from.x * to.y - from.y * to.x), Dot(from, to)) * Mathf::Rad2Deg;
     }
     /// Counter-clockwise positive angle in degrees, -180..180.
     static float SignedAngle(const Vector2& from, const Vector2& to) {

@@ -26,12 +26,9 @@ int FrameLoop::Step(float frameSeconds) {
     int steps = 0;
     Scene* scene = Scene::Active();
     if (scene) {
-        // Fixed steps from accumulated scaled time; the frame time was already capped,
-        // so a stall can never run away with steps.
-        const double fixedDt = Time::FixedDeltaTime();
-        _accumulator += Time::DeltaTime();
-        while (_accumulator + 1e-9 >= fixedDt) {
-            _accumulator -= fixedDt;
+        // Fixed steps while the physics clock lags game time; the frame time was already
+        // capped, so a stall can never run away with steps.
+        while (TimeControl::FixedStepDue()) {
             scene->FixedStep();
             ++steps;
         }

@@ -41,7 +41,6 @@ public:
 
 private:
     FrameStages _stages;
-    double _accumulator = 0.0;
     int64_t _frames = 0;
     int64_t _physicsSteps = 0;
 };

@@ -9,6 +9,10 @@ namespace engine {
 Component::Component() = default;
 Component::~Component() = default;
 
+bool Component::IsDestroyed() const {
+    return _destroyRequested || _destroying || (_gameObject && _gameObject->IsDestroyed());
+}
+
 Transform* Component::transform() const { return _gameObject ? _gameObject->transform() : nullptr; }
 
 Scene* Component::scene() const { return _gameObject ? _gameObject->scene() : nullptr; }
@@ -25,6 +29,11 @@ void Component::SetName(std::string name) {
 RoutineHandle Component::StartRoutine(Routine routine) {
     if (!_gameObject || !_gameObject->ActiveInHierarchy()) {
         Log::Error("Routine couldn't be started because the game object '" + Name() + "' is inactive", this);
+        return {};
+    }
+    if (_destroying) {
+        // Its OnDisable/OnDestroy is running: the routine would lose its owner at once.
+        Log::Error("Routine couldn't be started because '" + Name() + "' is being destroyed", this);
         return {};
     }
     return scene()->Routines().Start(this, std::move(routine));

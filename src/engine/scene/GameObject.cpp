@@ -23,23 +23,27 @@ int GameObject::ChildObjectCount() const { return _transform ? _transform->Child
 
 GameObject* GameObject::ChildObject(int index) const { return _transform->GetChild(index)->gameObject(); }
 
-Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
-    Component* raw = component.get();
-    Attach(std::move(component));
-    return raw;
-}
+Component* GameObject::AddComponent(std::unique_ptr<Component> component) { return Attach(std::move(component)); }
 
-void GameObject::Attach(std::unique_ptr<Component> component) {
+Component* GameObject::Attach(std::unique_ptr<Component> component) {
     ENGINE_ASSERT(component != nullptr, "AddComponent with a null component");
-    if (!component) return;
+    if (!component) return nullptr;
     Component* c = component.get();
-    c->_gameObject = this;
-    if (auto* t = dynamic_cast<Transform*>(c)) {
-        ENGINE_ASSERT(_transform == nullptr, "a game object has exactly one Transform");
-        _transform = t;
+    const bool isTransform = dynamic_cast<Transform*>(c) != nullptr;
+    if (isTransform && _transform != nullptr) {
+        ENGINE_ASSERT(false, "'" + Name() + "' already has a Transform; a game object has exactly one");
+        return nullptr;
     }
+    if (_destroying) {
+        ENGINE_ASSERT(false, "Cannot add a " + std::string(c->TypeName()) + " to '" + Name() +
+                                 "' while it is being destroyed");
+        return nullptr;
+    }
+    c->_gameObject = this;
+    if (isTransform) _transform = static_cast<Transform*>(c);
     _components.push_back(std::move(component));
     _scene->OnComponentAdded(c);
+    return c;
 }
 
 void GameObject::SetActive(bool active) {

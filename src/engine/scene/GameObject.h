@@ -17,16 +17,22 @@ class GameObject : public Object {
 public:
     ~GameObject() override;
 
+    /// Its Transform (never null).
     Transform* transform() const { return _transform; }
+    /// The scene that owns it (never null).
     Scene* scene() const { return _scene; }
 
+    /// Layer 0..31.
     int Layer() const { return _layer; }
     /// Layer 0..31 (physics and cameras filter by it).
     void SetLayer(int layer);
+    /// Tag ("Untagged" by default).
     const std::string& Tag() const { return _tag; }
     void SetTag(std::string tag) { _tag = std::move(tag); }
+    /// Whether the tag equals tag.
     bool CompareTag(const std::string& tag) const { return _tag == tag; }
 
+    /// Its own active switch (the object may still be inactive through an ancestor).
     bool ActiveSelf() const { return _activeSelf; }
     /// Active itself and every ancestor active.
     bool ActiveInHierarchy() const { return _activeInHierarchy; }
@@ -34,17 +40,15 @@ public:
     /// components of this object and of its descendants, in hierarchy order.
     void SetActive(bool active);
     /// Destroy was requested (the object goes at the end of the frame).
-    bool IsDestroyed() const { return _destroyRequested; }
+    bool IsDestroyed() const { return _destroyRequested || _destroying; }
 
     /// Adds a component of type T constructed from args. Awake and OnEnable run at once
-    /// when the object is active (deferred while the scene builds a template).
+    /// when the object is active (deferred while a construction scope is open). Null (with
+    /// an assertion) for a second Transform or an object being torn down.
     template <class T, class... Args> T* AddComponent(Args&&... args) {
-        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
-        T* raw = owned.get();
-        Attach(std::move(owned));
-        return raw;
+        return static_cast<T*>(Attach(std::make_unique<T>(std::forward<Args>(args)...)));
     }
-    /// Adds an already constructed component (the template loader uses it).
+    /// Adds an already constructed component (the template loader uses it); null when refused.
     Component* AddComponent(std::unique_ptr<Component> component);
 
     /// First component of type T (or implementing interface T) on this object, or null.
@@ -53,6 +57,7 @@ public:
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
+    /// Every component of type (or interface) T on this object, in the order added.
     template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : _components)
@@ -84,6 +89,7 @@ public:
                 if (T* t = go->GetComponent<T>()) return t;
         return nullptr;
     }
+    /// Every component of type (or interface) T on this object, then on each ancestor up to the root.
     template <class T> std::vector<T*> GetComponentsInParent(bool includeInactive = false) const {
         std::vector<T*> out;
         for (const GameObject* go = this; go; go = go->Parent())
@@ -91,9 +97,13 @@ public:
                 for (T* t : go->GetComponents<T>()) out.push_back(t);
         return out;
     }
+    /// Its components, the Transform first.
     const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+    /// The parent object, or null at the root.
     GameObject* Parent() const;
+    /// Number of direct children.
     int ChildObjectCount() const;
+    /// Direct child at index (0..ChildObjectCount()-1; throws std::out_of_range otherwise).
     GameObject* ChildObject(int index) const;
 
     /// Requests destruction of an object (with its descendants) or a component at the
@@ -109,7 +119,8 @@ private:
     friend class Scene;
     friend class Transform;
     GameObject(Scene* scene, std::string name);
-    void Attach(std::unique_ptr<Component> component);
+    /// Takes ownership; returns the component, or null when refused (it is then deleted).
+    Component* Attach(std::unique_ptr<Component> component);
     /// Recomputes the hierarchy-active flag of this subtree and delivers the hooks.
     void RefreshActive();
 
@@ -121,6 +132,9 @@ private:
     bool _activeSelf = true;
     bool _activeInHierarchy = false;
     bool _destroyRequested = false;
+    bool _destroying = false;  // teardown begun: the tree may no longer change shape
+    size_t _objectIndex = 0;   // place in the scene's object list
+    bool _wakeListed = false;  // already in the list a closing construction scope wakes
 };
 
 }  // namespace engine

@@ -1,8 +1,10 @@
 #pragma once
 // Weak reference to a scene object or component. It reads as null once its target
-// is destroyed; nothing in the game holds a raw pointer across frames.
+// is destroyed; nothing in the game holds a raw pointer across frames. T may also be
+// an interface that components implement (Ref<IDamageable>).
 #include <cstddef>
 #include <memory>
+#include <type_traits>
 
 #include "engine/core/Object.h"
 
@@ -14,7 +16,15 @@ public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) : _ptr(target) {
-        if (target) _life = static_cast<const Object*>(target)->Life();
+        if (!target) return;
+        if constexpr (std::is_base_of_v<Object, T>) {
+            _life = static_cast<const Object*>(target)->Life();
+        } else {
+            // An interface: the object implementing it owns the life block.
+            const auto* object = dynamic_cast<const Object*>(target);
+            if (object) _life = object->Life();
+            else _ptr = nullptr;  // not a scene object: nothing could tell when it goes
+        }
     }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& other) : Ref(other.Get()) {}

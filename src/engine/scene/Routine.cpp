@@ -9,9 +9,24 @@ namespace engine {
 
 using P = Routine::promise_type;
 
+namespace {
+
+void LogFailure(std::exception_ptr error, const Component* owner) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& ex) {
+        Log::Exception(ex, owner);
+    } catch (...) {
+        Log::Error("routine failed with a non-standard exception", owner);
+    }
+}
+
+}  // namespace
+
+// Every wait lasts at least until the next frame (the scheduler checks the frame of the
+// suspension), so NextFrame needs no condition of its own.
 P::Suspend P::await_transform(NextFrame) {
-    const int frame = Time::FrameCount();
-    ready = [frame] { return Time::FrameCount() > frame; };
+    ready = nullptr;
     return {};
 }
 
@@ -33,8 +48,11 @@ P::Suspend P::await_transform(WaitUntil w) {
 }
 
 P::Suspend P::await_transform(WaitWhile w) {
-    auto c = std::move(w.condition);
-    ready = [c] { return !c(); };
+    if (!w.condition) {
+        ready = nullptr;  // nothing to wait for beyond the next frame, as for an empty WaitUntil
+        return {};
+    }
+    ready = [c = std::move(w.condition)] { return !c(); };
     return {};
 }
 
@@ -48,6 +66,7 @@ bool P::AwaitChild::await_suspend(std::coroutine_handle<>) {
         parent->ready = nullptr;
         return false;
     }
+    if (parent->state) parent->state->awaiting = state;
     auto s = state;
     parent->ready = [s] { return s->done; };
     return true;
@@ -68,14 +87,13 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     auto& p = e.handle.promise();
     p.scheduler = this;
     p.owner = owner;
+    p.state = e.state;
     RoutineHandle handle(e.state);
     // Run the first stage at once. Push first, so that a routine that stops all of its
-    // owner's routines from inside its first stage finds itself in the list.
-    _entries.push_back(std::move(e));
-    const size_t index = _entries.size() - 1;
-    Entry copy = _entries[index];
-    if (Resume(copy)) Finish(_entries[index]);
-    // Resume may have started children, so the index may have moved: find by state.
+    // owner's routines from inside its first stage finds itself in the list. Run it from
+    // a copy: the stage may start children and so grow the list.
+    _entries.push_back(e);
+    if (Resume(e)) e.state->done = true;
     return handle;
 }
 
@@ -92,27 +110,23 @@ bool RoutineScheduler::Resume(Entry& e) {
     }
     auto& p = e.handle.promise();
     p.ready = nullptr;
+    e.state->awaiting.reset();
     e.handle.resume();
+    p.suspendedInFrame = _frame;
     if (p.error) {
-        try {
-            std::rethrow_exception(p.error);
-        } catch (const std::exception& ex) {
-            Log::Exception(ex, e.owner.Get());
-        } catch (...) {
-            Log::Error("routine failed with a non-standard exception", e.owner.Get());
-        }
+        LogFailure(p.error, e.owner.Get());
         p.error = nullptr;
         return true;
     }
-    return e.handle.done();
+    return e.handle.done() || e.state->done;
 }
 
-void RoutineScheduler::Finish(Entry& e) { e.state->done = true; }
-
 void RoutineScheduler::Stop(const RoutineHandle& handle) {
-    if (handle.State() && !handle.State()->done) {
-        handle.State()->stopped = true;
-        handle.State()->done = true;
+    // Down the chain of awaited routines: they were started on this one's behalf and
+    // nobody else holds their handles.
+    for (RoutineState* s = handle.State().get(); s && !s->done; s = s->awaiting.get()) {
+        s->stopped = true;
+        s->done = true;
     }
 }
 
@@ -122,6 +136,19 @@ void RoutineScheduler::StopAll(const Component* owner) {
             e.state->stopped = true;
             e.state->done = true;
         }
+}
+
+void RoutineScheduler::ResumeWaitersOf(const std::shared_ptr<RoutineState>& ended) {
+    // A routine awaits at most one other and is awaited by at most one: a short scan.
+    for (size_t i = 0; i < _entries.size(); ++i) {
+        if (_entries[i].state->done || _entries[i].state->awaiting != ended) continue;
+        Entry copy = _entries[i];  // the list may grow while it runs
+        if (Resume(copy)) {
+            copy.state->done = true;
+            ResumeWaitersOf(copy.state);
+        }
+        return;
+    }
 }
 
 void RoutineScheduler::Tick() {
@@ -136,23 +163,40 @@ void RoutineScheduler::Tick() {
             continue;
         }
         auto& p = _entries[i].handle.promise();
-        if (p.ready && !p.ready()) continue;
-        Entry copy = _entries[i];  // the vector may grow while it runs
-        if (Resume(copy)) copy.state->done = true;
+        if (p.suspendedInFrame >= _frame) continue;  // suspended during this frame
+        if (p.ready) {
+            bool go = false;
+            try {
+                go = p.ready();
+            } catch (...) {
+                LogFailure(std::current_exception(), _entries[i].owner.Get());
+                auto ended = _entries[i].state;
+                ended->done = true;
+                ResumeWaitersOf(ended);
+                continue;
+            }
+            if (!go) continue;
+        }
+        Entry copy = _entries[i];  // the list may grow while it runs
+        if (Resume(copy)) {
+            copy.state->done = true;
+            ResumeWaitersOf(copy.state);
+        }
     }
     --_ticking;
     // Drop ended routines; their frames are destroyed here, never while running.
+    // The survivors keep their order: it is the order they resume in.
     if (_ticking == 0) {
-        std::vector<Entry> keep;
-        keep.reserve(_entries.size());
-        for (auto& e : _entries) {
-            if (e.state->done) {
-                e.handle.destroy();
+        size_t kept = 0;
+        for (size_t i = 0; i < _entries.size(); ++i) {
+            if (_entries[i].state->done) {
+                _entries[i].handle.destroy();
             } else {
-                keep.push_back(std::move(e));
+                if (kept != i) _entries[kept] = std::move(_entries[i]);
+                ++kept;
             }
         }
-        _entries.swap(keep);
+        _entries.resize(kept);
     }
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // Staged routines: C++20 coroutines owned by a component. A routine runs its first
-// stage at once when started and then resumes once per frame, after the frame
-// updates, whenever what it awaits holds:
+// stage at once when started; each later stage runs in the routine pass after Update
+// of the first later frame on which what it awaits holds. So every wait lasts at least
+// until the next frame (frames end at Scene::EndFrame; work done before the first frame
+// belongs to it), and a routine runs at most one stage per frame. A routine awaiting
+// another one goes on in the same pass in which that one ends.
 //
 //   engine::Routine CoBlink() {
 //       co_await engine::NextFrame{};                 // the next frame
@@ -12,8 +15,11 @@
 //   }
 //
 // A routine stops when its owner is destroyed or its object deactivated, or by
-// StopRoutine. An exception thrown inside ends the routine and is logged.
+// StopRoutine (which also stops the routine it is awaiting). An exception thrown inside
+// it, or by its wait condition, ends the routine and is logged. Routines are plain
+// functions or member functions: a lambda coroutine would outlive its captures.
 #include <coroutine>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -44,6 +50,7 @@ struct WaitWhile {
 struct RoutineState {
     bool done = false;     ///< finished, stopped or failed
     bool stopped = false;  ///< stopped from outside (or with its owner)
+    std::shared_ptr<RoutineState> awaiting;  ///< the routine this one waits for, if any
 };
 
 /// Handle to a started routine; IsDone() turns true when it has ended for any reason.
@@ -68,6 +75,8 @@ public:
         std::function<bool()> ready;  ///< wait condition; empty: resume at the next pass
         RoutineScheduler* scheduler = nullptr;
         Ref<Component> owner;
+        std::shared_ptr<RoutineState> state;
+        uint64_t suspendedInFrame = 0;  ///< scheduler frame of the last suspension
         std::exception_ptr error;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
@@ -140,12 +149,17 @@ public:
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
     /// Starts a routine owned by owner (may be null for an ownerless routine) and runs
-    /// its first stage now.
+    /// its first stage now. An empty routine gives an empty handle.
     RoutineHandle Start(Component* owner, Routine routine);
+    /// Stops the routine and the routines it is awaiting; no effect on an ended or empty handle.
     void Stop(const RoutineHandle& handle);
+    /// Stops every routine owned by owner.
     void StopAll(const Component* owner);
-    /// Resumes every routine whose wait holds; drops finished and orphaned ones.
+    /// The routine pass of a frame: resumes every routine whose wait holds; drops ended ones.
     void Tick();
+    /// The end of a frame: waits begun in it may end from the next frame's pass on.
+    void EndFrame() { ++_frame; }
+    /// Routines held, including ended ones not yet dropped by a pass.
     int Count() const { return static_cast<int>(_entries.size()); }
 
 private:
@@ -155,12 +169,14 @@ private:
         Ref<Component> owner;
         bool hasOwner = false;
     };
-    /// Resumes one entry; returns true when it has finished.
+    /// Resumes one entry; returns true when it has ended (finished, failed or stopped).
     bool Resume(Entry& e);
     bool OwnerGone(const Entry& e) const;
-    void Finish(Entry& e);
+    /// Goes on at once with the routines that were awaiting the one that just ended.
+    void ResumeWaitersOf(const std::shared_ptr<RoutineState>& ended);
 
     std::vector<Entry> _entries;
+    uint64_t _frame = 0;
     int _ticking = 0;
 };
 

@@ -34,20 +34,31 @@ Vector3 Transform::LossyScale() const {
     return _parent ? Vector3::Scale(_parent->LossyScale(), _localScale) : _localScale;
 }
 
+// A non-finite value is refused and the last good placement kept: once stored it would
+// spread to every descendant and into the physics.
 void Transform::SetLocalPosition(const Vector3& p) {
-    ENGINE_ASSERT(p.IsFinite(), "non-finite position on '" + Name() + "'");
+    if (!p.IsFinite()) {
+        ENGINE_ASSERT(false, "non-finite position on '" + Name() + "'");
+        return;
+    }
     _localPosition = p;
     ++_changeCount;
 }
 
 void Transform::SetLocalRotation(const Quaternion& q) {
-    ENGINE_ASSERT(q.IsFinite(), "non-finite rotation on '" + Name() + "'");
+    if (!q.IsFinite()) {
+        ENGINE_ASSERT(false, "non-finite rotation on '" + Name() + "'");
+        return;
+    }
     _localRotation = q.Normalized();
     ++_changeCount;
 }
 
 void Transform::SetLocalScale(const Vector3& s) {
-    ENGINE_ASSERT(s.IsFinite(), "non-finite scale on '" + Name() + "'");
+    if (!s.IsFinite()) {
+        ENGINE_ASSERT(false, "non-finite scale on '" + Name() + "'");
+        return;
+    }
     _localScale = s;
     ++_changeCount;
 }
@@ -118,6 +129,13 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         ENGINE_ASSERT(false, "cannot parent '" + Name() + "' under an object of another scene");
         return;
     }
+    // A tree being torn down keeps its shape until it is gone (its teardown walks it).
+    if (gameObject()->_destroying || (parent && parent->gameObject()->_destroying)) {
+        ENGINE_ASSERT(false, "Cannot reparent '" + Name() + "' while it or its new parent '" +
+                                 (parent ? parent->Name() : std::string("(root)")) +
+                                 "' is being destroyed; do it before calling Destroy");
+        return;
+    }
     const Vector3 worldPos = Position();
     const Quaternion worldRot = Rotation();
     const Vector3 worldScale = LossyScale();
@@ -144,7 +162,10 @@ int Transform::GetSiblingIndex() const {
 }
 
 void Transform::SetSiblingIndex(int index) {
-    if (!_parent) return;  // root order is creation order
+    if (!_parent) {
+        if (scene()) scene()->SetRootIndex(this, index);
+        return;
+    }
     auto& v = _parent->_children;
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
     index = std::clamp(index, 0, static_cast<int>(v.size()));

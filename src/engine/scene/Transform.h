@@ -62,13 +62,17 @@ public:
 
     // ---- hierarchy ----
     Transform* Parent() const { return _parent; }
-    /// Re-parents (null: to the scene root). worldPositionStays keeps the world placement
-    /// by adjusting the local one; otherwise the local values are kept as they are.
+    /// Re-parents (null: to the scene root), appending at the end of the new siblings.
+    /// worldPositionStays keeps the world placement by adjusting the local one; otherwise
+    /// the local values are kept as they are. Asserts and does nothing for a parent that is
+    /// this transform or a descendant, of another scene, or when either is being destroyed.
     void SetParent(Transform* parent, bool worldPositionStays = true);
     int ChildCount() const { return static_cast<int>(_children.size()); }
     Transform* GetChild(int index) const { return _children.at(static_cast<size_t>(index)); }
     const std::vector<Transform*>& Children() const { return _children; }
+    /// Place among the parent's children (or among the scene's roots).
     int GetSiblingIndex() const;
+    /// Moves to index among the siblings (clamped to 0..count-1); roots reorder the scene's roots.
     void SetSiblingIndex(int index);
     Transform* Root() const;
     bool IsChildOf(const Transform* ancestor) const;

@@ -1,6 +1,6 @@
 #include "engine/ui/Button.h"
 
-#include "engine/assets/FieldCodecs.h"
+#include "engine/assets/FieldCodec.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "engine/assets/FieldCodecs.h"
+#include "engine/assets/FieldCodec.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "engine/ui/Toggle.h"
 
-#include "engine/assets/FieldCodecs.h"
+#include "engine/assets/FieldCodec.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {

@@ -1,0 +1,20 @@
+#include "engine/ui/Button.h"
+
+#include "engine/assets/FieldCodec.h"
+
+namespace engine {
+
+void Button::OnPointerClick(PointerEventData&) {
+    if (IsInteractable()) onClick.Invoke();
+}
+
+}  // namespace engine
+
+using engine::Button;
+using engine::Color;
+ENGINE_REGISTER_COMPONENT(Button) {
+    t.Field<bool>("interactable", &Button::interactable);
+    t.Field<Color>("normalColor", &Button::normalColor);
+    t.Field<Color>("pressedColor", &Button::pressedColor);
+    t.Field<Color>("disabledColor", &Button::disabledColor);
+}

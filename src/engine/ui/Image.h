@@ -1,0 +1,23 @@
+#pragma once
+// A rectangle of colour, or of a sprite tinted by the colour.
+#include <memory>
+
+#include "engine/assets/Reflect.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+class Texture2D;
+
+class Image : public Graphic {
+public:
+    ENGINE_COMPONENT(Image)
+
+    std::shared_ptr<Texture2D> sprite;  ///< null: a plain rectangle
+    bool preserveAspect = false;        ///< fit the sprite inside the rect without stretching
+    float cornerRadius = 0.0f;          ///< canvas units (plain rectangles only)
+
+    void Paint(UIPainter& painter, const Rect& r, float alpha, float scale) const override;
+};
+
+}  // namespace engine

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Physics.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/RunReport.h"
 #include "engine/scene/GameObject.h"
@@ -37,6 +38,7 @@ void Main::OnEnable() {
 
 void Main::Start() {
     if (!_levelSource) _levelSource = std::make_shared<ResourcesLevelSource>();
+    if (!_simulatePhysics) _simulatePhysics = [](float dt) { engine::Physics::Simulate(dt); };
     const engine::RefreshRate refresh = engine::DeviceInfo::DisplayRefreshRate();
     engine::Time::SetTargetFrameRate(TargetFrameRateFor(refresh.numerator, refresh.denominator));
 

@@ -110,7 +110,8 @@ public:
 
     /// Where levels come from; set before the first frame (default: the packaged resources).
     void SetLevelSource(std::shared_ptr<ILevelSource> source) { _levelSource = std::move(source); }
-    /// What advances the physics by dt seconds; called only by the driver's physics step.
+    /// What advances the physics by dt seconds; called only by the driver's physics step
+    /// (default: the physics world of the active scene).
     void SetPhysicsSimulation(std::function<void(float)> simulate) { _simulatePhysics = std::move(simulate); }
 
     /// The target frame rate for a display refresh rate given as an exact ratio: the

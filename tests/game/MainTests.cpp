@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/FullScreenInputHandler.h"
@@ -338,6 +340,31 @@ TEST_F(MainTest, PauseFreezesTheDeathTimerAndThePhysicsButNotTheRoutine) {
     DebugGamePause::Resume();
     Step();
     EXPECT_GT(physicsSteps, steps);
+}
+
+TEST_F(MainTest, TheDriverStepsTheRealPhysicsAndPauseStopsIt) {
+    main->SetPhysicsSimulation(nullptr);  // the default: the scene's physics world
+    auto* body = Create("Ball")->AddComponent<engine::Rigidbody>();
+    Boot({"A"});
+    Step(30);
+    const float falling = body->Position().y;
+    EXPECT_LT(falling, -0.5f);
+    DebugGamePause::Pause();
+    Step(30);
+    EXPECT_EQ(body->Position().y, falling);
+    DebugGamePause::Resume();
+    Step();
+    EXPECT_LT(body->Position().y, falling);
+}
+
+TEST_F(MainTest, WithoutALevelThePhysicsStandsStill) {
+    main->SetPhysicsSimulation(nullptr);
+    auto* body = Create("Ball")->AddComponent<engine::Rigidbody>();
+    main->levelNames = {"Nope"};
+    engine::LogCapture expectedError;
+    Step(30);
+    EXPECT_EQ(body->Position().y, 0.0f);
+    EXPECT_FALSE(engine::Physics::AutoSimulation());
 }
 
 TEST_F(MainTest, LevelPlacedUnderTheDriverIsPlayedOnceWithItsWarning) {

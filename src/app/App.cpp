@@ -9,6 +9,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/HttpClient.h"
@@ -40,6 +41,7 @@ bool App::Setup() {
     engine::Physics::ResetToProjectSettings();
     if (!SetupServices()) return false;
     _loop.Stages().input = [this] { PollInput(); };
+    _loop.Stages().uiEvents = [this] { DeliverPointerEvents(); };
     // Process-wide input switches start cleared, before the first scene exists.
     GameInput::ResetOnPlayModeEnter();
     _scene = std::make_unique<engine::Scene>("Game");
@@ -86,6 +88,20 @@ void App::PollInput() {
     if (_recorder) _recorder->RecordFrame(now, *_input);
     engine::HttpClient::Default().Poll();
     engine::Resources::Update();  // asynchronous loads and unloads due this frame
+}
+
+void App::DeliverPointerEvents() {
+    engine::EventSystem* events = engine::EventSystem::Current();
+    if (!events) return;
+    // Fingers by their ids; without fingers, the mouse's primary button as -1. The first
+    // finger also reads as mouse button 0, so the two are never sent together.
+    _pointers.clear();
+    for (const engine::Touch& t : _input->Touches())
+        _pointers.push_back({t.fingerId, t.position,
+                             t.phase != engine::TouchPhase::Ended && t.phase != engine::TouchPhase::Canceled});
+    if (_pointers.empty() && (_input->GetMouseButton(0) || _input->GetMouseButtonUp(0)))
+        _pointers.push_back({-1, _input->MousePosition(), _input->GetMouseButton(0)});
+    events->Process(_pointers);
 }
 
 void App::BuildScene() {

@@ -10,6 +10,7 @@
 #include "engine/input/InputState.h"
 #include "engine/platform/FrameLoop.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/EventSystem.h"
 
 class App {
 public:
@@ -27,12 +28,15 @@ private:
     bool SetupServices();
     void PollInput();
     void BuildScene();
+    /// Hands this frame's fingers (or the mouse) to the scene's UI event system.
+    void DeliverPointerEvents();
     bool ShouldStop() const;
     void Finish(double wallSeconds);
 
     AppOptions _options;
     std::unique_ptr<engine::Scene> _scene;
     engine::FrameLoop _loop;
+    std::vector<engine::PointerInput> _pointers;
     std::shared_ptr<engine::InputState> _input;
     std::optional<engine::InputScript> _script;
     std::unique_ptr<engine::InputRecorder> _recorder;

@@ -4,7 +4,7 @@
 #include "engine/assets/Reflect.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
-#include "engine/ui/Image.h"
+#include "engine/ui/Graphic.h"
 
 namespace Ovelto::HyperCasual {
 
@@ -18,8 +18,8 @@ public:
     float backScaleSpeed = 12.0f;     ///< 1/s, rate at which the back image grows towards backMaxScale
     float backMaxScale = 1.2f;        ///< final scale of the back image
     float backAlphaDecaySpeed = 4.0f; ///< 1/s, rate at which the back image fades out
-    engine::Ref<engine::Image> back;  ///< the back image
-    engine::Ref<engine::Image> main;  ///< the main image
+    engine::Ref<engine::Graphic> back;  ///< the back image (any drawn UI element)
+    engine::Ref<engine::Graphic> main;  ///< the main image (any drawn UI element: an image, or a text as the banner's lettering)
 
     /// Shows the banner: main enabled, both colours opaque white; animated: both scales
     /// 0 and back enabled; not animated: back disabled, main at scale 1.

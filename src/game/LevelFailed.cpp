@@ -8,7 +8,7 @@
 void LevelFailed::Start() { Hide(); }
 
 void LevelFailed::Show() {
-    engine::Image* image = main.Get();
+    engine::Graphic* image = main.Get();
     if (!image) return;
     image->SetEnabled(true);
     image->color = engine::Color::White();
@@ -16,11 +16,11 @@ void LevelFailed::Show() {
 }
 
 void LevelFailed::Hide() {
-    if (engine::Image* image = main.Get()) image->SetEnabled(false);
+    if (engine::Graphic* image = main.Get()) image->SetEnabled(false);
 }
 
 void LevelFailed::Update() {
-    engine::Image* image = main.Get();
+    engine::Graphic* image = main.Get();
     if (!image || !image->Enabled()) return;
     const float s = image->transform()->LocalScale().x;
     const float next = s + (1.0f - s) * (1.0f - std::exp(-mainScaleSpeed * engine::Time::DeltaTime()));

@@ -5,13 +5,13 @@
 #include "engine/assets/Reflect.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
-#include "engine/ui/Image.h"
+#include "engine/ui/Graphic.h"
 
 class LevelFailed : public engine::Behaviour {
 public:
     ENGINE_COMPONENT(LevelFailed)
 
-    engine::Ref<engine::Image> main;  ///< the image
+    engine::Ref<engine::Graphic> main;  ///< the image (any drawn UI element)
     float mainScaleSpeed = 16.0f;         ///< 1/s, rate at which the image grows towards scale 1
 
     /// Enables the image, opaque white, at scale 0.

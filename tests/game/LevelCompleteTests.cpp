@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "game/GameFlowWorld.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/LevelComplete.h"
 
 using Ovelto::HyperCasual::LevelComplete;
@@ -14,15 +16,15 @@ protected:
     void SetUp() override {
         GameFlowWorld::SetUp();
         engine::GameObject* go = Create("LevelComplete");
-        mainImage = Create("Main", go)->AddComponent<engine::Image>();
+        mainImage = Create("Main", go)->AddComponent<engine::Text>();  // lettering as the main image
         backImage = Create("Back", go)->AddComponent<engine::Image>();
         banner = go->AddComponent<LevelComplete>();
         banner->main = mainImage;
         banner->back = backImage;
     }
-    static float Scale(engine::Image* b) { return b->transform()->LocalScale().x; }
+    static float Scale(engine::Graphic* b) { return b->transform()->LocalScale().x; }
     LevelComplete* banner = nullptr;
-    engine::Image* mainImage = nullptr;
+    engine::Text* mainImage = nullptr;
     engine::Image* backImage = nullptr;
 };
 

@@ -8,9 +8,14 @@
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputState.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/platform/FrameLoop.h"
+#include "engine/platform/FramePacer.h"
+#include "engine/platform/Window.h"
+#include "engine/platform/WindowInputSink.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Overlay.h"
 #include "engine/scene/Scene.h"
-#include "engine/ui/EventSystem.h"
 
 class App {
 public:
@@ -26,20 +31,30 @@ public:
 private:
     bool Setup();
     bool SetupServices();
+    bool SetupPresentation();
     void PollInput();
+    void DeliverUiEvents();
+    void BeginOverlay();
+    void EndOverlayAndPresent();
+    bool ScreenshotDue() const;
     void BuildScene();
-    /// Hands this frame's fingers (or the mouse) to the scene's UI event system.
-    void DeliverPointerEvents();
     bool ShouldStop() const;
     void Finish(double wallSeconds);
 
     AppOptions _options;
     std::unique_ptr<engine::Scene> _scene;
     engine::FrameLoop _loop;
-    std::vector<engine::PointerInput> _pointers;
     std::shared_ptr<engine::InputState> _input;
     std::optional<engine::InputScript> _script;
     std::unique_ptr<engine::InputRecorder> _recorder;
+    // Presentation: a window and GL renderer, or a null renderer and null audio headless.
+    std::unique_ptr<engine::Window> _window;
+    std::unique_ptr<engine::WindowInputSink> _windowSink;
+    std::unique_ptr<engine::Renderer> _renderer;
+    std::unique_ptr<engine::AudioDevice> _audio;
+    std::unique_ptr<engine::Overlay> _overlay;
+    engine::FramePacer _pacer;
+    bool _screenshotTaken = false;
     double _slowestFrameSeconds = 0.0;
     int64_t _slowestFrame = 0;
 };

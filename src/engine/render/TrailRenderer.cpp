@@ -77,4 +77,5 @@ ENGINE_REGISTER_COMPONENT(TrailRenderer) {
     t.Field("widthCurve", &TrailRenderer::widthCurve);
     t.Field("colorGradient", &TrailRenderer::colorGradient);
     t.Field("emitting", &TrailRenderer::emitting);
+    t.Field("material", &TrailRenderer::material);
 }

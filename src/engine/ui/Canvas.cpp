@@ -97,4 +97,5 @@ ENGINE_REGISTER_COMPONENT(Canvas) {
     t.Field("scaleWithScreenSize", &Canvas::scaleWithScreenSize);
     t.Field("referenceResolution", &Canvas::referenceResolution);
     t.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+    t.Field("worldCamera", &Canvas::worldCamera);
 }

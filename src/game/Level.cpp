@@ -52,3 +52,5 @@ void Level::ForceClear() {
     Cleared = true;
     _deathTimer = 0.0f;
 }
+
+ENGINE_REGISTER_COMPONENT(Level) { t.Field("appSettings", &Level::appSettings); }

@@ -23,3 +23,10 @@ void PlayerVariantSwitcher::SetActiveByName(const std::vector<engine::Transform*
     for (engine::Transform* node : nodes)
         if (node && node->gameObject()->Name() == name) node->gameObject()->SetActive(active);
 }
+
+ENGINE_REGISTER_RECORD(PlayerVariantSwitcher::Variant) {
+    t.Field("label", &PlayerVariantSwitcher::Variant::label);
+    t.Field("objectNames", &PlayerVariantSwitcher::Variant::objectNames);
+}
+
+ENGINE_REGISTER_COMPONENT(PlayerVariantSwitcher) { t.Field("variants", &PlayerVariantSwitcher::variants); }

@@ -10,3 +10,5 @@ void from_json(const nlohmann::json& j, UserData& data) {
         data.levelIndex = it->get<int>();
     }
 }
+
+ENGINE_REGISTER_RECORD(UserData) { t.Field("levelIndex", &UserData::levelIndex); }

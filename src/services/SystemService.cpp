@@ -5,6 +5,7 @@
 #include <ctime>
 #include <limits>
 
+#include "engine/assets/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/StoredSettings.h"
@@ -160,7 +161,8 @@ void SystemService::DeleteSaveData() {
 
 std::vector<std::filesystem::path> SystemService::InstallTimestampCandidates() {
     const std::filesystem::path data = Trimmed(engine::DataFolder::Default().Path());
-    const std::filesystem::path resources = Trimmed(std::filesystem::path(WOBBLE_SOURCE_DIR) / "assets");
+    const std::vector<std::filesystem::path> roots = engine::Resources::Roots();
+    const std::filesystem::path resources = Trimmed(roots.empty() ? engine::Resources::DefaultRoot() : roots.front());
     return {data.parent_path(), resources.parent_path(), data, resources};
 }
 
@@ -179,8 +181,9 @@ int64_t SystemService::GetInstallTimestamp(const std::vector<std::filesystem::pa
                     // A span that does not fit in microseconds counts as none.
                     constexpr int64_t limit = std::numeric_limits<int64_t>::max() / 1'000'000;
                     value = (seconds > limit || seconds < -limit) ? 0 : seconds * 1'000'000;
-                    engine::Log::Info("\t" + UtcText(*created, "%Y-%m-%d %H:%M:%S UTC") + " -> " +
-                                      std::to_string(value));
+                    std::string line = "\t";
+                    line.append(UtcText(*created, "%Y-%m-%d %H:%M:%S UTC")).append(" -> ").append(std::to_string(value));
+                    engine::Log::Info(line);
                 } else {
                     engine::Log::Error("GetDirectoryCreateTimestamp: " + error);
                 }
@@ -194,3 +197,9 @@ int64_t SystemService::GetInstallTimestamp(const std::vector<std::filesystem::pa
 }
 
 }  // namespace Ovelto::HyperCasual
+
+using Ovelto::HyperCasual::SystemService;
+
+// The hub's own settings (resolution, review timing, scene references) arrive with the
+// services that use them.
+ENGINE_REGISTER_COMPONENT(SystemService) {}

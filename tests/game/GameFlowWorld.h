@@ -1,6 +1,6 @@
 #pragma once
-// A headless world for game-flow tests: one scene stepped by the real frame loop at a
-// fixed frame time, stored settings in a fresh temporary file, a run report, and the
+// A headless world for game-flow tests: the scene fixture stepped at 60 frames a
+// second, stored settings in a fresh temporary file, a run report, and the
 // process-wide switches put back afterwards.
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 #include "engine/input/Input.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/DeviceInfo.h"
-#include "engine/platform/FrameLoop.h"
 #include "engine/platform/RunReport.h"
 #include "engine/platform/StoredSettings.h"
+#include "engine/SceneFixture.h"
 #include "engine/scene/Scene.h"
 #include "engine/TempFolder.h"
 #include "game/DebugGamePause.h"
@@ -23,7 +23,7 @@
 
 namespace testsupport {
 
-class GameFlowWorld : public ::testing::Test {
+class GameFlowWorld : public SceneFixture {
 protected:
     static constexpr float FrameSeconds = 1.0f / 60.0f;
 
@@ -38,12 +38,9 @@ protected:
         _previousInput = engine::Input::SetCurrent(_input);
         _previousFolder = engine::DataFolder::SetDefault(std::make_shared<engine::DataFolder>(_folder.Path()));
         OpenStore();
-        scene = std::make_unique<engine::Scene>("Test");
-        scene->MakeActive();
     }
 
     void TearDown() override {
-        scene.reset();
         engine::StoredSettings::SetDefault(_previousStore);
         engine::DataFolder::SetDefault(_previousFolder);
         engine::Input::SetCurrent(_previousInput);
@@ -69,21 +66,18 @@ protected:
 
     /// Runs n frames of FrameSeconds each.
     void Step(int n = 1) {
-        for (int i = 0; i < n; ++i) _loop.Step(FrameSeconds);
+        Frames(n, FrameSeconds);
     }
     /// Runs frames for about seconds of game time.
     void StepSeconds(float seconds) { Step(static_cast<int>(seconds / FrameSeconds + 0.5f)); }
 
     engine::InputState& InputFeed() { return *_input; }
     engine::GameObject* Create(const std::string& name, engine::GameObject* parent = nullptr) {
-        return scene->CreateGameObject(name, parent ? parent->transform() : nullptr);
+        return scene.CreateGameObject(name, parent ? parent->transform() : nullptr);
     }
-
-    std::unique_ptr<engine::Scene> scene;
 
 private:
     TempFolder _folder;
-    engine::FrameLoop _loop;
     std::shared_ptr<engine::InputState> _input;
     std::shared_ptr<engine::InputState> _previousInput;
     std::shared_ptr<const engine::DataFolder> _previousFolder;

@@ -12,7 +12,7 @@ class LevelTest : public testsupport::GameFlowWorld {
 protected:
     void SetUp() override {
         GameFlowWorld::SetUp();
-        level = testsupport::BuildTestLevel(*scene, nullptr, "Level");
+        level = testsupport::BuildTestLevel(scene, nullptr, "Level");
         ragdoll = level->GetComponentInChildren<TestRagdoll>();
     }
     /// Updates the level in frames of dt until seconds have passed.
@@ -30,7 +30,7 @@ TEST_F(LevelTest, StartFindsTheActiveRiderAndRagdoll) {
     ASSERT_NE(level->Player(), nullptr);
     EXPECT_EQ(level->Ragdoll(), static_cast<IRagdoll*>(ragdoll));
     // An inactive rider is not found.
-    Level* other = testsupport::BuildTestLevel(*scene, nullptr, "Other");
+    Level* other = testsupport::BuildTestLevel(scene, nullptr, "Other");
     other->transform()->Find("Rider")->gameObject()->SetActive(false);
     other->ManualStart(nullptr);
     EXPECT_EQ(other->Player(), nullptr);
@@ -43,7 +43,7 @@ TEST_F(LevelTest, RetryDelayComesFromTheSettingsOrIsThreeSeconds) {
         float expected;
     } cases[] = {{0.0f, 3.0f}, {1.5f, 1.5f}, {5.0f, 5.0f}};
     for (const auto& c : cases) {
-        Level* l = testsupport::BuildTestLevel(*scene, nullptr, "L");
+        Level* l = testsupport::BuildTestLevel(scene, nullptr, "L");
         if (c.retryDelay > 0.0f) {
             auto settings = std::make_shared<AppSettings>();
             settings->retryDelay = c.retryDelay;

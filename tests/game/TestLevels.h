@@ -19,6 +19,7 @@ namespace testsupport {
 /// A body whose death latch the test sets.
 class TestRagdoll : public engine::Behaviour, public IRagdoll {
 public:
+    ENGINE_COMPONENT(TestRagdoll)
     bool IsDead() const override { return _dead; }
     bool IsDeathDetectionActive() const override { return !_dead; }
     IGroundStateProvider* GroundStateProvider() const override { return nullptr; }
@@ -32,6 +33,7 @@ private:
 /// A rider that counts its hooks and keeps the last pointer it was handed.
 class RecordingPlayer : public Player {
 public:
+    ENGINE_COMPONENT(RecordingPlayer)
     int fixedUpdates = 0;
     int updates = 0;
     bool lastDown = false;

@@ -69,7 +69,11 @@ void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 wp = model * vec4(aPosition, 1.0);
     vWorldPos = wp.xyz;
-    vNormal = transpose(inverse(mat3(model))) * aNormal;
+    // Inverse transpose of a rotation-and-scale matrix: M scaled by 1 / scale^2 per axis
+    // (cheaper than inverse(), exact without shear).
+    mat3 m = mat3(model);
+    vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+    vNormal = m * (aNormal / max(s2, vec3(1e-12)));
     vColor = aColor * aVertexColor;
     vEmission = aEmission;
     gl_Position = uViewProj * wp;
@@ -107,11 +111,11 @@ float Shadow(vec3 wp, vec3 n) {
                    clamp(sc.y, 2.0 * uShadowTexel.y, 1.0 - 2.0 * uShadowTexel.y));
     float s = 0.0;
     if (uShadowParams.z > 0.5) {
-        // 4 x 4 taps over hardware-filtered 2 x 2 compares: soft, even edges.
-        for (int x = 0; x < 4; ++x)
-            for (int y = 0; y < 4; ++y)
-                s += texture(uShadowMap, vec3(uv + (vec2(float(x), float(y)) - 1.5) * uShadowTexel, depth));
-        s *= 1.0 / 16.0;
+        // 3 x 3 taps over hardware-filtered 2 x 2 compares: soft, even edges.
+        for (int x = -1; x <= 1; ++x)
+            for (int y = -1; y <= 1; ++y)
+                s += texture(uShadowMap, vec3(uv + vec2(float(x), float(y)) * 1.2 * uShadowTexel, depth));
+        s *= 1.0 / 9.0;
     } else {
         s = texture(uShadowMap, vec3(uv, depth));
     }

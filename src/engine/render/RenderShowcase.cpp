@@ -35,6 +35,11 @@ GameObject* Shape(Scene& scene, Transform* parent, const char* name, PrimitiveTy
 
 }  // namespace
 
+Vector3 RenderShowcase::CoursePoint(float z) {
+    const float i = (z + 4.0f) / 2.0f;
+    return {2.5f * std::sin(i * 0.1f), CourseHeight(z), z};
+}
+
 RenderShowcase::Result RenderShowcase::Build(Scene& scene, int boxCount) {
     Result out;
     GameObject* root = scene.CreateGameObject("Showcase");
@@ -118,6 +123,7 @@ RenderShowcase::Result RenderShowcase::Build(Scene& scene, int boxCount) {
     rider->transform()->SetPosition({0.3f, CourseHeight(1.5f), 1.5f});
     rider->transform()->SetRotation(Quaternion::Euler(0.0f, 25.0f, 0.0f));
     Transform* rt = rider->transform();
+    out.rider = rider;
     GameObject* board = Shape(scene, rt, "Board", PrimitiveType::Box, {0.0f, 0.12f, 0.0f}, {0.25f, 0.05f, 0.85f},
                               Color::FromBytes(60, 60, 70));
     Shape(scene, rt, "LegL", PrimitiveType::Capsule, {-0.12f, 0.55f, 0.15f}, {0.14f, 0.38f, 0.14f}, kPalette[3],
@@ -134,7 +140,7 @@ RenderShowcase::Result RenderShowcase::Build(Scene& scene, int boxCount) {
     TrailRenderer* trail = board->AddComponent<TrailRenderer>();
     trail->time = 2.0f;
     trail->widthMultiplier = 0.3f;
-    trail->colorGradient = Gradient({{Color::FromBytes(255, 255, 255), 0.0f}, {Color::FromBytes(140, 200, 255), 1.0f}},
+    trail->colorGradient = Gradient({{Color::FromBytes(90, 210, 255), 0.0f}, {Color::FromBytes(190, 120, 255), 1.0f}},
                                     {{0.8f, 0.0f}, {0.0f, 1.0f}});
 
     // Ground points for shadow checks: the tower's shadow falls away from the sun.

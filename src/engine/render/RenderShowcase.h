@@ -18,6 +18,7 @@ public:
         Camera* camera = nullptr;
         Light* sun = nullptr;
         GameObject* tallBox = nullptr;      ///< a tower that throws a long shadow
+        GameObject* rider = nullptr;        ///< the rider figure (its board has a trail)
         Vector3 shadowedGroundPoint;        ///< on the ground inside the tower's shadow
         Vector3 litGroundPoint;             ///< on open ground in sunlight
         int boxes = 0;                      ///< boxes created
@@ -25,6 +26,8 @@ public:
 
     /// Builds the scene into scene (its objects go under one root named "Showcase").
     static Result Build(Scene& scene, int boxCount = 500);
+    /// The course's surface at distance z along it: the centre line's x and the height.
+    static Vector3 CoursePoint(float z);
 };
 
 }  // namespace engine

@@ -1,0 +1,86 @@
+// The game binary on its packaged game scene: the level cycle starts, its report and
+// the saved record reach disk, and a second run continues from the saved record.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "e2e/RunWobble.h"
+
+namespace {
+
+nlohmann::json StoredRecord(const std::filesystem::path& dataDir) {
+    const auto settings = ReadJsonFile(dataDir / "settings.json");
+    return nlohmann::json::parse(settings.at("Ovelto.HyperCasual.SystemService.SaveData").get<std::string>());
+}
+
+std::vector<nlohmann::json> Events(const nlohmann::json& report, const std::string& name) {
+    std::vector<nlohmann::json> out;
+    for (const auto& e : report["events"])
+        if (e["event"] == name) out.push_back(e);
+    return out;
+}
+
+}  // namespace
+
+TEST(GameFlowE2E, FirstRunStartsLevelZeroAndSavesTheRecord) {
+    TempDir dir;
+    const auto report = dir.path / "report.json";
+    const std::string common = "--headless --quiet --frames 30 --data-dir '" + dir.path.string() + "'";
+    WobbleRun r = RunWobble(common + " --report '" + report.string() + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const auto starts = Events(ReadJsonFile(report), "levelStart");
+    ASSERT_EQ(starts.size(), 1u) << r.output;
+    EXPECT_EQ(starts[0]["name"], "Level0");
+    EXPECT_EQ(starts[0]["variant"], 0);
+    const auto first = StoredRecord(dir.path);
+    EXPECT_EQ(first["urpDpi"], 250.0);
+    EXPECT_EQ(first["userData"], "");
+    ASSERT_FALSE(first["firstOpenTime"].get<std::string>().empty());
+
+    // The second run is no first start: it keeps the first-open time and counts on.
+    r = RunWobble(common);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const auto second = StoredRecord(dir.path);
+    EXPECT_EQ(second["firstOpenTime"], first["firstOpenTime"]);
+    EXPECT_GE(second["totalPlayTime"].get<double>(), first["totalPlayTime"].get<double>());
+}
+
+TEST(GameFlowE2E, LevelOptionPlaysThatLevelOrRefusesAnUnknownName) {
+    TempDir dir;
+    const auto report = dir.path / "report.json";
+    WobbleRun r = RunWobble("--headless --quiet --frames 10 --level Level0 --data-dir '" + dir.path.string() +
+                            "' --report '" + report.string() + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(Events(ReadJsonFile(report), "levelStart").at(0)["name"], "Level0");
+    r = RunWobble("--headless --frames 10 --level NoSuchLevel --data-dir '" + dir.path.string() + "'");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.output.find("no level named 'NoSuchLevel'"), std::string::npos) << r.output;
+}
+
+TEST(GameFlowE2E, OnScreenButtonsMoveTheLevelAndTheIndexIsSaved) {
+    TempDir dir;
+    const auto report = dir.path / "report.json";
+    const auto script = dir.path / "buttons.jsonl";
+    // Taps on the top row of buttons (next at the right, previous beside it, retry at the
+    // left) and one in the middle of the screen, which only the pointer handler takes.
+    std::ofstream(script) << R"({"t": 0.5, "type": "tap", "x": 0.889, "y": 0.944, "unit": "norm"}
+{"t": 1.0, "type": "tap", "x": 0.157, "y": 0.944, "unit": "norm"}
+{"t": 1.5, "type": "tap", "x": 0.5, "y": 0.5, "unit": "norm"}
+{"t": 2.0, "type": "tap", "x": 0.889, "y": 0.944, "unit": "norm"}
+{"t": 2.5, "type": "tap", "x": 0.889, "y": 0.944, "unit": "norm"}
+{"t": 3.0, "type": "tap", "x": 0.722, "y": 0.944, "unit": "norm"}
+)";
+    const WobbleRun r = RunWobble("--headless --quiet --seconds 4 --data-dir '" + dir.path.string() + "' --input '" +
+                                  script.string() + "' --report '" + report.string() + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const auto j = ReadJsonFile(report);
+    std::vector<int> steps, saved;
+    for (const auto& e : Events(j, "levelMoveRequest")) steps.push_back(e["step"]);
+    for (const auto& e : Events(j, "levelIndexSaved")) saved.push_back(e["levelIndex"]);
+    EXPECT_EQ(steps, (std::vector<int>{1, 0, 1, 1, -1})) << j.dump(1);
+    EXPECT_EQ(saved, (std::vector<int>{1, 1, 2, 3, 2})) << j.dump(1);
+    EXPECT_EQ(Events(j, "levelStart").size(), 6u);
+    EXPECT_TRUE(Events(j, "levelEnd").empty());  // moves end runs without a report
+    const auto user = nlohmann::json::parse(StoredRecord(dir.path)["userData"].get<std::string>());
+    EXPECT_EQ(user["levelIndex"], 2);
+}

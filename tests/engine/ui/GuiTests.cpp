@@ -1,0 +1,74 @@
+// The immediate-mode overlay without a GPU: buttons, panels and the font.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/platform/Screen.h"
+#include "engine/ui/DebugPanel.h"
+#include "engine/ui/Gui.h"
+#include "engine/ui/Overlay.h"
+
+using namespace engine;
+
+namespace {
+
+TEST(GuiTest, DoesNothingOutsideAnOverlayFrame) {
+    EXPECT_FALSE(Gui::Active());
+    EXPECT_FALSE(Gui::Button({0, 0, 100, 100}, "x"));
+    Gui::Box({0, 0, 10, 10}, "nothing happens");
+    DebugPanel p({0, 0, 10, 10}, "t", 4, 2);
+    EXPECT_FLOAT_EQ(p.FontSize(), 8.0f);   // raised to the minimum
+    EXPECT_FLOAT_EQ(p.LineHeight(), 8.0f);
+}
+
+class OverlayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Screen::Reset();
+        ASSERT_TRUE(overlay.Init());
+    }
+    // One overlay frame with the pointer at top-left pixel p.
+    bool Frame(Vector2 topLeft, bool down) {
+        overlay.SetPointer({topLeft.x, static_cast<float>(Screen::Height()) - topLeft.y}, down);
+        overlay.BeginFrame(1.0f / 60.0f);
+        const bool clicked = Gui::Button({100, 100, 200, 60}, "押す");
+        overlay.EndFrame(nullptr);
+        return clicked;
+    }
+    Overlay overlay;
+};
+
+TEST_F(OverlayTest, ButtonClicksOnReleaseInsideAfterPressInside) {
+    EXPECT_FALSE(Frame({150, 120}, true));
+    EXPECT_TRUE(Frame({160, 130}, false));
+    // Pressed outside, released inside: no click; pressed inside, released outside: none.
+    EXPECT_FALSE(Frame({10, 10}, true));
+    EXPECT_FALSE(Frame({150, 120}, false));
+    EXPECT_FALSE(Frame({150, 120}, true));
+    EXPECT_FALSE(Frame({400, 600}, false));
+}
+
+TEST_F(OverlayTest, JapaneseFontIsUsedWhenInstalled) {
+    const bool installed = std::filesystem::exists("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
+    EXPECT_EQ(overlay.HasJapaneseFont(), installed) << overlay.FontPath();
+    overlay.BeginFrame(0.016f);
+    // Kana and kanji measure as real glyphs, not as the '?' fallback.
+    const float jp = Gui::CalcSize("接地", 20).x;
+    const float q = Gui::CalcSize("??", 20).x;
+    if (installed) {
+        EXPECT_GT(jp, q * 1.5f);
+    }
+    overlay.EndFrame(nullptr);
+    EXPECT_EQ(Overlay::Current(), &overlay);
+}
+
+TEST(OverlayFallbackTest, MissingFontFileFallsBackWithAWarning) {
+    Overlay o;
+    OverlayOptions opts;
+    opts.fontPath = "/nonexistent/font.ttc";
+    ASSERT_TRUE(o.Init(opts));
+    EXPECT_FALSE(o.HasJapaneseFont());
+    EXPECT_NE(o.Font(), nullptr);
+}
+
+}  // namespace

@@ -3,18 +3,21 @@
 #include <cstdio>
 
 #include "app/DemoScene.h"
-#include "engine/assets/LayerNames.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Log.h"
-#include "engine/physics/PhysicsSettings.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/DeviceInfo.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/RunReport.h"
 #include "engine/platform/StoredSettings.h"
+#include "engine/physics/Physics.h"
 #include "game/GameInput.h"
 #include "game/Main.h"
 
@@ -37,15 +40,18 @@ bool App::Setup() {
     if (_options.seed) engine::Random::InitState(*_options.seed);
     if (!_options.reportPath.empty()) engine::RunReport::Enable();
     if (!_options.assetsDir.empty()) engine::Resources::SetRoot(_options.assetsDir);
-    // Templates name layers; the names are the project's physics settings'.
-    if (!_options.assetsDir.empty()) engine::PhysicsSettings::SetAssetsRoot(_options.assetsDir);
-    {
-        const engine::PhysicsSettings& physics = engine::PhysicsSettings::Project();
-        for (int i = 0; i < engine::PhysicsSettings::LayerCount; ++i)
-            engine::LayerNames::SetName(i, physics.layerNames[static_cast<size_t>(i)]);
-    }
+    // Physics settings name the layers that templates refer to; load them first.
+    engine::Physics::ResetToProjectSettings();
     if (!SetupServices()) return false;
+    if (!SetupPresentation()) return false;
     _loop.Stages().input = [this] { PollInput(); };
+    _loop.Stages().uiEvents = [this] { DeliverUiEvents(); };
+    _loop.Stages().render = [this] {
+        // A hidden headless window only draws the frame it photographs.
+        if (!(_options.headless && _window) || ScreenshotDue()) _renderer->Render(*_scene);
+    };
+    _loop.Stages().beginOverlay = [this] { BeginOverlay(); };
+    _loop.Stages().endOverlay = [this] { EndOverlayAndPresent(); };
     // Process-wide input switches start cleared, before the first scene exists.
     GameInput::ResetOnPlayModeEnter();
     _scene = std::make_unique<engine::Scene>("Game");
@@ -83,8 +89,78 @@ bool App::SetupServices() {
     return true;
 }
 
+bool App::SetupPresentation() {
+    // A window when playing; headless runs get one too (hidden) only to take a screenshot.
+    const bool wantWindow = !_options.headless || !_options.screenshotPath.empty();
+    if (wantWindow) {
+        _window = std::make_unique<engine::Window>();
+        engine::WindowSettings ws;
+        ws.width = _options.width;
+        ws.height = _options.height;
+        ws.fullscreen = _options.fullscreen;
+        ws.hidden = _options.headless;
+        ws.vsync = !_options.headless;
+        if (!_window->Open(ws)) {
+            std::fprintf(stderr, "wobble: cannot open a window: %s\n", _window->LastError().c_str());
+            if (!_options.headless) std::fprintf(stderr, "wobble: run with --headless where there is no display\n");
+            return false;
+        }
+        std::string error;
+        _renderer = engine::GLRenderer::Create(*_window, &error);
+        if (!_renderer) {
+            std::fprintf(stderr, "wobble: cannot start the renderer: %s\n", error.c_str());
+            return false;
+        }
+        _windowSink = std::make_unique<engine::WindowInputSink>(*_input);
+        engine::DeviceInfo::SetScreenDpi(_window->DisplayDpi());
+        engine::DeviceInfo::SetDisplayRefreshRate({static_cast<uint32_t>(_window->DisplayRefreshRate()), 1u});
+    } else {
+        _renderer = std::make_unique<engine::NullRenderer>();
+    }
+    _audio = _options.headless ? engine::AudioDevice::OpenNull() : engine::AudioDevice::OpenDefault();
+    _audio->MakeCurrent();
+    _overlay = std::make_unique<engine::Overlay>();
+    _overlay->Init();
+    _overlay->AttachRenderer(_renderer.get());
+    return true;
+}
+
+bool App::ScreenshotDue() const {
+    return !_options.screenshotPath.empty() && !_screenshotTaken &&
+           engine::Time::TimeSinceStart() >= _options.screenshotAt - 1e-6;
+}
+
+void App::DeliverUiEvents() {
+    if (auto* es = engine::EventSystem::Current()) es->Process(engine::PointerInput::FromInput(*_input));
+}
+
+void App::BeginOverlay() {
+    _overlay->SetPointer(_input->MousePosition(), _input->GetMouseButton(0));
+    _overlay->BeginFrame(engine::Time::UnscaledDeltaTime());
+}
+
+void App::EndOverlayAndPresent() {
+    _overlay->EndFrame(_scene.get());
+    // The device's own update frees finished one-shots even in scenes without sources.
+    _audio->Update(engine::Time::UnscaledDeltaTime(), engine::Time::FrameCount());
+    if (ScreenshotDue()) {
+        _screenshotTaken = true;
+        if (!_renderer->Screenshot(_options.screenshotPath))
+            engine::Log::Error("could not save the screenshot to " + _options.screenshotPath);
+        if (_options.headless && !_options.frames && !_options.seconds) RequestQuit();
+    }
+    if (_window) {
+        _window->SwapBuffers();
+        if (!_options.headless) _pacer.Wait(engine::Time::TargetFrameRate());
+    }
+}
+
 void App::PollInput() {
     _input->BeginFrame();
+    if (_window) {
+        _window->PollEvents(_windowSink.get());
+        if (_window->QuitRequested()) RequestQuit();
+    }
     // Scripted events land on the frame whose game time reaches them; the recorder
     // writes with the same clock, so a recording replays frame for frame.
     const double now = engine::Time::UnscaledTime();

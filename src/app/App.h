@@ -8,7 +8,13 @@
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputState.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/platform/FrameLoop.h"
+#include "engine/platform/FramePacer.h"
+#include "engine/platform/Window.h"
+#include "engine/platform/WindowInputSink.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Overlay.h"
 #include "engine/scene/Scene.h"
 
 class App {
@@ -25,7 +31,12 @@ public:
 private:
     bool Setup();
     bool SetupServices();
+    bool SetupPresentation();
     void PollInput();
+    void DeliverUiEvents();
+    void BeginOverlay();
+    void EndOverlayAndPresent();
+    bool ScreenshotDue() const;
     void BuildScene();
     bool ShouldStop() const;
     void Finish(double wallSeconds);
@@ -36,6 +47,14 @@ private:
     std::shared_ptr<engine::InputState> _input;
     std::optional<engine::InputScript> _script;
     std::unique_ptr<engine::InputRecorder> _recorder;
+    // Presentation: a window and GL renderer, or a null renderer and null audio headless.
+    std::unique_ptr<engine::Window> _window;
+    std::unique_ptr<engine::WindowInputSink> _windowSink;
+    std::unique_ptr<engine::Renderer> _renderer;
+    std::unique_ptr<engine::AudioDevice> _audio;
+    std::unique_ptr<engine::Overlay> _overlay;
+    engine::FramePacer _pacer;
+    bool _screenshotTaken = false;
     double _slowestFrameSeconds = 0.0;
     int64_t _slowestFrame = 0;
 };

@@ -1,34 +1,29 @@
 #include "app/DemoScene.h"
 
-#include <cmath>
-
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderShowcase.h"
 #include "engine/scene/Scene.h"
 
 namespace {
 
-class DemoSpinner : public engine::Behaviour {
+// Flies the camera slowly down the showcase course so the demo has motion.
+class DemoFlyover : public engine::Behaviour {
 public:
-    float degreesPerSecond = 90.0f;
-    float bobHeight = 0.25f;
-    void FixedUpdate() override {
-        transform()->Rotate({0.0f, degreesPerSecond * engine::Time::DeltaTime(), 0.0f});
-    }
-    void Update() override {
-        const engine::Vector3 p = transform()->LocalPosition();
-        transform()->SetLocalPosition({p.x, bobHeight * std::sin(engine::Time::TimeSinceStart() * 2.0f), p.z});
+    float speed = 4.0f;  ///< m/s along the course
+    void LateUpdate() override {
+        const float z = engine::Time::TimeSinceStart() * speed;
+        const engine::Vector3 target = engine::RenderShowcase::CoursePoint(z + 6.0f);
+        transform()->SetPosition(engine::RenderShowcase::CoursePoint(z) + engine::Vector3{0.0f, 3.5f, -6.0f});
+        transform()->LookAt(target);
     }
 };
 
 }  // namespace
 
 void BuildDemoScene(engine::Scene& scene) {
-    engine::GameObject* root = scene.CreateGameObject("Demo");
-    for (int i = 0; i < 8; ++i) {
-        engine::GameObject* go = scene.CreateGameObject("Spinner" + std::to_string(i), root->transform());
-        go->transform()->SetLocalPosition({static_cast<float>(i) - 3.5f, 0.0f, 4.0f});
-        go->AddComponent<DemoSpinner>()->degreesPerSecond = 30.0f * static_cast<float>(i + 1);
-    }
+    const auto result = engine::RenderShowcase::Build(scene);
+    if (result.camera) result.camera->gameObject()->AddComponent<DemoFlyover>();
     engine::Log::Info("no game scene packaged: running the demo scene");
 }

@@ -4,6 +4,8 @@
 
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Transform.h"
 
 namespace Ovelto {
 
@@ -42,26 +44,46 @@ FullScreenInputHandler::IPointer* FullScreenInputHandler::GetPointer(int id) {
     return it == _pointers.end() ? nullptr : &it->second;
 }
 
-bool FullScreenInputHandler::Raycast(int pointerId, engine::Vector2 position) {
+engine::Camera* FullScreenInputHandler::eventCamera() const { return attachedCamera.Get(); }
+
+void FullScreenInputHandler::Raycast(engine::PointerEventData& eventData,
+                                     std::vector<engine::RaycastResult>& resultAppendList) {
     const int frame = engine::Time::FrameCount();
     _lastRaycastFrame = frame;
-    if (position.x < 0.0f || position.y < 0.0f || position.x >= static_cast<float>(engine::Input::ScreenWidth()) ||
-        position.y >= static_cast<float>(engine::Input::ScreenHeight()))
-        return false;
-    EnsureMainPointer().Update(position, frame);
-    FindOrAdd(pointerId).Update(position, frame);
-    return true;
+    const engine::Vector2 p = eventData.position;
+    if (p.x < 0.0f || p.y < 0.0f || p.x >= static_cast<float>(engine::Input::ScreenWidth()) ||
+        p.y >= static_cast<float>(engine::Input::ScreenHeight()))
+        return;
+
+    engine::RaycastResult hit;
+    hit.gameObject = gameObject();
+    hit.module = this;
+    hit.distance = distanceFromCamera;
+    hit.index = static_cast<int>(resultAppendList.size());
+    // The hit sits in front of the camera, facing it.
+    engine::Vector3 forward = engine::Vector3::Forward();
+    if (const engine::Camera* camera = attachedCamera.Get()) {
+        forward = camera->transform()->Forward();
+        hit.worldPosition = camera->transform()->Position() + forward * distanceFromCamera;
+    }
+    hit.worldNormal = -forward;
+    hit.screenPosition = p;
+    hit.displayIndex = 0;
+    resultAppendList.push_back(hit);
+
+    EnsureMainPointer().Update(p, frame);
+    FindOrAdd(eventData.pointerId).Update(p, frame);
 }
 
-void FullScreenInputHandler::OnPointerDown(int pointerId, engine::Vector2 position) {
-    Pointer& pointer = FindOrAdd(pointerId);
+void FullScreenInputHandler::OnPointerDown(engine::PointerEventData& eventData) {
+    Pointer& pointer = FindOrAdd(eventData.pointerId);
     const int frame = engine::Time::FrameCount();
-    pointer.OnDown(position, frame);
-    EnsureMainPointer().OnDown(position, frame);
+    pointer.OnDown(eventData.position, frame);
+    EnsureMainPointer().OnDown(eventData.position, frame);
 }
 
-void FullScreenInputHandler::OnPointerUp(int pointerId) {
-    FindOrAdd(pointerId).OnUp();
+void FullScreenInputHandler::OnPointerUp(engine::PointerEventData& eventData) {
+    FindOrAdd(eventData.pointerId).OnUp();
     // The first release of any pointer releases the main pointer.
     EnsureMainPointer().OnUp();
 }
@@ -92,6 +114,7 @@ engine::Vector2 FullScreenInputHandler::NormalizePointer(engine::Vector2 screenP
 using Ovelto::FullScreenInputHandler;
 
 ENGINE_REGISTER_COMPONENT(FullScreenInputHandler) {
+    t.Field("attachedCamera", &FullScreenInputHandler::attachedCamera);
     t.Field("distanceFromCamera", &FullScreenInputHandler::distanceFromCamera);
     t.Field("AutoTap", &FullScreenInputHandler::AutoTap);
 }

@@ -13,11 +13,19 @@
 
 #include "engine/assets/Reflect.h"
 #include "engine/core/Vector2.h"
-#include "engine/scene/Behaviour.h"
+#include "engine/scene/Ref.h"
+#include "engine/ui/BaseRaycaster.h"
+#include "engine/ui/EventData.h"
+
+namespace engine {
+class Camera;
+}
 
 namespace Ovelto {
 
-class FullScreenInputHandler : public engine::Behaviour {
+class FullScreenInputHandler : public engine::BaseRaycaster,
+                               public engine::IPointerDownHandler,
+                               public engine::IPointerUpHandler {
 public:
     ENGINE_COMPONENT(FullScreenInputHandler)
 
@@ -96,6 +104,8 @@ public:
     /// Id of the main pointer; no real pointer uses it.
     static constexpr int MainPointerId = -2147483647 - 1;
 
+    /// The camera reported to the event system; also places the reported hit. May be null.
+    engine::Ref<engine::Camera> attachedCamera;
     /// World units in front of the camera at which the hit is reported.
     float distanceFromCamera = 0.0f;
     /// When set, ManualLateUpdate presses the main pointer at the screen centre.
@@ -110,14 +120,16 @@ public:
     /// The tracked pointer with that id, or null.
     IPointer* GetPointer(int id);
 
-    /// The event system asks whether the handler is hit at position by pointer
-    /// pointerId: true (and the main pointer and that pointer move there) unless the
-    /// position lies off the screen. Presses are not changed.
-    bool Raycast(int pointerId, engine::Vector2 position);
-    /// A pointer went down at position: it and the main pointer are pressed there.
-    void OnPointerDown(int pointerId, engine::Vector2 position);
+    /// attachedCamera (what the event system sorts raycasters by).
+    engine::Camera* eventCamera() const override;
+    /// Called by the event system for every pointer it processes: claims every on-screen
+    /// position with one hit on this object (off-screen positions get none) and moves the
+    /// main pointer and the event's pointer there. Presses are not changed.
+    void Raycast(engine::PointerEventData& eventData, std::vector<engine::RaycastResult>& resultAppendList) override;
+    /// A pointer went down: it and the main pointer are pressed at the event's position.
+    void OnPointerDown(engine::PointerEventData& eventData) override;
     /// A pointer went up: it and the main pointer are released.
-    void OnPointerUp(int pointerId);
+    void OnPointerUp(engine::PointerEventData& eventData) override;
     /// Per-frame clean-up for an owner that calls it after all frame updates: forgets
     /// pointers that nothing touched this frame (each one releases the main pointer)
     /// and, with AutoTap, presses the main pointer at the screen centre.

@@ -8,11 +8,11 @@
 namespace Ovelto::HyperCasual {
 
 namespace {
-void SetUniformScale(engine::Behaviour* image, float s) {
+void SetUniformScale(engine::Graphic* image, float s) {
     if (image) image->transform()->SetLocalScale({s, s, s});
 }
-float UniformScale(const engine::Behaviour* image) { return image->transform()->LocalScale().x; }
-void SetImageEnabled(engine::Behaviour* image, bool enabled) {
+float UniformScale(const engine::Graphic* image) { return image->transform()->LocalScale().x; }
+void SetImageEnabled(engine::Graphic* image, bool enabled) {
     if (image) image->SetEnabled(enabled);
 }
 }  // namespace
@@ -25,8 +25,8 @@ void LevelComplete::Update() {
 
 void LevelComplete::Show() {
     SetImageEnabled(main.Get(), true);
-    _mainColor = engine::Color::White();
-    _backColor = engine::Color::White();
+    if (engine::Graphic* m = main.Get()) m->color = engine::Color::White();
+    if (engine::Graphic* b = back.Get()) b->color = engine::Color::White();
     if (animationEnabled) {
         SetUniformScale(main.Get(), 0.0f);
         SetUniformScale(back.Get(), 0.0f);
@@ -43,19 +43,19 @@ void LevelComplete::Hide() {
 }
 
 void LevelComplete::ManualUpdate(float dt) {
-    engine::Behaviour* m = main.Get();
+    engine::Graphic* m = main.Get();
     if (!m || !m->Enabled() || !animationEnabled) return;
     // Exponential approach: each step closes the share k(r) = 1 - e^(-r dt) of the gap,
     // so the animation looks the same at any frame rate.
     auto k = [dt](float rate) { return 1.0f - std::exp(-rate * dt); };
     const float s = UniformScale(m);
     SetUniformScale(m, s + (1.0f - s) * k(mainScaleSpeed));
-    if (engine::Behaviour* b = back.Get()) {
+    if (engine::Graphic* b = back.Get()) {
         const float bs = UniformScale(b);
         SetUniformScale(b, bs + (backMaxScale - bs) * k(backScaleSpeed));
+        const float a = b->color.a;
+        b->color = engine::Color(1.0f, 1.0f, 1.0f, a + (0.0f - a) * k(backAlphaDecaySpeed));
     }
-    const float a = _backColor.a;
-    _backColor = engine::Color(1.0f, 1.0f, 1.0f, a + (0.0f - a) * k(backAlphaDecaySpeed));
 }
 
 }  // namespace Ovelto::HyperCasual

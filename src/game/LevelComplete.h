@@ -2,9 +2,9 @@
 // The clear banner: a main image that pops in and a back image that grows past it
 // while it fades out.
 #include "engine/assets/Reflect.h"
-#include "engine/core/Color.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/Graphic.h"
 
 namespace Ovelto::HyperCasual {
 
@@ -18,8 +18,8 @@ public:
     float backScaleSpeed = 12.0f;     ///< 1/s, rate at which the back image grows towards backMaxScale
     float backMaxScale = 1.2f;        ///< final scale of the back image
     float backAlphaDecaySpeed = 4.0f; ///< 1/s, rate at which the back image fades out
-    engine::Ref<engine::Behaviour> back;  ///< the back image
-    engine::Ref<engine::Behaviour> main;  ///< the main image
+    engine::Ref<engine::Graphic> back;  ///< the back image (any drawn UI element)
+    engine::Ref<engine::Graphic> main;  ///< the main image (any drawn UI element: an image, or a text as the banner's lettering)
 
     /// Shows the banner: main enabled, both colours opaque white; animated: both scales
     /// 0 and back enabled; not animated: back disabled, main at scale 1.
@@ -30,16 +30,9 @@ public:
     /// One animation step of dt seconds; nothing unless main is enabled and animated.
     void ManualUpdate(float deltaTime);
 
-    /// Current colours of the images.
-    engine::Color MainColor() const { return _mainColor; }
-    engine::Color BackColor() const { return _backColor; }
 
     void Start() override;
     void Update() override;
-
-private:
-    engine::Color _mainColor = engine::Color::White();
-    engine::Color _backColor = engine::Color::White();
 };
 
 }  // namespace Ovelto::HyperCasual

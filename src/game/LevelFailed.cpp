@@ -8,19 +8,19 @@
 void LevelFailed::Start() { Hide(); }
 
 void LevelFailed::Show() {
-    engine::Behaviour* image = main.Get();
+    engine::Graphic* image = main.Get();
     if (!image) return;
     image->SetEnabled(true);
-    _mainColor = engine::Color::White();
+    image->color = engine::Color::White();
     image->transform()->SetLocalScale({0.0f, 0.0f, 0.0f});
 }
 
 void LevelFailed::Hide() {
-    if (engine::Behaviour* image = main.Get()) image->SetEnabled(false);
+    if (engine::Graphic* image = main.Get()) image->SetEnabled(false);
 }
 
 void LevelFailed::Update() {
-    engine::Behaviour* image = main.Get();
+    engine::Graphic* image = main.Get();
     if (!image || !image->Enabled()) return;
     const float s = image->transform()->LocalScale().x;
     const float next = s + (1.0f - s) * (1.0f - std::exp(-mainScaleSpeed * engine::Time::DeltaTime()));

@@ -5,10 +5,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Physics.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/RunReport.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Button.h"
 #include "game/DebugGamePause.h"
 #include "game/FullScreenInputHandler.h"
 #include "game/Level.h"
@@ -36,8 +38,18 @@ void Main::OnEnable() {
 
 void Main::Start() {
     if (!_levelSource) _levelSource = std::make_shared<ResourcesLevelSource>();
+    if (!_simulatePhysics) _simulatePhysics = [](float dt) { engine::Physics::Simulate(dt); };
     const engine::RefreshRate refresh = engine::DeviceInfo::DisplayRefreshRate();
     engine::Time::SetTargetFrameRate(TargetFrameRateFor(refresh.numerator, refresh.denominator));
+
+    // The buttons hold a weak handle: a click after the driver is gone does nothing.
+    const engine::Ref<Main> self(this);
+    const std::pair<engine::Button*, int> buttons[] = {
+        {retryButton.Get(), 0}, {nextStageButton.Get(), +1}, {prevStageButton.Get(), -1}};
+    for (const auto& [button, step] : buttons)
+        if (button) button->onClick.Add([self, step = step] {
+                if (self) self->RequestLevelMove(step);
+            });
 
     SystemService* hub = systemService.Get();
     if (!hub) {
@@ -214,18 +226,21 @@ std::string Main::GetPlayerVariantLabel(int index) const {
     return switcher ? switcher->GetLabel(index) : std::string();
 }
 
-void Main::OnPointerDown(int pointerId, engine::Vector2 position) {
-    if (Ovelto::FullScreenInputHandler* handler = inputHandler.Get()) handler->OnPointerDown(pointerId, position);
+void Main::OnPointerDown(engine::PointerEventData& eventData) {
+    if (Ovelto::FullScreenInputHandler* handler = inputHandler.Get()) handler->OnPointerDown(eventData);
 }
 
-void Main::OnPointerUp(int pointerId) {
-    if (Ovelto::FullScreenInputHandler* handler = inputHandler.Get()) handler->OnPointerUp(pointerId);
+void Main::OnPointerUp(engine::PointerEventData& eventData) {
+    if (Ovelto::FullScreenInputHandler* handler = inputHandler.Get()) handler->OnPointerUp(eventData);
 }
 
 ENGINE_REGISTER_COMPONENT(Main) {
     t.Field("levelNames", &Main::levelNames);
     t.Field("levelComplete", &Main::levelComplete);
     t.Field("inputHandler", &Main::inputHandler);
+    t.Field("retryButton", &Main::retryButton);
+    t.Field("nextStageButton", &Main::nextStageButton);
+    t.Field("prevStageButton", &Main::prevStageButton);
     t.Field("systemService", &Main::systemService);
     t.Field("initialPlayerVariantIndex", &Main::initialPlayerVariantIndex);
 }

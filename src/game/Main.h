@@ -18,15 +18,18 @@
 
 #include "engine/assets/Reflect.h"
 #include "engine/core/Vector2.h"
-#include "engine/physics/Physics.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Event.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Routine.h"
+#include "engine/ui/EventData.h"
 #include "game/ILevelSource.h"
 #include "game/UserData.h"
 #include "services/WobblejackAbTests.h"
 
+namespace engine {
+class Button;
+}
 namespace Ovelto {
 class FullScreenInputHandler;
 namespace HyperCasual {
@@ -39,7 +42,7 @@ class SystemService;
 class Level;
 class PlayerVariantSwitcher;
 
-class Main : public engine::Behaviour {
+class Main : public engine::Behaviour, public engine::IPointerDownHandler, public engine::IPointerUpHandler {
 public:
     ENGINE_COMPONENT(Main)
 
@@ -60,6 +63,10 @@ public:
     engine::Ref<Ovelto::FullScreenInputHandler> inputHandler;
     /// Handed to the hub's start; may be null.
     engine::Ref<Ovelto::HyperCasual::CpiTestKit> cpiTestKit;
+    /// On-screen level-move buttons (retry: step 0, next: +1, previous: -1); may be null.
+    engine::Ref<engine::Button> retryButton;
+    engine::Ref<engine::Button> nextStageButton;
+    engine::Ref<engine::Button> prevStageButton;
     /// The service hub (required).
     engine::Ref<Ovelto::HyperCasual::SystemService> systemService;
     /// Rider variant chosen when the driver is first enabled.
@@ -96,14 +103,15 @@ public:
     void CyclePlayerVariant();
     /// The switcher's label for index, or empty without a switcher.
     std::string GetPlayerVariantLabel(int index) const;
-    /// Pointer events of the UI event system, passed on to the input handler.
-    void OnPointerDown(int pointerId, engine::Vector2 position);
-    void OnPointerUp(int pointerId);
+    /// Pointer events of the UI event system that reach the driver's object, passed on
+    /// unchanged to the input handler.
+    void OnPointerDown(engine::PointerEventData& eventData) override;
+    void OnPointerUp(engine::PointerEventData& eventData) override;
 
     /// Where levels come from; set before the first frame (default: the packaged resources).
     void SetLevelSource(std::shared_ptr<ILevelSource> source) { _levelSource = std::move(source); }
-    /// What advances the physics by dt seconds (default: the physics world's Simulate);
-    /// called only by the driver's physics step.
+    /// What advances the physics by dt seconds; called only by the driver's physics step
+    /// (default: the physics world of the active scene).
     void SetPhysicsSimulation(std::function<void(float)> simulate) { _simulatePhysics = std::move(simulate); }
 
     /// The target frame rate for a display refresh rate given as an exact ratio: the
@@ -125,7 +133,7 @@ private:
     void SaveLevelIndex();
 
     std::shared_ptr<ILevelSource> _levelSource;
-    std::function<void(float)> _simulatePhysics = [](float dt) { engine::Physics::Simulate(dt); };
+    std::function<void(float)> _simulatePhysics;
     engine::Ref<Level> _level;
     engine::Ref<PlayerVariantSwitcher> _playerVariantSwitcher;
     WobblejackAbTests _abTests;

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <limits>
 
+#include "engine/assets/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/StoredSettings.h"
@@ -160,7 +161,8 @@ void SystemService::DeleteSaveData() {
 
 std::vector<std::filesystem::path> SystemService::InstallTimestampCandidates() {
     const std::filesystem::path data = Trimmed(engine::DataFolder::Default().Path());
-    const std::filesystem::path resources = Trimmed(std::filesystem::path(WOBBLE_SOURCE_DIR) / "assets");
+    const std::vector<std::filesystem::path> roots = engine::Resources::Roots();
+    const std::filesystem::path resources = Trimmed(roots.empty() ? engine::Resources::DefaultRoot() : roots.front());
     return {data.parent_path(), resources.parent_path(), data, resources};
 }
 

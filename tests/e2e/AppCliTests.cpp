@@ -78,3 +78,17 @@ TEST(AppCli, RecordedRunReplaysTheSameEvents) {
     EXPECT_GT(a.size(), 100u);
     EXPECT_EQ(a, b);
 }
+
+TEST(AppCli, HeadlessScreenshotIsAPicture) {
+    TempDir dir;
+    const auto shot = dir.path / "shot.png";
+    const WobbleRun r = RunWobble("--headless --quiet --data-dir '" + dir.path.string() + "' --screenshot '" +
+                                  shot.string() + "' --at 0.5");
+    if (r.output.find("cannot open a window") != std::string::npos) GTEST_SKIP() << "no GL context here: " << r.output;
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::ifstream in(shot, std::ios::binary);
+    char magic[8] = {};
+    in.read(magic, 8);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+    EXPECT_GT(std::filesystem::file_size(shot), 1000u);
+}

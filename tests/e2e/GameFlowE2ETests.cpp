@@ -2,6 +2,8 @@
 // the saved record reach disk, and a second run continues from the saved record.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "e2e/RunWobble.h"
 
 namespace {
@@ -53,4 +55,32 @@ TEST(GameFlowE2E, LevelOptionPlaysThatLevelOrRefusesAnUnknownName) {
     r = RunWobble("--headless --frames 10 --level NoSuchLevel --data-dir '" + dir.path.string() + "'");
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.output.find("no level named 'NoSuchLevel'"), std::string::npos) << r.output;
+}
+
+TEST(GameFlowE2E, OnScreenButtonsMoveTheLevelAndTheIndexIsSaved) {
+    TempDir dir;
+    const auto report = dir.path / "report.json";
+    const auto script = dir.path / "buttons.jsonl";
+    // Taps on the top row of buttons (next at the right, previous beside it, retry at the
+    // left) and one in the middle of the screen, which only the pointer handler takes.
+    std::ofstream(script) << R"({"t": 0.5, "type": "tap", "x": 0.889, "y": 0.944, "unit": "norm"}
+{"t": 1.0, "type": "tap", "x": 0.157, "y": 0.944, "unit": "norm"}
+{"t": 1.5, "type": "tap", "x": 0.5, "y": 0.5, "unit": "norm"}
+{"t": 2.0, "type": "tap", "x": 0.889, "y": 0.944, "unit": "norm"}
+{"t": 2.5, "type": "tap", "x": 0.889, "y": 0.944, "unit": "norm"}
+{"t": 3.0, "type": "tap", "x": 0.722, "y": 0.944, "unit": "norm"}
+)";
+    const WobbleRun r = RunWobble("--headless --quiet --seconds 4 --data-dir '" + dir.path.string() + "' --input '" +
+                                  script.string() + "' --report '" + report.string() + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const auto j = ReadJsonFile(report);
+    std::vector<int> steps, saved;
+    for (const auto& e : Events(j, "levelMoveRequest")) steps.push_back(e["step"]);
+    for (const auto& e : Events(j, "levelIndexSaved")) saved.push_back(e["levelIndex"]);
+    EXPECT_EQ(steps, (std::vector<int>{1, 0, 1, 1, -1})) << j.dump(1);
+    EXPECT_EQ(saved, (std::vector<int>{1, 1, 2, 3, 2})) << j.dump(1);
+    EXPECT_EQ(Events(j, "levelStart").size(), 6u);
+    EXPECT_TRUE(Events(j, "levelEnd").empty());  // moves end runs without a report
+    const auto user = nlohmann::json::parse(StoredRecord(dir.path)["userData"].get<std::string>());
+    EXPECT_EQ(user["levelIndex"], 2);
 }

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "game/GameFlowWorld.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/LevelComplete.h"
 
 using Ovelto::HyperCasual::LevelComplete;
@@ -14,16 +16,16 @@ protected:
     void SetUp() override {
         GameFlowWorld::SetUp();
         engine::GameObject* go = Create("LevelComplete");
-        mainImage = Create("Main", go)->AddComponent<engine::Behaviour>();
-        backImage = Create("Back", go)->AddComponent<engine::Behaviour>();
+        mainImage = Create("Main", go)->AddComponent<engine::Text>();  // lettering as the main image
+        backImage = Create("Back", go)->AddComponent<engine::Image>();
         banner = go->AddComponent<LevelComplete>();
         banner->main = mainImage;
         banner->back = backImage;
     }
-    static float Scale(engine::Behaviour* b) { return b->transform()->LocalScale().x; }
+    static float Scale(engine::Graphic* b) { return b->transform()->LocalScale().x; }
     LevelComplete* banner = nullptr;
-    engine::Behaviour* mainImage = nullptr;
-    engine::Behaviour* backImage = nullptr;
+    engine::Text* mainImage = nullptr;
+    engine::Image* backImage = nullptr;
 };
 
 }  // namespace
@@ -42,17 +44,17 @@ TEST_F(LevelCompleteTest, AnimatedShowPopsInAndFadesTheBack) {
     EXPECT_TRUE(backImage->Enabled());
     EXPECT_EQ(Scale(mainImage), 0.0f);
     EXPECT_EQ(Scale(backImage), 0.0f);
-    EXPECT_EQ(banner->BackColor(), engine::Color::White());
+    EXPECT_EQ(backImage->color, engine::Color::White());
     const float dt = 0.05f;
     banner->ManualUpdate(dt);
     EXPECT_NEAR(Scale(mainImage), 1.0f - std::exp(-16.0f * dt), 1e-5f);
     EXPECT_NEAR(Scale(backImage), 1.2f * (1.0f - std::exp(-12.0f * dt)), 1e-5f);
-    EXPECT_NEAR(banner->BackColor().a, std::exp(-4.0f * dt), 1e-5f);
+    EXPECT_NEAR(backImage->color.a, std::exp(-4.0f * dt), 1e-5f);
     for (int i = 0; i < 200; ++i) banner->ManualUpdate(dt);
     EXPECT_NEAR(Scale(mainImage), 1.0f, 1e-4f);
     EXPECT_NEAR(Scale(backImage), 1.2f, 1e-4f);
-    EXPECT_NEAR(banner->BackColor().a, 0.0f, 1e-4f);
-    EXPECT_EQ(banner->MainColor(), engine::Color::White());
+    EXPECT_NEAR(backImage->color.a, 0.0f, 1e-4f);
+    EXPECT_EQ(mainImage->color, engine::Color::White());
 }
 
 TEST_F(LevelCompleteTest, WithoutAnimationShowsAtFullSizeAtOnce) {

@@ -6,6 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "game/FullScreenInputHandler.h"
 #include "game/GameFlowWorld.h"
 #include "game/LevelComplete.h"
@@ -35,8 +39,8 @@ protected:
         hub = Create("SystemService", game)->AddComponent<SystemService>();
         handler = Create("Input", game)->AddComponent<FullScreenInputHandler>();
         engine::GameObject* banner = Create("LevelComplete", game);
-        bannerMain = Create("Main", banner)->AddComponent<engine::Behaviour>();
-        bannerBack = Create("Back", banner)->AddComponent<engine::Behaviour>();
+        bannerMain = Create("Main", banner)->AddComponent<engine::Image>();
+        bannerBack = Create("Back", banner)->AddComponent<engine::Image>();
         banner_ = banner->AddComponent<LevelComplete>();
         banner_->main = bannerMain;
         banner_->back = bannerBack;
@@ -90,8 +94,8 @@ protected:
     SystemService* hub = nullptr;
     FullScreenInputHandler* handler = nullptr;
     LevelComplete* banner_ = nullptr;
-    engine::Behaviour* bannerMain = nullptr;
-    engine::Behaviour* bannerBack = nullptr;
+    engine::Image* bannerMain = nullptr;
+    engine::Image* bannerBack = nullptr;
     std::shared_ptr<TestLevelSource> levels;
     int physicsSteps = 0;
 };
@@ -338,6 +342,31 @@ TEST_F(MainTest, PauseFreezesTheDeathTimerAndThePhysicsButNotTheRoutine) {
     EXPECT_GT(physicsSteps, steps);
 }
 
+TEST_F(MainTest, TheDriverStepsTheRealPhysicsAndPauseStopsIt) {
+    main->SetPhysicsSimulation(nullptr);  // the default: the scene's physics world
+    auto* body = Create("Ball")->AddComponent<engine::Rigidbody>();
+    Boot({"A"});
+    Step(30);
+    const float falling = body->Position().y;
+    EXPECT_LT(falling, -0.5f);
+    DebugGamePause::Pause();
+    Step(30);
+    EXPECT_EQ(body->Position().y, falling);
+    DebugGamePause::Resume();
+    Step();
+    EXPECT_LT(body->Position().y, falling);
+}
+
+TEST_F(MainTest, WithoutALevelThePhysicsStandsStill) {
+    main->SetPhysicsSimulation(nullptr);
+    auto* body = Create("Ball")->AddComponent<engine::Rigidbody>();
+    main->levelNames = {"Nope"};
+    engine::LogCapture expectedError;
+    Step(30);
+    EXPECT_EQ(body->Position().y, 0.0f);
+    EXPECT_FALSE(engine::Physics::AutoSimulation());
+}
+
 TEST_F(MainTest, LevelPlacedUnderTheDriverIsPlayedOnceWithItsWarning) {
     levels->Add("A");
     Level* placed = testsupport::BuildTestLevel(scene, main->transform(), "Placed");
@@ -380,7 +409,10 @@ TEST_F(MainTest, EmptyLevelListFailsWithAnIndexError) {
 TEST_F(MainTest, MainPointerReachesTheLevelEveryPhysicsStepAndPhysicsStepsOnce) {
     Boot({"A"});
     InputFeed().FeedScreenSize(1080, 1920);
-    main->OnPointerDown(7, {540.0f, 960.0f});
+    engine::PointerEventData press;
+    press.pointerId = 7;
+    press.position = {540.0f, 960.0f};
+    main->OnPointerDown(press);
     StepSeconds(1.0f);
     RecordingPlayer* rider = Rider();
     EXPECT_TRUE(rider->lastDown);
@@ -388,9 +420,31 @@ TEST_F(MainTest, MainPointerReachesTheLevelEveryPhysicsStepAndPhysicsStepsOnce) 
     EXPECT_NEAR(rider->lastPointer.y, 960.0f / 1080.0f, 1e-5f);
     EXPECT_EQ(physicsSteps, rider->fixedUpdates);
     EXPECT_NEAR(physicsSteps, 50, 1);  // one per 0.02 s
-    main->OnPointerUp(7);
+    main->OnPointerUp(press);
     Step();
     EXPECT_FALSE(rider->lastDown);
+}
+
+TEST_F(MainTest, OnScreenButtonsRequestRetryNextAndPrevious) {
+    auto* retry = Create("Retry")->AddComponent<engine::Button>();
+    auto* next = Create("Next")->AddComponent<engine::Button>();
+    auto* prev = Create("Prev")->AddComponent<engine::Button>();
+    main->retryButton = retry;
+    main->nextStageButton = next;
+    main->prevStageButton = prev;
+    Boot({"A", "B", "C"});
+    const struct {
+        engine::Button* button;
+        int step;
+    } cases[] = {{next, 1}, {retry, 0}, {prev, -1}};
+    for (const auto& c : cases) {
+        c.button->onClick.Invoke();
+        EXPECT_EQ(main->levelMoveRequest, c.step);
+    }
+    next->onClick.Invoke();
+    Step(2);
+    EXPECT_EQ(main->CurrentLevelName(), "B");
+    EXPECT_EQ(StoredLevelIndex(), 1);
 }
 
 TEST_F(MainTest, AutoPlayOfTheHubIsCopiedIntoAutoTap) {

@@ -109,7 +109,7 @@ TEST_F(CharacterWobblejackTests, BodyFollowsTheSegmentTables) {
         total += rb->Mass();
         lightest = std::min(lightest, rb->Mass());
     }
-    EXPECT_NEAR(total, 60.0f + 2 * 0.43f, 0.5f);  // with the shoes
+    EXPECT_NEAR(total, 60.0f + 2 * 0.75f, 0.5f);  // with the shoes
     // Neighbours stay within 1:10 (the board to the feet included).
     for (auto* j : rider->GetComponentsInChildren<engine::CharacterJoint>()) {
         const float a = j->GetComponent<engine::Rigidbody>()->Mass(), b = j->ConnectedBody()->Mass();

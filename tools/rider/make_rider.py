@@ -81,7 +81,9 @@ MASS = {
     "head": 0.081, "trunk": 0.497, "upperArm": 0.028, "foreArm": 0.016, "hand": 0.006,
     "thigh": 0.100, "shank": 0.0465, "foot": 0.0145,
 }
-TRUNK_SPLIT = {"Hips": 0.30, "Spine_1": 0.21, "Spine_2": 0.235, "Spine_3": 0.255}  # of the trunk
+# Of the trunk: the pelvis with the lower abdomen is the heaviest piece, which also lets the
+# hips hold the body upright against the legs.
+TRUNK_SPLIT = {"Hips": 0.415, "Spine_1": 0.18, "Spine_2": 0.195, "Spine_3": 0.21}
 
 THIGH = 0.245 * H
 SHANK = 0.246 * H
@@ -119,7 +121,7 @@ BOARD_WIDTH = 0.21
 DECK_TOP = 0.115
 WHEEL_RADIUS = 0.028
 TRUCK_SPACING = 0.36
-BOARD_MASS = 2.5
+BOARD_MASS = 3.5  # with trucks and wheels
 
 # Colours: a friendly palette, readable at phone size.
 COLORS = {
@@ -159,12 +161,12 @@ def joint(connected, twist, swing1, swing2, breakForce, breakTorque, axis=(1, 0,
 
 # Angular drag per body group: extra damping that cannot overshoot, where the stabiliser's
 # own damping (explicit at 50 Hz) would.
-ANGULAR_DRAG = {"Hips": 8.0, "Spine": 8.0, "Head": 8.0, "Thigh": 1.4, "Leg": 1.4, "Foot": 8.7,
-                "Arm": 2.0, "ForeArm": 2.0, "Hand": 12.0}
-SHOE = 0.43  # kg, a skate shoe on each foot
+ANGULAR_DRAG = {"Hips": 6.8, "Spine": 11.5, "Head": 11.5, "Thigh": 7.3, "Leg": 7.3, "Foot": 12.6,
+                "Arm": 5.4, "ForeArm": 5.4, "Hand": 12.3}
+SHOE = 0.75  # kg, a skate shoe on each foot
 
 
-def body(mass, drag=0.05, angularDrag=0.1):
+def body(mass, drag=0.05, angularDrag=3.0):
     return {"type": "Rigidbody", "fields": {
         "mass": round(mass, 3), "drag": drag, "angularDrag": angularDrag,
         "interpolation": 1, "collisionDetectionMode": 2,  # Interpolate, ContinuousDynamic
@@ -324,7 +326,7 @@ def board_object():
         sphere(0.06, trigger=True),
         {"type": "SphereGravityChecker", "fields": {"groundLayers": GROUND_LAYERS}}]})
     return {"name": "Board", "layer": BOARD_LAYER, "position": [0, 0, 0], "components": [
-        body(BOARD_MASS, drag=0.02, angularDrag=0.5),
+        body(BOARD_MASS, drag=0.02, angularDrag=3.0),
         # Ground to deck top in one box: the wheels are only drawn.
         {"type": "BoxCollider", "fields": {"size": r3((BOARD_WIDTH, collider_height, BOARD_LENGTH)),
                                            "center": r3((0, collider_height / 2, 0)), "friction": 0.15}},
@@ -374,10 +376,10 @@ def ragdoll_settings():
     return {"type": "RagdollSettings", "fields": {
         "ragdollDeathMaterial": "Materials/RiderDeath",
         # Gains tuned on the rider: the hips run at ten times these, the spine at five.
-        "ragdollUprightTorque": 494.0,
-        "ragdollAngularDamping": 3.6,
-        "lowerBodyTorqueMultiplier": 10.2,
-        "upperBodyTorqueMultiplier": 0.93,
+        "ragdollUprightTorque": 391.0,
+        "ragdollAngularDamping": 3.0,
+        "lowerBodyTorqueMultiplier": 11.5,
+        "upperBodyTorqueMultiplier": 0.95,
         # Impulses (kg m/s) on every body: the lightest parts fly fastest.
         "ragdollExplosionForce": 12.0,
     }}
@@ -407,8 +409,10 @@ def pose_data():
     # Arms out to the sides for balance, slightly forward; knees a little bent.
     stand = pose("スケート立ち", hips=STAND["Hips"], spine=STAND["Spine"], head=STAND["Head"],
                  thigh=(STAND["Thigh"][0], 0, 0), leg=STAND["Leg"], arm=STAND["Arm"], fore=STAND["ForeArm"])
-    crouch = pose("しゃがみスタンス", hips=(28, 90, 0), spine=(6, 0, 0), head=(-20, 0, 0),
-                  thigh=(-72, 0, 4), leg=(95, 0, 0), arm=(-35, 0, 40), fore=(-40, 0, 0))
+    # Crouched with the hips back over the heels and the chest forward, so that the weight
+    # stays over the board: thighs 45 degrees forward, shins 30 back (world).
+    crouch = pose("しゃがみスタンス", hips=(18, 90, 0), spine=(3, 0, 0), head=(-20, 0, 0),
+                  thigh=(-63, 0, 0), leg=(75, 0, 0), arm=(-30, 0, 30), fore=(-30, 0, 0))
     # Leaning into a turn: the lean itself comes from the drag; these shift the weight.
     steer_left = pose("左方向に向かう姿勢", hips=(-4, 90, 0), spine=(-3, 0, 0), head=(0, 0, 0),
                       thigh=(-14, 0, 0), leg=(26, 0, 0), arm=(-5, 0, 65), fore=(-20, 0, 0))

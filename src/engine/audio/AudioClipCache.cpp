@@ -1,7 +1,7 @@
 #include "engine/audio/AudioClipCache.h"
 
-#include <filesystem>
-
+#include "engine/assets/AssetError.h"
+#include "engine/assets/Resources.h"
 #include "engine/audio/AudioClip.h"
 
 namespace engine {
@@ -9,11 +9,16 @@ namespace engine {
 std::shared_ptr<AudioClipRequest> AudioClipCache::LoadAsync(const std::string& name) {
     auto it = _requests.find(name);
     if (it != _requests.end()) return it->second;
-    const std::filesystem::path path = std::filesystem::path(_root) / (name + ".wav");
     std::shared_ptr<AudioClipRequest> r;
-    if (name.empty()) r = AudioClipRequest::Failed(name, "no clip name given");
-    else if (!std::filesystem::is_regular_file(path)) r = AudioClipRequest::Failed(name, "no WAV file at '" + path.string() + "'");
-    else r = AudioClipRequest::Start(path.string(), name);
+    try {
+        const auto path = name.empty() ? std::nullopt : Resources::FindPath(name, {".wav"});
+        if (name.empty()) r = AudioClipRequest::Failed(name, "no clip name given");
+        else if (!path) r = AudioClipRequest::Failed(name, "no audio clip '" + name + "' (looked for " + name + ".wav in " +
+                                                              Resources::SearchedRootsText() + ")");
+        else r = AudioClipRequest::Start(path->string(), name);
+    } catch (const std::exception& e) {
+        r = AudioClipRequest::Failed(name, e.what());  // a malformed name
+    }
     _requests.emplace(name, r);
     return r;
 }

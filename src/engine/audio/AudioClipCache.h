@@ -1,8 +1,9 @@
 #pragma once
-// Clips loaded by name from a folder of WAV files ("SE_GAME_JUMP_00" -> root/SE_GAME_JUMP_00.wav,
-// names may contain sub-folders). A name is loaded once; later requests share the
-// request. UnloadUnused frees every finished clip that nothing but the cache holds;
-// Unload frees one clip's samples and forgets it, so the next request loads afresh.
+// Clips loaded by name from the packaged resources (a .wav file: "Sounds/SE_GAME_JUMP_00"
+// is Sounds/SE_GAME_JUMP_00.wav in the resources folder). A name is loaded once; later
+// requests share the request. UnloadUnused frees every finished clip that nothing but
+// the cache holds; Unload frees one clip's samples and forgets it, so the next request
+// loads afresh.
 #include <map>
 #include <memory>
 #include <string>
@@ -15,10 +16,8 @@ class AudioClip;
 
 class AudioClipCache {
 public:
-    explicit AudioClipCache(std::string rootFolder) : _root(std::move(rootFolder)) {}
-
     /// The request for name, started now or earlier. A missing file completes (on a later
-    /// frame) with an error naming the path.
+    /// frame) with an error naming where it looked.
     std::shared_ptr<AudioClipRequest> LoadAsync(const std::string& name);
     /// Unloads clips referenced only by the cache and forgets them; requests still
     /// loading are kept. Returns how many were unloaded.
@@ -26,10 +25,8 @@ public:
     /// Unloads clip's samples (whoever holds it) and forgets its request.
     void Unload(const std::shared_ptr<AudioClip>& clip);
     int Count() const { return static_cast<int>(_requests.size()); }
-    const std::string& Root() const { return _root; }
 
 private:
-    std::string _root;
     std::map<std::string, std::shared_ptr<AudioClipRequest>> _requests;
 };
 

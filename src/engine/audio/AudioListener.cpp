@@ -1,6 +1,6 @@
 #include "engine/audio/AudioListener.h"
 
-#include "engine/assets/FieldCodecs.h"
+#include "engine/assets/FieldCodec.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/scene/Scene.h"
 

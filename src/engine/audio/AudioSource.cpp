@@ -1,6 +1,8 @@
 #include "engine/audio/AudioSource.h"
 
-#include "engine/assets/FieldCodecs.h"
+#include "engine/assets/FieldCodec.h"
+#include "engine/assets/ReadContext.h"
+#include "engine/assets/Resources.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/scene/Scene.h"
@@ -95,10 +97,30 @@ void AudioSource::OnDisable() {
 
 void AudioSource::OnDestroy() { ReleaseVoice(); }
 
+void FieldCodec<std::shared_ptr<AudioClip>>::Read(const nlohmann::json& j, std::shared_ptr<AudioClip>& out,
+                                                    ReadContext& ctx) {
+    if (j.is_null()) {
+        out.reset();
+        return;
+    }
+    if (!j.is_string()) ctx.WrongType("an audio clip name", j);
+    const std::string name = j.get<std::string>();
+    const auto path = Resources::FindPath(name, {".wav"});
+    if (!path) ctx.Fail("no audio clip '" + name + "' (looked for " + name + ".wav in " + Resources::SearchedRootsText() + ")");
+    std::string error;
+    out = AudioClip::LoadWav(path->string(), name, &error);
+    if (!out) ctx.Fail(error);
+}
+
+nlohmann::json FieldCodec<std::shared_ptr<AudioClip>>::Write(const std::shared_ptr<AudioClip>& v) {
+    return v ? nlohmann::json(v->Name()) : nlohmann::json();
+}
+
 }  // namespace engine
 
 using engine::AudioSource;
 ENGINE_REGISTER_COMPONENT(AudioSource) {
+    t.Field("clip", &AudioSource::clip);
     t.Field("loop", &AudioSource::loop);
     t.Field("volume", &AudioSource::volume);
     t.Field("pitch", &AudioSource::pitch);

@@ -5,7 +5,7 @@
 // take effect at Play and after every frame's LateUpdate.
 #include <memory>
 
-#include "engine/assets/Reflect.h"
+#include "engine/assets/FieldCodec.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/scene/Behaviour.h"
 
@@ -57,6 +57,15 @@ private:
     uint64_t _deviceSerial = 0;  ///< the device _voice lives on
     VoiceId _voice = 0;
     const AudioClip* _voiceClip = nullptr;
+};
+
+/// Clip fields in templates: a packaged WAV by name ("Sounds/SE_GAME_JUMP_00"), loaded
+/// when the template is read; null for none.
+template <>
+struct FieldCodec<std::shared_ptr<AudioClip>> {
+    static std::string Name() { return "audio clip"; }
+    static void Read(const nlohmann::json& j, std::shared_ptr<AudioClip>& out, ReadContext& ctx);
+    static nlohmann::json Write(const std::shared_ptr<AudioClip>& v);
 };
 
 }  // namespace engine

@@ -1,7 +1,6 @@
 #include "engine/physics/BoxCollider.h"
 
 #include "engine/core/Assert.h"
-#include "engine/physics/PhysicsFieldCodecs.h"
 
 namespace engine {
 

@@ -1,7 +1,6 @@
 #include "engine/physics/CapsuleCollider.h"
 
 #include "engine/core/Log.h"
-#include "engine/physics/PhysicsFieldCodecs.h"
 
 namespace engine {
 

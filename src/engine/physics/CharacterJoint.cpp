@@ -5,7 +5,7 @@
 
 #include "engine/core/Assert.h"
 #include "engine/core/Mathf.h"
-#include "engine/physics/PhysicsFieldCodecs.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace engine {
 

@@ -1,2 +1,9 @@
-// Collision and ContactPoint are plain values; their contract lives in the header.
 #include "engine/physics/Collision.h"
+
+namespace engine {
+
+int Collision::ContactCount() const { return static_cast<int>(contacts.size()); }
+
+const ContactPoint& Collision::GetContact(int i) const { return contacts.at(static_cast<size_t>(i)); }
+
+}  // namespace engine

@@ -39,9 +39,9 @@ public:
     /// The contact points of the step (empty in exit reports).
     std::vector<ContactPoint> contacts;
 
-    int ContactCount() const { return static_cast<int>(contacts.size()); }
-    /// Contact i (0 <= i < ContactCount()).
-    const ContactPoint& GetContact(int i) const { return contacts.at(static_cast<size_t>(i)); }
+    int ContactCount() const;
+    /// Contact i (0 <= i < ContactCount(); out of range throws std::out_of_range).
+    const ContactPoint& GetContact(int i) const;
 };
 
 }  // namespace engine

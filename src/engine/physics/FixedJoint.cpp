@@ -1,7 +1,7 @@
 #include "engine/physics/FixedJoint.h"
 #include "engine/physics/Rigidbody.h"
 
-#include "engine/physics/PhysicsFieldCodecs.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace engine {
 

@@ -35,9 +35,6 @@ public:
     /// The other body, or null for a joint to the world.
     Rigidbody* ConnectedBody() const { return _connectedBody.Get(); }
     void SetConnectedBody(Rigidbody* body);
-    /// The same as a weak reference, for the field table (templates name the body by path).
-    Ref<Rigidbody> ConnectedBodyRef() const { return _connectedBody; }
-    void SetConnectedBodyRef(Ref<Rigidbody> body) { SetConnectedBody(body.Get()); }
     /// Joint position in this object's local space.
     const Vector3& Anchor() const { return _anchor; }
     void SetAnchor(const Vector3& local);
@@ -76,6 +73,8 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    template <class T>
+    friend void RegisterJointFields(TypeBuilder<T>& t);
     Ref<Rigidbody> _connectedBody;
     Vector3 _anchor;
     Vector3 _connectedAnchor;
@@ -92,7 +91,8 @@ private:
 /// Registers the fields every joint shares.
 template <class T>
 void RegisterJointFields(TypeBuilder<T>& t) {
-    t.Property("connectedBody", &T::ConnectedBodyRef, &T::SetConnectedBodyRef);
+    // Set before the joint is first simulated (templates), so no setter work is needed.
+    t.Field("connectedBody", &Joint::_connectedBody);
     t.Property("anchor", &T::Anchor, &T::SetAnchor);
     t.Property("axis", &T::Axis, &T::SetAxis);
     t.Property("autoConfigureConnectedAnchor", &T::AutoConfigureConnectedAnchor,

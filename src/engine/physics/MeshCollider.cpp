@@ -1,7 +1,6 @@
 #include "engine/physics/MeshCollider.h"
 
 #include "engine/core/Log.h"
-#include "engine/physics/PhysicsFieldCodecs.h"
 
 namespace engine {
 

@@ -92,6 +92,7 @@ void Physics::SetQueriesHitTriggers(bool hit) { State().queriesHitTriggers = hit
 void Physics::ResetToProjectSettings() {
     PhysicsState& s = State();
     const PhysicsSettings& p = PhysicsSettings::Project();
+    PhysicsSettings::PublishLayerNames();
     s.gravity = p.gravity;
     s.queriesHitTriggers = p.queriesHitTriggers;
     s.matrix = p.collisionMatrix;
@@ -150,6 +151,8 @@ void Physics::IgnoreCollision(const Collider* a, const Collider* b, bool ignore)
         s.ignored[ib].erase(ia);
         --ma->_ignoreCount;
         --mb->_ignoreCount;
+        if (ma->_ignoreCount == 0) s.ignoring.erase(ia);
+        if (mb->_ignoreCount == 0) s.ignoring.erase(ib);
     }
     if (ma->_world) ma->_world->RefilterCollider(ma);
     if (mb->_world) mb->_world->RefilterCollider(mb);
@@ -163,9 +166,10 @@ bool Physics::GetIgnoreCollision(const Collider* a, const Collider* b) {
 }
 
 void Physics::ForgetCollider(const Collider* c) {
-    if (c->_ignoreCount == 0) return;
     PhysicsState& s = State();
     const int64_t id = c->GetInstanceID();
+    s.ignoring.erase(id);
+    if (c->_ignoreCount == 0) return;
     auto it = s.ignored.find(id);
     if (it != s.ignored.end()) {
         for (int64_t other : it->second) {
@@ -174,7 +178,6 @@ void Physics::ForgetCollider(const Collider* c) {
         }
         s.ignored.erase(it);
     }
-    s.ignoring.erase(id);
 }
 
 // ---- queries ----

@@ -11,7 +11,8 @@
 // before it returns.
 //
 // Queries see bodies where the last step (or a Rigidbody position setter) left
-// them; a transform moved by hand takes effect at the next step.
+// them; a transform moved by hand, or an object's new layer, takes effect at the
+// next step.
 #include <limits>
 #include <vector>
 

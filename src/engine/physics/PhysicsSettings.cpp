@@ -7,18 +7,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/LayerNames.h"
+#include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
-
-#ifndef WOBBLE_SOURCE_DIR
-#define WOBBLE_SOURCE_DIR "."
-#endif
 
 namespace engine {
 
 namespace {
 
 std::string& RootPath() {
-    static std::string root = std::string(WOBBLE_SOURCE_DIR) + "/assets";
+    static std::string root;  // empty: wherever Resources finds packaged assets
     return root;
 }
 
@@ -177,10 +175,26 @@ const PhysicsSettings& PhysicsSettings::Project() {
     auto& cached = Cached();
     if (!cached) {
         std::string error;
-        cached = LoadFile(RootPath() + "/ProjectSettings/Physics.json", &error);
-        if (!error.empty()) Log::Error("Physics settings: " + error);
+        std::string path = RootPath().empty() ? std::string() : RootPath() + "/ProjectSettings/Physics.json";
+        if (path.empty()) {
+            if (auto found = Resources::FindPath("ProjectSettings/Physics", {".json"})) path = found->string();
+        }
+        if (path.empty()) {
+            cached = PhysicsSettings();
+            Log::Error("Physics settings: ProjectSettings/Physics.json was not found in " +
+                       Resources::SearchedRootsText() + "; built-in layers and defaults are used");
+        } else {
+            cached = LoadFile(path, &error);
+            if (!error.empty()) Log::Error("Physics settings: " + error);
+        }
+        PublishLayerNames();
     }
     return *cached;
+}
+
+void PhysicsSettings::PublishLayerNames() {
+    const PhysicsSettings& s = Project();
+    for (int i = 0; i < LayerCount; ++i) LayerNames::SetName(i, s.layerNames[static_cast<size_t>(i)]);
 }
 
 void PhysicsSettings::SetAssetsRoot(const std::string& path) {
@@ -190,6 +204,9 @@ void PhysicsSettings::SetAssetsRoot(const std::string& path) {
 
 const std::string& PhysicsSettings::AssetsRoot() { return RootPath(); }
 
-void PhysicsSettings::SetProject(const PhysicsSettings& settings) { Cached() = settings; }
+void PhysicsSettings::SetProject(const PhysicsSettings& settings) {
+    Cached() = settings;
+    PublishLayerNames();
+}
 
 }  // namespace engine

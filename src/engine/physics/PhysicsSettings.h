@@ -50,15 +50,18 @@ public:
     /// Reads a file; a missing or unparsable file gives the defaults and an error text.
     [[nodiscard]] static PhysicsSettings LoadFile(const std::string& path, std::string* error = nullptr);
 
-    /// The project's settings, loaded on first use from
-    /// <assets root>/ProjectSettings/Physics.json (problems are logged once).
+    /// The project's settings, loaded on first use from the packaged resource
+    /// "ProjectSettings/Physics" (.json); problems are logged once. Loading also names the
+    /// layers for templates (LayerNames), so call it at start-up before loading templates.
     static const PhysicsSettings& Project();
-    /// Folder that holds the packaged assets; defaults to the source tree's assets/.
-    /// Setting it drops the cached project settings so the next Project() reloads.
+    /// Reads settings from <path>/ProjectSettings/Physics.json instead of the resources
+    /// folder ("" goes back to it). Drops the cached settings so the next Project() reloads.
     static void SetAssetsRoot(const std::string& path);
     static const std::string& AssetsRoot();
     /// Replaces the project settings (tools and tests).
     static void SetProject(const PhysicsSettings& settings);
+    /// Writes the project's layer names into LayerNames (templates name layers by them).
+    static void PublishLayerNames();
 };
 
 }  // namespace engine

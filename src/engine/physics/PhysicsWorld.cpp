@@ -1,3 +1,13 @@
+// The physics world on Bullet.
+//
+// Index
+//   [SECTION] Helpers                      stamps, tags, Bullet callbacks, shape figures
+//   [SECTION] World set-up
+//   [SECTION] Registration                 components entering and leaving the world
+//   [SECTION] Structure                    shapes, bodies (compounds, mass), own objects, joints
+//   [SECTION] Stepping                     sync before the step, the step, write-back, interpolation
+//   [SECTION] Contacts, triggers and joint breaks
+//   [SECTION] Queries
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
@@ -295,17 +305,19 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
         if (j->own == b || j->connected == b) {
             w.RemoveJointFromBullet(*j);
             if (j->own == b) j->own = nullptr;
-            if (j->connected == b) j->connected = nullptr;
+            if (j->connected == b) {
+                // Its rest frame was in that body's space: take it again from where things are.
+                j->connected = nullptr;
+                j->framesDirty = true;
+            }
         }
     }
-    for (ColliderRecord* c : b->children) {
-        c->attached = nullptr;
-        c->childIndex = -1;
-        c->resolveDirty = true;
-    }
-    for (ColliderRecord* c : b->triggers) {
+    // Its colliders (solid, triggers, and meshes it left out) become static or join a body above.
+    for (auto& c : w.colliders) {
+        if (c->attached != b) continue;
         w.RemoveOwnObject(*c);
         c->attached = nullptr;
+        c->childIndex = -1;
         c->resolveDirty = true;
     }
     rb->_record = nullptr;
@@ -480,6 +492,7 @@ void PhysicsWorld::Impl::ResolveAttachment(ColliderRecord& c) {
     RemoveOwnObject(c);
     c.attached = nb;
     c.childIndex = -1;
+    c.layer = c.collider->gameObject()->Layer();
     const bool trigger = c.collider->IsTrigger();
     c.excluded = c.collider->Kind() == ColliderKind::Mesh && nb && !trigger;
     if (c.excluded) {

@@ -4,7 +4,6 @@
 
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
-#include "engine/physics/PhysicsFieldCodecs.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/scene/Scene.h"

@@ -30,8 +30,10 @@ enum class ForceMode {
     Impulse,         ///< N s: dv = J / m, at once
     VelocityChange,  ///< m/s: dv, mass ignored, at once
 };
+ENGINE_ENUM(ForceMode, Force, Acceleration, Impulse, VelocityChange)
 
 enum class RigidbodyInterpolation { None, Interpolate, Extrapolate };
+ENGINE_ENUM(RigidbodyInterpolation, None, Interpolate, Extrapolate)
 
 enum class CollisionDetectionMode {
     Discrete,               ///< contacts found at step positions only
@@ -39,6 +41,7 @@ enum class CollisionDetectionMode {
     ContinuousDynamic,      ///< same as Continuous here
     ContinuousSpeculative,  ///< same as Continuous here
 };
+ENGINE_ENUM(CollisionDetectionMode, Discrete, Continuous, ContinuousDynamic, ContinuousSpeculative)
 
 /// Axes of motion a body may not use (world axes).
 enum class RigidbodyConstraints : int {
@@ -53,6 +56,9 @@ enum class RigidbodyConstraints : int {
     FreezeRotation = FreezeRotationX | FreezeRotationY | FreezeRotationZ,
     FreezeAll = FreezePosition | FreezeRotation,
 };
+// Named single flags and the usual sets; other combinations are written as numbers.
+ENGINE_ENUM(RigidbodyConstraints, None, FreezePositionX, FreezePositionY, FreezePositionZ, FreezeRotationX,
+            FreezeRotationY, FreezeRotationZ, FreezePosition, FreezeRotation, FreezeAll)
 constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstraints b) {
     return static_cast<RigidbodyConstraints>(static_cast<int>(a) | static_cast<int>(b));
 }

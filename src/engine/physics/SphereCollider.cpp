@@ -1,6 +1,5 @@
 #include "engine/physics/SphereCollider.h"
 
-#include "engine/physics/PhysicsFieldCodecs.h"
 
 namespace engine {
 

@@ -49,7 +49,6 @@ Vector2 Screen::WindowToScreen(Vector2 p) {
 }
 
 void Screen::Reset() {
-    _width = _height = 0;
     _windowWidth = 540;
     _windowHeight = 960;
     _fixed = false;

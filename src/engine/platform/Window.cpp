@@ -40,6 +40,30 @@ int MajorVersion(const std::string& version) {
 
 }  // namespace
 
+KeyCode KeyCodeFromSdl(int k) {
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
+    switch (k) {
+        case SDLK_UP: return KeyCode::UpArrow;
+        case SDLK_DOWN: return KeyCode::DownArrow;
+        case SDLK_LEFT: return KeyCode::LeftArrow;
+        case SDLK_RIGHT: return KeyCode::RightArrow;
+        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_ESCAPE: return KeyCode::Escape;
+        case SDLK_RETURN: return KeyCode::Return;
+        case SDLK_BACKSPACE: return KeyCode::Backspace;
+        case SDLK_TAB: return KeyCode::Tab;
+        case SDLK_LSHIFT: return KeyCode::LeftShift;
+        case SDLK_RSHIFT: return KeyCode::RightShift;
+        case SDLK_LCTRL: return KeyCode::LeftControl;
+        case SDLK_RCTRL: return KeyCode::RightControl;
+        case SDLK_LALT: return KeyCode::LeftAlt;
+        case SDLK_RALT: return KeyCode::RightAlt;
+        default: return KeyCode::None;
+    }
+}
+
 Window::Window() = default;
 
 Window::~Window() { Close(); }
@@ -210,7 +234,7 @@ void Window::PollEvents(IWindowEventSink* sink) {
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 if (sink)
-                    sink->OnKey(static_cast<int>(e.key.keysym.sym), SDL_GetKeyName(e.key.keysym.sym),
+                    sink->OnKey(KeyCodeFromSdl(e.key.keysym.sym), SDL_GetKeyName(e.key.keysym.sym),
                                 e.type == SDL_KEYDOWN, e.key.repeat != 0);
                 break;
             default: break;

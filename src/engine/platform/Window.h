@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/core/Vector2.h"
+#include "engine/input/KeyCode.h"
 
 struct SDL_Window;
 
@@ -52,10 +53,9 @@ public:
     virtual void OnPointerUp(int /*button*/, Vector2 /*position*/) {}
     /// One finger of a touch screen; fingerId stays the same from Down to Up or Cancel.
     virtual void OnTouch(int64_t /*fingerId*/, TouchEventPhase /*phase*/, Vector2 /*position*/) {}
-    /// A key went down or up. keyCode is SDL's key code (letters and digits are their
-    /// lower-case ASCII codes); keyName is SDL's name ("A", "Left", "Space"); repeat marks
-    /// auto-repeated downs.
-    virtual void OnKey(int /*keyCode*/, const char* /*keyName*/, bool /*down*/, bool /*repeat*/) {}
+    /// A key went down or up: the game's key (KeyCode::None for keys it does not know),
+    /// SDL's name of it ("A", "Left", "Keypad 4"), and whether the down is a key repeat.
+    virtual void OnKey(KeyCode /*key*/, const char* /*keyName*/, bool /*down*/, bool /*repeat*/) {}
     /// The drawable size changed (pixels). Screen already knows the new size.
     virtual void OnResize(int /*width*/, int /*height*/) {}
     /// The window gained or lost the input focus.
@@ -63,6 +63,9 @@ public:
     /// The user asked to close the window.
     virtual void OnQuit() {}
 };
+
+/// The game's key for an SDL key code; KeyCode::None when the game has no such key.
+KeyCode KeyCodeFromSdl(int sdlKeyCode);
 
 class Window {
 public:

@@ -1,8 +1,6 @@
 #include "engine/render/Camera.h"
 
-#include <stdexcept>
-
-#include "engine/assets/FieldCodecs.h"
+#include "engine/assets/FieldCodec.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Texture.h"
@@ -75,24 +73,6 @@ void Camera::ScreenPointToRay(const Vector2& screen, Vector3& outOrigin, Vector3
     outDirection = (farPoint - nearPoint).Normalized();
 }
 
-void Camera::SetClearFlagsName(const std::string& name) {
-    if (name == "Skybox") clearFlags = CameraClearFlags::Skybox;
-    else if (name == "SolidColor") clearFlags = CameraClearFlags::SolidColor;
-    else if (name == "Depth") clearFlags = CameraClearFlags::Depth;
-    else if (name == "Nothing") clearFlags = CameraClearFlags::Nothing;
-    else throw std::invalid_argument("unknown clear flags '" + name + "' (expected Skybox, SolidColor, Depth or Nothing)");
-}
-
-std::string Camera::ClearFlagsName() const {
-    switch (clearFlags) {
-        case CameraClearFlags::Skybox: return "Skybox";
-        case CameraClearFlags::SolidColor: return "SolidColor";
-        case CameraClearFlags::Depth: return "Depth";
-        case CameraClearFlags::Nothing: return "Nothing";
-    }
-    return "Skybox";
-}
-
 void Camera::OnEnable() { scene()->GetSystem<RenderWorld>().Add(this); }
 
 void Camera::OnDisable() { scene()->GetSystem<RenderWorld>().Remove(this); }
@@ -107,7 +87,7 @@ ENGINE_REGISTER_COMPONENT(Camera) {
     t.Field("orthographic", &Camera::orthographic);
     t.Field("orthographicSize", &Camera::orthographicSize);
     t.Field("depth", &Camera::depth);
-    t.Property("clearFlags", &Camera::ClearFlagsName, &Camera::SetClearFlagsName);
+    t.Field("clearFlags", &Camera::clearFlags);
     t.Field("backgroundColor", &Camera::backgroundColor);
     t.Field("cullingMask", &Camera::cullingMask);
 }

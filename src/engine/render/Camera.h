@@ -6,7 +6,7 @@
 // main camera is the first enabled camera tagged "MainCamera" in the active scene.
 #include <memory>
 
-#include "engine/assets/Reflect.h"
+#include "engine/assets/FieldCodec.h"
 #include "engine/core/Color.h"
 #include "engine/core/Matrix4x4.h"
 #include "engine/core/Rect.h"
@@ -17,6 +17,7 @@ namespace engine {
 class RenderTexture;
 
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
+ENGINE_ENUM(CameraClearFlags, Skybox, SolidColor, Depth, Nothing)
 
 class Camera : public Behaviour {
 public:
@@ -52,11 +53,6 @@ public:
     Vector3 ScreenToWorldPoint(const Vector3& screen) const;
     /// The ray through a screen pixel: origin on the near plane, unit direction.
     void ScreenPointToRay(const Vector2& screen, Vector3& outOrigin, Vector3& outDirection) const;
-
-    /// Clear flags by name ("Skybox", "SolidColor", "Depth", "Nothing"); throws
-    /// std::invalid_argument for other names.
-    void SetClearFlagsName(const std::string& name);
-    std::string ClearFlagsName() const;
 
     void OnEnable() override;
     void OnDisable() override;

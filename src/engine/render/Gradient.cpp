@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/assets/ReadContext.h"
+
 namespace engine {
 
 Gradient::Gradient() : Gradient({{Color::White(), 0.0f}}, {{1.0f, 0.0f}}) {}
@@ -41,17 +43,17 @@ Color Gradient::Evaluate(float t) const {
 }
 
 void FieldCodec<Gradient>::Read(const nlohmann::json& j, Gradient& v, ReadContext& ctx) {
-    if (!j.is_object()) throw std::invalid_argument("expected a gradient {\"colorKeys\", \"alphaKeys\"}, got " + j.dump());
+    if (!j.is_object()) ctx.WrongType("a gradient {\"colorKeys\": [...], \"alphaKeys\": [...]}", j);
     for (const auto& [key, value] : j.items())
         if (key != "colorKeys" && key != "alphaKeys")
-            throw std::invalid_argument("unknown gradient entry '" + key + "' (expected colorKeys, alphaKeys)");
+            ctx.Fail("unknown gradient entry '" + key + "' (expected colorKeys, alphaKeys)");
     std::vector<GradientColorKey> colors;
     std::vector<GradientAlphaKey> alphas;
     if (j.contains("colorKeys")) {
-        if (!j["colorKeys"].is_array()) throw std::invalid_argument("colorKeys must be a list");
+        if (!j["colorKeys"].is_array()) ctx.WrongType("a list of colour keys", j["colorKeys"]);
         for (const auto& k : j["colorKeys"]) {
             if (!k.is_object() || !k.contains("color") || !k.contains("time"))
-                throw std::invalid_argument("expected a colour key {\"color\", \"time\"}, got " + k.dump());
+                ctx.WrongType("a colour key {\"color\", \"time\"}", k);
             GradientColorKey ck;
             FieldCodec<Color>::Read(k["color"], ck.color, ctx);
             FieldCodec<float>::Read(k["time"], ck.time, ctx);
@@ -59,10 +61,10 @@ void FieldCodec<Gradient>::Read(const nlohmann::json& j, Gradient& v, ReadContex
         }
     }
     if (j.contains("alphaKeys")) {
-        if (!j["alphaKeys"].is_array()) throw std::invalid_argument("alphaKeys must be a list");
+        if (!j["alphaKeys"].is_array()) ctx.WrongType("a list of alpha keys", j["alphaKeys"]);
         for (const auto& k : j["alphaKeys"]) {
             if (!k.is_object() || !k.contains("alpha") || !k.contains("time"))
-                throw std::invalid_argument("expected an alpha key {\"alpha\", \"time\"}, got " + k.dump());
+                ctx.WrongType("an alpha key {\"alpha\", \"time\"}", k);
             GradientAlphaKey ak;
             FieldCodec<float>::Read(k["alpha"], ak.alpha, ctx);
             FieldCodec<float>::Read(k["time"], ak.time, ctx);

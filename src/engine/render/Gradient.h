@@ -4,7 +4,7 @@
 // JSON form: {"colorKeys": [{"color": [r, g, b], "time": 0}], "alphaKeys": [{"alpha": 1, "time": 0}]}.
 #include <vector>
 
-#include "engine/assets/FieldCodecs.h"
+#include "engine/assets/FieldCodec.h"
 #include "engine/core/Color.h"
 
 namespace engine {
@@ -39,7 +39,7 @@ private:
 
 template <>
 struct FieldCodec<Gradient> {
-    static const char* Name() { return "Gradient"; }
+    static std::string Name() { return "Gradient"; }
     static void Read(const nlohmann::json& j, Gradient& v, ReadContext& ctx);
     static nlohmann::json Write(const Gradient& v);
 };

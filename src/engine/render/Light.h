@@ -2,13 +2,14 @@
 // The directional light (the sun): it shines along its object's forward axis. The
 // renderer lights the scene with the first enabled light and casts its shadows into a
 // shadow map of one or two cascades (see RenderPipelineSettings).
-#include "engine/assets/Reflect.h"
+#include "engine/assets/FieldCodec.h"
 #include "engine/core/Color.h"
 #include "engine/scene/Behaviour.h"
 
 namespace engine {
 
 enum class LightShadows { None, Hard, Soft };
+ENGINE_ENUM(LightShadows, None, Hard, Soft)
 
 class Light : public Behaviour {
 public:
@@ -20,10 +21,6 @@ public:
     float shadowStrength = 0.85f;                   ///< 0 no darkening .. 1 only ambient light in shadow
     float shadowBias = 0.02f;                       ///< m, depth offset against acne
     float shadowNormalBias = 0.3f;                  ///< texels, offset along the surface normal
-
-    /// Shadows by name ("None", "Hard", "Soft"); throws std::invalid_argument otherwise.
-    void SetShadowsName(const std::string& name);
-    std::string ShadowsName() const;
 
     void OnEnable() override;
     void OnDisable() override;

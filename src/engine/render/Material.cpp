@@ -1,6 +1,6 @@
 #include "engine/render/Material.h"
 
-#include "engine/assets/FieldCodecs.h"
+#include "engine/assets/FieldCodec.h"
 
 namespace engine {
 

@@ -1,27 +1,30 @@
 #include "engine/render/MeshRenderer.h"
 
-#include "engine/assets/FieldCodecs.h"
-#include "engine/render/MeshFilter.h"
+#include "engine/assets/FieldCodec.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
 
-void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> material) { _materials = {std::move(material)}; }
+void MeshRenderer::SetSharedMaterial(std::shared_ptr<const Material> material) { sharedMaterials = {std::move(material)}; }
 
 const Material* MeshRenderer::MaterialFor(int subMesh) const {
-    if (_materials.empty()) return nullptr;
-    const size_t i = std::min(static_cast<size_t>(std::max(subMesh, 0)), _materials.size() - 1);
-    return _materials[i].get();
+    if (sharedMaterials.empty()) return nullptr;
+    const size_t i = std::min(static_cast<size_t>(std::max(subMesh, 0)), sharedMaterials.size() - 1);
+    return sharedMaterials[i].get();
 }
 
-Color MeshRenderer::GetColor() const { return _materials.empty() || !_materials[0] ? Color::White() : _materials[0]->color; }
+Color MeshRenderer::GetColor() const {
+    return sharedMaterials.empty() || !sharedMaterials[0] ? Color::White() : sharedMaterials[0]->color;
+}
 
 void MeshRenderer::SetColor(const Color& color) {
-    auto m = _materials.empty() || !_materials[0] ? std::make_shared<Material>() : std::make_shared<Material>(*_materials[0]);
+    const bool has = !sharedMaterials.empty() && sharedMaterials[0];
+    if (has && sharedMaterials[0]->color == color) return;  // a copy keeps sharing the same material
+    auto m = has ? std::make_shared<Material>(*sharedMaterials[0]) : std::make_shared<Material>();
     m->color = color;
-    if (_materials.empty()) _materials.push_back(std::move(m));
-    else _materials[0] = std::move(m);
+    if (sharedMaterials.empty()) sharedMaterials.push_back(std::move(m));
+    else sharedMaterials[0] = std::move(m);
 }
 
 std::shared_ptr<const Mesh> MeshRenderer::ResolvedMeshShared() const {
@@ -67,7 +70,10 @@ void MeshRenderer::OnDisable() { scene()->GetSystem<RenderWorld>().Remove(this);
 
 using engine::MeshRenderer;
 ENGINE_REGISTER_COMPONENT(MeshRenderer) {
+    t.Field("mesh", &MeshRenderer::mesh);
+    t.Field("materials", &MeshRenderer::sharedMaterials);
     t.Property("color", &MeshRenderer::GetColor, &MeshRenderer::SetColor);
     t.Field("castShadows", &MeshRenderer::castShadows);
     t.Field("receiveShadows", &MeshRenderer::receiveShadows);
+    t.Field("rootBone", &MeshRenderer::rootBone);
 }

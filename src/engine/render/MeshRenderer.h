@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/assets/Reflect.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/scene/Behaviour.h"
@@ -25,21 +25,27 @@ public:
     bool receiveShadows = true;
     /// A mesh of the renderer's own; null: the MeshFilter's.
     std::shared_ptr<const Mesh> mesh;
+    /// The bone a body-part renderer belongs to (recolouring finds renderers by it);
+    /// null: its own transform.
+    Ref<Transform> rootBone;
+    Transform* RootBone() const { return rootBone ? rootBone.Get() : transform(); }
 
-    /// The material slots (may be empty: drawn white).
-    const std::vector<std::shared_ptr<Material>>& SharedMaterials() const { return _materials; }
-    void SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) { _materials = std::move(materials); }
+    /// The material slots (may be empty: drawn white). Shared: swap the list to recolour.
+    std::vector<std::shared_ptr<const Material>> sharedMaterials;
+
+    const std::vector<std::shared_ptr<const Material>>& SharedMaterials() const { return sharedMaterials; }
+    void SetSharedMaterials(std::vector<std::shared_ptr<const Material>> materials) { sharedMaterials = std::move(materials); }
     /// The first slot, or null.
-    std::shared_ptr<Material> SharedMaterial() const { return _materials.empty() ? nullptr : _materials[0]; }
+    std::shared_ptr<const Material> SharedMaterial() const { return sharedMaterials.empty() ? nullptr : sharedMaterials[0]; }
     /// Makes the list one slot holding material.
-    void SetSharedMaterial(std::shared_ptr<Material> material);
+    void SetSharedMaterial(std::shared_ptr<const Material> material);
     /// The material of a sub-mesh (the last slot repeats); null without slots.
     const Material* MaterialFor(int subMesh) const;
 
     /// Colour of the first slot (white without one).
     Color GetColor() const;
     /// Gives the first slot a new material of this colour of its own (other renderers
-    /// sharing the old material keep it).
+    /// sharing the old material keep it); nothing when the colour is already that.
     void SetColor(const Color& color);
 
     /// The mesh drawn: own mesh, else the MeshFilter's; null when neither has one.
@@ -52,7 +58,6 @@ public:
     void OnDisable() override;
 
 private:
-    std::vector<std::shared_ptr<Material>> _materials;
     mutable Ref<MeshFilter> _filter;
 };
 

@@ -1,8 +1,6 @@
 #include "engine/render/ParticleSystem.h"
 
-#include <stdexcept>
-
-#include "engine/assets/FieldCodecs.h"
+#include "engine/assets/FieldCodec.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/scene/Scene.h"
 
@@ -128,17 +126,6 @@ void ParticleSystem::Simulate(float dt) {
     }
 }
 
-void ParticleSystem::SetShapeName(const std::string& name) {
-    if (name == "Cone") shape = ParticleShape::Cone;
-    else if (name == "Sphere") shape = ParticleShape::Sphere;
-    else if (name == "Hemisphere") shape = ParticleShape::Hemisphere;
-    else throw std::invalid_argument("unknown particle shape '" + name + "' (expected Cone, Sphere or Hemisphere)");
-}
-
-std::string ParticleSystem::ShapeName() const {
-    return shape == ParticleShape::Cone ? "Cone" : shape == ParticleShape::Sphere ? "Sphere" : "Hemisphere";
-}
-
 void ParticleSystem::OnEnable() {
     scene()->GetSystem<RenderWorld>().Add(this);
     if (playOnAwake) Play();
@@ -151,7 +138,13 @@ void ParticleSystem::OnDisable() {
 
 }  // namespace engine
 
+using engine::ParticleBurst;
 using engine::ParticleSystem;
+ENGINE_REGISTER_RECORD(ParticleBurst) {
+    t.Field("time", &ParticleBurst::time);
+    t.Field("count", &ParticleBurst::count);
+}
+
 ENGINE_REGISTER_COMPONENT(ParticleSystem) {
     t.Field("duration", &ParticleSystem::duration);
     t.Field("looping", &ParticleSystem::looping);
@@ -170,7 +163,8 @@ ENGINE_REGISTER_COMPONENT(ParticleSystem) {
     t.Field("maxParticles", &ParticleSystem::maxParticles);
     t.Field("rateOverTime", &ParticleSystem::rateOverTime);
     t.Field("rateOverDistance", &ParticleSystem::rateOverDistance);
-    t.Property("shape", &ParticleSystem::ShapeName, &ParticleSystem::SetShapeName);
+    t.Field("bursts", &ParticleSystem::bursts);
+    t.Field("shape", &ParticleSystem::shape);
     t.Field("shapeAngle", &ParticleSystem::shapeAngle);
     t.Field("shapeRadius", &ParticleSystem::shapeRadius);
     t.Field("endSizeScale", &ParticleSystem::endSizeScale);

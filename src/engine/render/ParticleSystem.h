@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/assets/Reflect.h"
+#include "engine/assets/FieldCodec.h"
 #include "engine/core/Color.h"
 #include "engine/core/Vector3.h"
 #include "engine/scene/Behaviour.h"
@@ -18,6 +18,14 @@
 namespace engine {
 
 enum class ParticleShape { Cone, Sphere, Hemisphere };
+ENGINE_ENUM(ParticleShape, Cone, Sphere, Hemisphere)
+
+/// A number of particles emitted at once, a time into each emission cycle.
+struct ParticleBurst {
+    ENGINE_RECORD(ParticleBurst)
+    float time = 0.0f;  ///< s after Play (within each cycle when looping)
+    int count = 10;
+};
 
 class ParticleSystem : public Behaviour {
 public:
@@ -31,10 +39,7 @@ public:
         float size = 0.1f;  ///< m, at birth
         Color color;
     };
-    struct Burst {
-        float time = 0.0f;  ///< s after Play (within each cycle when looping)
-        int count = 10;
-    };
+    using Burst = ParticleBurst;
 
     // ---- main ----
     float duration = 1.0f;             ///< s of one emission cycle
@@ -85,10 +90,6 @@ public:
     void SetRandomSeed(uint32_t seed) { _rng = seed ? seed : 1u; }
     /// Advances by dt seconds (RenderWorld calls it every frame).
     void Simulate(float dt);
-
-    /// Shape by name ("Cone", "Sphere", "Hemisphere"); throws std::invalid_argument otherwise.
-    void SetShapeName(const std::string& name);
-    std::string ShapeName() const;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -1,6 +1,6 @@
 #include "engine/render/RenderEnvironment.h"
 
-#include "engine/assets/FieldCodecs.h"
+#include "engine/assets/FieldCodec.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/scene/Scene.h"
 

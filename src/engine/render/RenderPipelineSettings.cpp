@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/assets/FieldCodecs.h"
+#include "engine/assets/FieldCodec.h"
 #include "engine/core/Mathf.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #include "engine/render/TrailRenderer.h"
 
-#include "engine/assets/FieldCodecs.h"
+#include "engine/assets/FieldCodec.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/scene/Scene.h"
 
@@ -77,4 +77,5 @@ ENGINE_REGISTER_COMPONENT(TrailRenderer) {
     t.Field("widthCurve", &TrailRenderer::widthCurve);
     t.Field("colorGradient", &TrailRenderer::colorGradient);
     t.Field("emitting", &TrailRenderer::emitting);
+    t.Field("material", &TrailRenderer::material);
 }

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/assets/Reflect.h"
+#include "engine/assets/FieldCodec.h"
 #include "engine/core/AnimationCurve.h"
 #include "engine/render/Gradient.h"
 #include "engine/render/Material.h"
@@ -37,7 +37,7 @@ public:
     AnimationCurve widthCurve = AnimationCurve::Constant(0.0f, 1.0f, 1.0f);
     Gradient colorGradient;
     bool emitting = true;             ///< false: no new points; the old ones fade out
-    std::shared_ptr<Material> material;  ///< colour tint (null: white)
+    std::shared_ptr<const Material> material;  ///< colour tint (null: white)
 
     /// Drops every point.
     void Clear() { _points.clear(); }

@@ -1,6 +1,7 @@
 #include "engine/ui/Button.h"
 
-#include "engine/assets/FieldCodecs.h"
+#include "engine/assets/FieldCodec.h"
+#include "engine/ui/Graphic.h"
 
 namespace engine {
 
@@ -14,6 +15,7 @@ using engine::Button;
 using engine::Color;
 ENGINE_REGISTER_COMPONENT(Button) {
     t.Field<bool>("interactable", &Button::interactable);
+    t.Field<engine::Ref<engine::Graphic>>("targetGraphic", &Button::targetGraphic);
     t.Field<Color>("normalColor", &Button::normalColor);
     t.Field<Color>("pressedColor", &Button::pressedColor);
     t.Field<Color>("disabledColor", &Button::disabledColor);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/assets/FieldCodecs.h"
+#include "engine/assets/FieldCodec.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"
@@ -97,4 +97,5 @@ ENGINE_REGISTER_COMPONENT(Canvas) {
     t.Field("scaleWithScreenSize", &Canvas::scaleWithScreenSize);
     t.Field("referenceResolution", &Canvas::referenceResolution);
     t.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+    t.Field("worldCamera", &Canvas::worldCamera);
 }

@@ -1,6 +1,6 @@
 #include "engine/ui/CanvasGroup.h"
 
-#include "engine/assets/FieldCodecs.h"
+#include "engine/assets/FieldCodec.h"
 
 using engine::CanvasGroup;
 ENGINE_REGISTER_COMPONENT(CanvasGroup) {

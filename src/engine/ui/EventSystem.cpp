@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/assets/FieldCodecs.h"
+#include "engine/assets/FieldCodec.h"
 #include "engine/core/Time.h"
+#include "engine/input/InputState.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/BaseRaycaster.h"
@@ -60,6 +61,15 @@ bool Before(const RaycastResult& a, const RaycastResult& b) {
 }
 
 }  // namespace
+
+std::vector<PointerInput> PointerInput::FromInput(const InputState& input) {
+    std::vector<PointerInput> out;
+    for (const Touch& t : input.Touches())
+        out.push_back({t.fingerId, t.position, t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled});
+    // The first finger also reads as the mouse; list the mouse only when no finger is there.
+    if (out.empty()) out.push_back({-1, input.MousePosition(), input.GetMouseButton(0)});
+    return out;
+}
 
 EventSystem* EventSystem::Current() {
     Scene* s = Scene::Active();

@@ -18,11 +18,17 @@
 
 namespace engine {
 
+class InputState;
+
 /// One pointer's state this frame, as the frame loop reads it from input.
 struct PointerInput {
     int pointerId = -1;
     Vector2 position;   ///< screen pixels, origin bottom-left
     bool down = false;
+
+    /// This frame's pointers of an input state: one per touch (down unless it ended or
+    /// was cancelled this frame), or, without touches, the mouse's left button as -1.
+    static std::vector<PointerInput> FromInput(const InputState& input);
 };
 
 class EventSystem : public Behaviour {

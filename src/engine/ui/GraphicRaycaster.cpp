@@ -1,6 +1,6 @@
 #include "engine/ui/GraphicRaycaster.h"
 
-#include "engine/assets/FieldCodecs.h"
+#include "engine/assets/FieldCodec.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 

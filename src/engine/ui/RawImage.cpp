@@ -1,6 +1,6 @@
 #include "engine/ui/RawImage.h"
 
-#include "engine/assets/FieldCodecs.h"
+#include "engine/assets/FieldCodec.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/UIPainter.h"
 

@@ -1,6 +1,6 @@
 #include "engine/ui/RectTransform.h"
 
-#include "engine/assets/FieldCodecs.h"
+#include "engine/assets/FieldCodec.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {

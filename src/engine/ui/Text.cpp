@@ -1,16 +1,8 @@
 #include "engine/ui/Text.h"
 
-#include <stdexcept>
-
-#include "engine/assets/FieldCodecs.h"
+#include "engine/assets/FieldCodec.h"
 
 namespace engine {
-
-void Text::SetAlignmentName(const std::string& name) {
-    if (!ParseTextAnchor(name, alignment))
-        throw std::invalid_argument("unknown alignment '" + name + "' (expected UpperLeft, UpperCenter, UpperRight, "
-                                    "MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter or LowerRight)");
-}
 
 void Text::Paint(UIPainter& painter, const Rect& r, float alpha, float scale) const {
     Color c = DrawColor();
@@ -26,7 +18,7 @@ ENGINE_REGISTER_COMPONENT(Text) {
     t.Field("text", &Text::text);
     t.Field("fontSize", &Text::fontSize);
     t.Field<Color>("color", &Text::color);
-    t.Property("alignment", &Text::AlignmentName, &Text::SetAlignmentName);
+    t.Field("alignment", &Text::alignment);
     t.Field("bold", &Text::bold);
     t.Field("wrap", &Text::wrap);
     t.Field("lineSpacing", &Text::lineSpacing);

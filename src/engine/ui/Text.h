@@ -20,10 +20,6 @@ public:
     bool wrap = true;
     float lineSpacing = 1.15f;  ///< line height / font size
 
-    /// Alignment by name ("UpperLeft" .. "LowerRight"); throws std::invalid_argument otherwise.
-    void SetAlignmentName(const std::string& name);
-    std::string AlignmentName() const { return ToString(alignment); }
-
     void Paint(UIPainter& painter, const Rect& r, float alpha, float scale) const override;
 };
 

@@ -1,6 +1,6 @@
 #include "engine/ui/Toggle.h"
 
-#include "engine/assets/FieldCodecs.h"
+#include "engine/assets/FieldCodec.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
@@ -33,4 +33,6 @@ using engine::Toggle;
 ENGINE_REGISTER_COMPONENT(Toggle) {
     t.Property("isOn", &Toggle::IsOn, &Toggle::SetIsOnWithoutNotify);
     t.Field<bool>("interactable", &Toggle::interactable);
+    t.Field("graphic", &Toggle::graphic);
+    t.Field<engine::Ref<engine::Graphic>>("targetGraphic", &Toggle::targetGraphic);
 }

@@ -3,7 +3,6 @@
 #include <imgui.h>
 
 #include <cfloat>
-#include <map>
 #include <vector>
 
 #include "engine/render/Renderer.h"
@@ -17,30 +16,7 @@ ImU32 ToImColor(const Color& c) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(Mathf::Clamp01(c.r), Mathf::Clamp01(c.g), Mathf::Clamp01(c.b), Mathf::Clamp01(c.a)));
 }
 
-const std::map<std::string, TextAnchor>& AnchorNames() {
-    static const std::map<std::string, TextAnchor> names = {
-        {"UpperLeft", TextAnchor::UpperLeft},     {"UpperCenter", TextAnchor::UpperCenter},
-        {"UpperRight", TextAnchor::UpperRight},   {"MiddleLeft", TextAnchor::MiddleLeft},
-        {"MiddleCenter", TextAnchor::MiddleCenter}, {"MiddleRight", TextAnchor::MiddleRight},
-        {"LowerLeft", TextAnchor::LowerLeft},     {"LowerCenter", TextAnchor::LowerCenter},
-        {"LowerRight", TextAnchor::LowerRight}};
-    return names;
-}
-
 }  // namespace
-
-bool ParseTextAnchor(const std::string& name, TextAnchor& out) {
-    auto it = AnchorNames().find(name);
-    if (it == AnchorNames().end()) return false;
-    out = it->second;
-    return true;
-}
-
-const char* ToString(TextAnchor anchor) {
-    for (const auto& [name, a] : AnchorNames())
-        if (a == anchor) return name.c_str();
-    return "UpperLeft";
-}
 
 void UIPainter::FillRect(const Rect& r, const Color& color, float rounding) {
     if (!_list || color.a <= 0.0f) return;

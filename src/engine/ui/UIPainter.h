@@ -4,6 +4,7 @@
 // mode Gui both paint through it. Needs the overlay's frame to be open.
 #include <string>
 
+#include "engine/assets/FieldCodec.h"
 #include "engine/core/Color.h"
 #include "engine/core/Rect.h"
 
@@ -15,10 +16,8 @@ namespace engine {
 class Texture;
 
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
-
-/// Parses "UpperLeft" .. "LowerRight"; false for other names.
-bool ParseTextAnchor(const std::string& name, TextAnchor& out);
-const char* ToString(TextAnchor anchor);
+ENGINE_ENUM(TextAnchor, UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter,
+            LowerRight)
 
 class UIPainter {
 public:

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/assets/Resources.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioClipCache.h"
 #include "engine/audio/AudioClipRequest.h"
@@ -21,7 +22,10 @@ protected:
         dir = fs::temp_directory_path() / ("wobble_audio_" + std::to_string(::getpid()));
         fs::create_directories(dir / "se");
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override {
+        Resources::ResetRoots();
+        fs::remove_all(dir);
+    }
     void NextFrame() { TimeControl::EndFrame(); }
     fs::path dir;
 };
@@ -64,7 +68,8 @@ TEST_F(AudioClipTest, AsyncLoadCompletesOnTheNextFrame) {
 TEST_F(AudioClipTest, CacheSharesRequestsAndUnloadsOnlyUnreferencedClips) {
     audiotest::Sine(440.0f, 0.2f)->WriteWav((dir / "se" / "a.wav").string());
     audiotest::Sine(440.0f, 0.2f)->WriteWav((dir / "se" / "b.wav").string());
-    AudioClipCache cache(dir.string());
+    Resources::AddRoot(dir);
+    AudioClipCache cache;
     auto a = cache.LoadAsync("se/a");
     EXPECT_EQ(cache.LoadAsync("se/a"), a);
     auto b = cache.LoadAsync("se/b");

@@ -248,6 +248,34 @@ TEST_F(CharacterJointTest, JoinedBodiesCollideOnlyWhenAllowed) {
     SetUp();
 }
 
+TEST_F(CharacterJointTest, AutoConfiguredConnectedAnchorMatchesTheAnchor) {
+    Physics::SetGravity(Vector3::Zero());
+    GameObject* parent = CreateBox("Parent", {1, 2, 3}, {1, 1, 1}, 1, Quaternion::Euler(0, 40, 10));
+    GameObject* child = CreateBox("Child", {1.5f, 3, 3.2f}, {0.5f, 0.5f, 0.5f}, 1, Quaternion::Euler(20, 0, 0));
+    auto* j = child->AddComponent<CharacterJoint>();
+    j->SetConnectedBody(parent->GetComponent<Rigidbody>());
+    j->SetAnchor({0, -0.25f, 0});
+    StepFixed(1);
+    const Vector3 fromOwn = child->transform()->TransformPoint(j->Anchor());
+    const Vector3 fromConnected = parent->transform()->TransformPoint(j->ConnectedAnchor());
+    EXPECT_LT(Vector3::Distance(fromOwn, fromConnected), 1e-3f);
+    EXPECT_GT(j->ConnectedAnchor().Magnitude(), 0.5f);  // a real offset in the parent's frame
+}
+
+TEST_F(CharacterJointTest, WhenTheConnectedBodyGoesItHoldsToTheWorldWhereItIs) {
+    Physics::SetGravity({0, -9.81f, 0});
+    Rigidbody* rod = nullptr;
+    CharacterJoint* j = HangingRod(&rod);
+    Rigidbody* anchor = j->ConnectedBody();
+    anchor->MovePosition({2, 1, 0});
+    StepFixed(1);
+    const Vector3 top = rod->transform()->TransformPoint({0, 0.5f, 0});
+    GameObject::DestroyImmediate(anchor->gameObject());
+    EXPECT_EQ(j->ConnectedBody(), nullptr);
+    StepFixed(30);
+    EXPECT_LT(Vector3::Distance(rod->transform()->TransformPoint({0, 0.5f, 0}), top), 0.02f);
+}
+
 TEST_F(CharacterJointTest, NeedsABodyOnItsObject) {
     GameObject* go = Make("NoBody", {0, 0, 0});
     LogCapture log;

@@ -226,6 +226,56 @@ TEST_F(ColliderTest, BouncinessDecidesTheRebound) {
     SetUp();
 }
 
+struct SledCase {
+    float firstFriction, secondFriction;
+    bool slides;
+};
+
+class ColliderCompoundMaterials : public ColliderTest, public ::testing::WithParamInterface<SledCase> {};
+
+TEST_P(ColliderCompoundMaterials, EachColliderOfACompoundKeepsItsOwnFriction) {
+    // A sled on two runners on a 20 degree slope of frictionless ground: pair friction is
+    // the average, so a 0.9 runner gives 0.45 and a 0 runner nothing; it holds when the
+    // runners' mean beats tan 20 = 0.36.
+    const SledCase c = GetParam();
+    PhysicsSampleScenes::CreateGround(*scene, 20.0f, 0.0f);
+    const Quaternion rot = PhysicsSampleScenes::SlopeRotation(20.0f);
+    GameObject* sled = Make("Sled", rot * Vector3{0, 0.25f, 0}, rot);
+    auto* rb = AddBody(sled, 2);
+    const float friction[2] = {c.firstFriction, c.secondFriction};
+    for (int i = 0; i < 2; ++i) {
+        GameObject* runner = scene->CreateGameObject("Runner", sled->transform());
+        runner->transform()->SetLocalPosition({i == 0 ? -0.5f : 0.5f, 0, 0});
+        auto* box = runner->AddComponent<BoxCollider>();
+        box->SetSize({0.2f, 0.5f, 1.0f});
+        box->SetFriction(friction[i]);
+    }
+    StepFixed(50);
+    const float speed = rb->Velocity().Magnitude();
+    if (c.slides) EXPECT_GT(speed, 0.5f);
+    else EXPECT_LT(speed, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runners, ColliderCompoundMaterials,
+                         ::testing::Values(SledCase{0.9f, 0.9f, false}, SledCase{0.9f, 0.0f, true},
+                                           SledCase{0.0f, 0.9f, true}, SledCase{0.0f, 0.0f, true}));
+
+TEST_F(ColliderTest, SwitchingToATriggerEndsTheContactAndStartsAnOverlap) {
+    CreateGround();
+    GameObject* box = CreateBox("Box", {0, 0.5f, 0}, {1, 1, 1}, 1);
+    auto* rec = box->AddComponent<ReportRecorder>();
+    box->GetComponent<Rigidbody>()->SetSleepThreshold(0);
+    StepFixed(5);
+    ASSERT_EQ(rec->Count("CollisionEnter"), 1);
+    box->GetComponent<BoxCollider>()->SetTrigger(true);
+    EXPECT_EQ(rec->Count("CollisionExit"), 0);  // the leaving collider itself hears nothing
+    StepFixed(1);
+    EXPECT_EQ(rec->Count("TriggerEnter"), 1);  // still overlapping the ground, now as a trigger
+    StepFixed(40);  // through the 1 m thick ground
+    EXPECT_LT(box->transform()->Position().y, -1.5f);  // no longer held up
+    EXPECT_EQ(rec->Count("TriggerExit"), 1);
+}
+
 TEST_F(ColliderTest, CapsulesDefaultToRollingFriction) {
     CapsuleCollider c;
     EXPECT_GT(c.RollingFriction(), 0.0f);

@@ -9,6 +9,7 @@
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/PhysicsSampleScenes.h"
+#include "engine/platform/FrameLoop.h"
 
 namespace engine::test {
 namespace {
@@ -71,6 +72,26 @@ TEST_F(PhysicsWorldTest, SimulateWhileAutomaticIsRefused) {
     Physics::Simulate(std::nanf(""));
     EXPECT_EQ(asserts.count, 3);
     EXPECT_EQ(World().StepCount(), 0);
+}
+
+TEST_F(PhysicsWorldTest, InTheFrameLoopInterpolatedBodiesMoveSmoothlyOneStepBehind) {
+    // 60 frames a second against 50 steps: without interpolation the shown position
+    // stutters (0, 1 or 2 steps a frame); with it, it advances evenly.
+    Physics::SetGravity(Vector3::Zero());
+    Rigidbody* rb = AddBody(Make("Mover", {0, 0, 0}), 1);
+    rb->SetInterpolation(RigidbodyInterpolation::Interpolate);
+    rb->SetDrag(0);
+    rb->SetVelocity({1, 0, 0});
+    FrameLoop loop;
+    for (int frame = 1; frame <= 120; ++frame) {
+        loop.Step(1.0f / 60.0f);
+        const float shown = rb->transform()->Position().x;
+        const float expected = std::max(0.0f, Time::TimeSinceStart() - kDt);  // the pose one step ago
+        if (frame > 2) {
+            EXPECT_NEAR(shown, expected, 1e-3f) << "frame " << frame;
+        }
+    }
+    EXPECT_NEAR(rb->Position().x, Time::FixedTime(), 1e-3f);
 }
 
 // ---- contact reports ----

@@ -414,6 +414,36 @@ TEST_F(RigidbodyTest, BadValuesAssertAndKeepTheOldOnes) {
     EXPECT_EQ(rb->Velocity(), Vector3::Zero());
 }
 
+TEST_F(RigidbodyTest, VelocitySetBeforeTheFirstStepIsKept) {
+    Rigidbody* rb = AddBody(Make("New", {0, 0, 0}), 1.0f);
+    rb->SetVelocity({3, 0, 0});
+    rb->SetAngularVelocity({0, 1, 0});
+    EXPECT_EQ(rb->Velocity(), Vector3(3, 0, 0));
+    StepFixed(1);
+    ExpectVec(rb->Velocity(), {3, 0, 0}, 1e-5f);
+    ExpectVec(rb->AngularVelocity(), {0, 1.0f - 0.05f * kDt, 0}, 1e-5f);  // default angular drag
+    ExpectVec(rb->Position(), {3 * kDt, 0, 0}, 1e-5f);
+}
+
+TEST_F(RigidbodyTest, NestedBodiesEachKeepTheirOwnPose) {
+    // Ragdoll bones are bodies parented under bodies: each transform must follow its own body.
+    Physics::SetGravity({0, -9.81f, 0});
+    GameObject* hips = CreateBox("Hips", {0, 5, 0}, {0.3f, 0.2f, 0.2f}, 3);
+    GameObject* spine = scene->CreateGameObject("Spine", hips->transform());
+    spine->transform()->SetLocalPosition({0, 0.6f, 0});  // clear of the spinning hips
+    spine->AddComponent<BoxCollider>()->SetSize({0.3f, 0.3f, 0.2f});
+    Rigidbody* spineBody = AddBody(spine, 2);
+    Rigidbody* hipsBody = hips->GetComponent<Rigidbody>();
+    hipsBody->SetAngularVelocity({0, 0, 3});
+    spineBody->SetVelocity({1, 0, 0});
+    StepFixed(20);
+    EXPECT_EQ(spine->GetComponent<BoxCollider>()->AttachedRigidbody(), spineBody);
+    ExpectVec(hips->transform()->Position(), hipsBody->Position(), 1e-4f);
+    ExpectVec(spine->transform()->Position(), spineBody->Position(), 1e-4f);
+    EXPECT_LT(Quaternion::Angle(spine->transform()->Rotation(), spineBody->Rotation()), 0.01f);
+    EXPECT_NEAR(spineBody->Position().x, 20 * kDt, 1e-3f);  // not dragged along by the hips' spin
+}
+
 TEST_F(RigidbodyTest, RemovingTheBodyLeavesItsCollidersStatic) {
     Physics::SetGravity({0, -9.81f, 0});
     GameObject* box = CreateBox("Box", {0, 5, 0}, {1, 1, 1}, 1);

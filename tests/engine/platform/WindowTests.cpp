@@ -31,7 +31,9 @@ struct Recorder : IWindowEventSink {
         calls.push_back("touch" + std::to_string(id) + ":" + std::to_string(static_cast<int>(ph)));
         last = p;
     }
-    void OnKey(int, const char* name, bool down, bool) override { calls.push_back(std::string(down ? "key+" : "key-") + name); }
+    void OnKey(KeyCode key, const char* name, bool down, bool) override {
+        calls.push_back(std::string(down ? "key+" : "key-") + name + "=" + ToString(key));
+    }
     void OnQuit() override { calls.push_back("quit"); }
 };
 
@@ -77,7 +79,7 @@ TEST_F(WindowTest, MouseAndKeysReachTheSinkInScreenPixels) {
     e.key.keysym.sym = SDLK_LEFT;
     SDL_PushEvent(&e);
     window.PollEvents(&sink);
-    EXPECT_EQ(sink.calls, (std::vector<std::string>{"down0", "up1", "key+Left"}));
+    EXPECT_EQ(sink.calls, (std::vector<std::string>{"down0", "up1", "key+Left=LeftArrow"}));
     EXPECT_NEAR(sink.last.x, 10.5f, 1e-3f);
     EXPECT_NEAR(sink.last.y, 480.0f - 20.5f, 1e-3f);  // y counted from the bottom
 }

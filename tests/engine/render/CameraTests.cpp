@@ -57,11 +57,4 @@ TEST_F(CameraTest, MainCameraAndTargetSize) {
     EXPECT_EQ(Camera::Main(), nullptr);
 }
 
-TEST_F(CameraTest, ClearFlagsByName) {
-    cam->SetClearFlagsName("SolidColor");
-    EXPECT_EQ(cam->clearFlags, CameraClearFlags::SolidColor);
-    EXPECT_EQ(cam->ClearFlagsName(), "SolidColor");
-    EXPECT_THROW(cam->SetClearFlagsName("Sky"), std::invalid_argument);
-}
-
 }  // namespace

@@ -31,7 +31,7 @@ void RagdollEffects::PaintRenderers(engine::GameObject& root, const std::shared_
     for (engine::MeshRenderer* r : root.GetComponentsInChildren<engine::MeshRenderer>(includeInactive)) {
         if (!includeInactive && !r->Enabled()) continue;
         const size_t slots = r->SharedMaterials().size();
-        r->SetSharedMaterials(std::vector<std::shared_ptr<engine::Material>>(slots, paint));
+        r->SetSharedMaterials(std::vector<std::shared_ptr<const engine::Material>>(slots, paint));
     }
     for (engine::TrailRenderer* r : root.GetComponentsInChildren<engine::TrailRenderer>(includeInactive)) {
         if (!includeInactive && !r->Enabled()) continue;

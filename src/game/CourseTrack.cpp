@@ -93,13 +93,7 @@ std::vector<CourseTrack::SegmentBox> CourseTrack::BuildColliderBoxes() const {
     std::vector<SegmentBox> boxes;
     const size_t n = centerLine.size();
     if (n < 2) return boxes;
-    const float depth = std::max(thickness, 0.01f);
-    // Horizontal turn (radians) at an inner point, for the overlap a bend needs.
-    auto turnAt = [&](size_t i) -> float {
-        if (i == 0 || i + 1 >= n) return 0.0f;
-        const Vector3 a = centerLine[i] - centerLine[i - 1], b = centerLine[i + 1] - centerLine[i];
-        return Vector3::Angle(Vector3(a.x, 0, a.z), Vector3(b.x, 0, b.z)) * engine::Mathf::Deg2Rad;
-    };
+    const float depth = std::max(colliderThickness, 0.01f);
     // Straight runs of one width become one box: every joint between boxes is a seam a
     // board's edge can catch on, so there are only as many as the bends and slope
     // changes need.
@@ -109,31 +103,49 @@ std::vector<CourseTrack::SegmentBox> CourseTrack::BuildColliderBoxes() const {
         return Vector3::Angle(a, b) < 0.05f && std::fabs(WidthAt(to + 1) - WidthAt(from)) < 1e-3f &&
                std::fabs(WidthAt(to) - WidthAt(from)) < 1e-3f;
     };
+    std::vector<std::pair<size_t, size_t>> runs;
     for (size_t i = 0; i + 1 < n;) {
         size_t j = i + 1;
         while (continues(i, j)) ++j;
+        if ((centerLine[j] - centerLine[i]).Magnitude() >= 1e-4f) runs.emplace_back(i, j);
+        i = j;
+    }
+    // How far a box reaches past the joint it shares with its neighbour. The rounded
+    // ends of two boxes that just meet leave a groove, so each end is buried under the
+    // neighbour's flat top by a few centimetres, except where the road bends downward:
+    // there the neighbour's top lies lower, and a reach would stand up as a lip. At the
+    // outer edge of a bend the neighbours part by half the width times the turn, so
+    // bends reach that much further.
+    auto reach = [&](const Vector3& before, const Vector3& after, float w) {
+        const Vector3 a = before.Normalized(), b = after.Normalized();
+        const float turn =
+            Vector3::Angle(Vector3(a.x, 0, a.z), Vector3(b.x, 0, b.z)) * engine::Mathf::Deg2Rad;
+        const bool bendsDown = b.y < a.y - 1e-4f;
+        return (bendsDown ? 0.0f : 0.03f) + 0.5f * w * 0.5f * turn;
+    };
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const auto [i, j] = runs[r];
         const Vector3 d = centerLine[j] - centerLine[i];
         const float len = d.Magnitude();
-        if (len < 1e-4f) {
-            i = j;
-            continue;
-        }
         const Vector3 fwd = d / len;
         Vector3 right = Vector3::Cross(Vector3::Up(), Vector3(fwd.x, 0.0f, fwd.z)).Normalized();
         if (right == Vector3::Zero()) right = Vector3::Right();
         const Vector3 up = Vector3::Cross(fwd, right).Normalized();  // forward × right = up
         const float w = std::max(std::max(WidthAt(i), WidthAt(j)), 0.1f);
-        // At the outer edge of a bend the neighbours part by half the width times the turn,
-        // so boxes in bends overlap by that much. Where only the slope changes they meet
-        // edge to edge: any overlap would leave a lip standing above the surface.
-        const float turn = std::max(turnAt(i), turnAt(j));
-        const float overlap = turn > 1e-4f ? 0.02f + 0.5f * w * 0.5f * turn : 0.0f;
+        float back = 0.0f, ahead = 0.0f;
+        if (r > 0) {
+            const auto [pi, pj] = runs[r - 1];
+            back = reach(centerLine[pj] - centerLine[pi], d, w);
+        }
+        if (r + 1 < runs.size()) {
+            const auto [ni, nj] = runs[r + 1];
+            ahead = reach(d, centerLine[nj] - centerLine[ni], w);
+        }
         SegmentBox b;
-        b.size = Vector3(w, depth, len + 2.0f * overlap);
-        b.center = (centerLine[i] + centerLine[j]) * 0.5f - up * (depth * 0.5f);
+        b.size = Vector3(w, depth, len + back + ahead);
+        b.center = (centerLine[i] + centerLine[j]) * 0.5f + fwd * ((ahead - back) * 0.5f) - up * (depth * 0.5f);
         b.rotation = engine::Quaternion::LookRotation(fwd, up);
         boxes.push_back(b);
-        i = j;
     }
     return boxes;
 }
@@ -174,6 +186,7 @@ ENGINE_REGISTER_COMPONENT(CourseTrack) {
     t.Field("surfaceColorB", &CourseTrack::surfaceColorB);
     t.Field("edgeColor", &CourseTrack::edgeColor);
     t.Field("friction", &CourseTrack::friction);
+    t.Field("colliderThickness", &CourseTrack::colliderThickness);
     t.Field("curbWidth", &CourseTrack::curbWidth);
     t.Field("curbColorA", &CourseTrack::curbColorA);
     t.Field("curbColorB", &CourseTrack::curbColorB);

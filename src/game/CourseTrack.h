@@ -6,7 +6,8 @@
 // reads at a glance) and builds the road's collision as one solid box per segment,
 // on child objects of its own layer: a light board squeezed by a heavy rider is
 // pushed out of a solid, where a triangle surface would let it through. The boxes
-// overlap at the joints so that bends leave no gap at the outer edge. The centre
+// overlap at the joints, which buries their rounded edges under the neighbour's top
+// and leaves no gap at the outer edge of a bend. The centre
 // line is also the course's spline for riders that follow it.
 #include <vector>
 
@@ -39,6 +40,10 @@ public:
     engine::Color curbColorA{0.92f, 0.22f, 0.25f, 1.0f};     ///< curb colour
     engine::Color curbColorB{0.98f, 0.98f, 0.98f, 1.0f};     ///< alternate curb colour
     float friction = 0.05f;                   ///< friction coefficient of the road's boxes
+    /// m, depth of the collision boxes. Kept thin because the physics rounds a box's edges
+    /// by a margin that grows with its smallest side, and the rounded edges of two boxes
+    /// meeting at a seam leave a groove a board's edge catches in.
+    float colliderThickness = 0.08f;
 
     /// One collision box of the road: placement in this object's local space, full size.
     struct SegmentBox {

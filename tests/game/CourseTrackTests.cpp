@@ -111,8 +111,8 @@ TEST(CourseTrack, CollisionBoxesSitUnderTheSurfaceAndOverlapInBends) {
         int seg = -1;
         EXPECT_LT((t.NearestPoint(top, &seg) - top).Magnitude(), 1e-4f);
         EXPECT_NEAR(b.size.x, 4.0f, 1e-5f);
-        EXPECT_NEAR(b.size.y, 0.5f, 1e-5f);
-        EXPECT_GE(b.size.z, 10.0f);  // its whole run
+        EXPECT_NEAR(b.size.y, t.colliderThickness, 1e-5f);
+        EXPECT_GT(b.size.z, 10.0f);  // a little longer than its run
         EXPECT_GT((b.rotation * Vector3::Up()).y, 0.99f);
     }
     // In a bend the boxes are lengthened by about half the width times the turn.

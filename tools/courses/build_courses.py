@@ -124,7 +124,7 @@ class Course:
         sec.slopes.append(slope_deg)
         sec.dist.append(self.s)
 
-    def straight(self, length, slope_deg, step=2.0, width=None, to_width=None, blend=8.0):
+    def straight(self, length, slope_deg, step=1.0, width=None, to_width=None, blend=8.0):
         """A straight run at slope_deg (positive goes down). A change of slope is eased in
         over the first blend metres, so the board rolls over a curve instead of a crease."""
         n = max(1, int(round(length / step)))
@@ -151,7 +151,7 @@ class Course:
             self._step(arc / n, slope_deg, angle_deg / n)
         return self
 
-    def kicker(self, length, rise_deg, step=0.75):
+    def kicker(self, length, rise_deg, step=0.5):
         """A ramp that curves up from the current slope to rise_deg above horizontal."""
         n = max(3, int(round(length / step)))
         start = self.sec.slopes[-1]

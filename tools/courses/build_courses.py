@@ -345,13 +345,14 @@ def goal(course, s, depth=5.0):
 
 
 def start_gate(course):
-    """Two blue posts with a high beam just ahead of the rider: the camera looks under it."""
+    """Two tall blue posts with flags just ahead of the rider, clear of the camera's view."""
     p, h, slope, w = course.frame_at(RIDER_START + 3.0)
     width = w + 1.0
     return {"name": "StartGate", "position": r3(p), "rotation": r3([0, h, 0]), "children": [
         visual("PillarLeft", "Box", [-width / 2 - 0.3, 3.5, 0], [0.5, 7.0, 0.5], START_BLUE),
         visual("PillarRight", "Box", [width / 2 + 0.3, 3.5, 0], [0.5, 7.0, 0.5], START_BLUE),
-        visual("Beam", "Box", [0, 7.2, 0], [width + 1.1, 0.5, 0.5], START_BLUE),
+        visual("FlagLeft", "Box", [-width / 2 + 0.35, 6.4, 0], [1.2, 0.8, 0.08], WHITE),
+        visual("FlagRight", "Box", [width / 2 - 0.35, 6.4, 0], [1.2, 0.8, 0.08], WHITE),
     ]}
 
 

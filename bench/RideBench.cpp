@@ -1,7 +1,8 @@
 // Cost of riding: the game scene playing Level0 with the skater, headless (no renderer,
 // no audio), frames of 1/60 s with the 50 Hz physics steps they contain.
 //
-//   BM_Level0Frame       one frame of the ride (logic and physics); reports the
+//   BM_Level0Frame       one frame of the ride (logic and physics), the finger holding a
+//                        crouch so the rider pushes down the course; reports the
 //                        microseconds per frame and "realtime_x", how many times faster
 //                        than real time a headless run goes (goal: at least 100x)
 //   BM_Level0PhysicsStep one physics step alone: every rider's FixedUpdate, the
@@ -61,8 +62,16 @@ public:
         std::filesystem::remove_all(_dir, ec);
     }
     int Frame() {
+        const int steps = _loop.Step(1.0f / 60.0f);
         _input->BeginFrame();
-        return _loop.Step(1.0f / 60.0f);
+        return steps;
+    }
+    /// The finger goes down at the middle of the screen and drags down: crouch and push.
+    void HoldCrouch() {
+        _input->FeedTouchDown(0, engine::Vector2(270, 480));
+        Frame();
+        _input->FeedTouchMove(0, engine::Vector2(270, 365));
+        Frame();
     }
     engine::Scene& Scene() { return *_scene; }
 
@@ -75,8 +84,10 @@ private:
 
 void BM_Level0Frame(benchmark::State& state) {
     RideScene ride("Level0");
-    // Past the start, so the rider is riding.
-    for (int i = 0; i < 90; ++i) ride.Frame();
+    // Riding: the finger holds a crouch, so the rider pushes down the course (and, when a
+    // run ends, the level reloads and the finger keeps pushing the next one).
+    ride.HoldCrouch();
+    for (int i = 0; i < 30; ++i) ride.Frame();
     int frames = 0;
     for (auto _ : state) {
         ride.Frame();
@@ -93,7 +104,8 @@ BENCHMARK(BM_Level0Frame)->Unit(benchmark::kMicrosecond);
 
 void BM_Level0PhysicsStep(benchmark::State& state) {
     RideScene ride("Level0");
-    for (int i = 0; i < 90; ++i) ride.Frame();
+    ride.HoldCrouch();
+    for (int i = 0; i < 30; ++i) ride.Frame();
     engine::TimeControl::BeginFrame(0.02f);
     for (auto _ : state) ride.Scene().FixedStep();
 }

@@ -1,12 +1,15 @@
 #include "feedback/CameraManager.h"
 
+#include "engine/assets/FieldCodec.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 
-ENGINE_REGISTER_COMPONENT(CameraManager) {}
+ENGINE_REGISTER_COMPONENT(CameraManager) { t.Field("uiCanvas", &CameraManager::uiCanvas); }
 
 void CameraManager::Awake() {
     _instance = this;
     _mainCamera = engine::Camera::Main();
+    if (engine::Canvas* canvas = uiCanvas.Get()) _originalCanvasCamera = canvas->worldCamera;
 }
 
 engine::Camera* CameraManager::Current() const {
@@ -16,6 +19,7 @@ engine::Camera* CameraManager::Current() const {
 
 void CameraManager::Register(engine::Camera* cam) {
     _override = cam;
+    if (engine::Canvas* canvas = uiCanvas.Get()) canvas->worldCamera = cam;
     engine::Camera* main = _mainCamera.Get();
     if (main && main != cam) main->SetEnabled(false);
 }
@@ -23,5 +27,6 @@ void CameraManager::Register(engine::Camera* cam) {
 void CameraManager::Unregister(engine::Camera* cam) {
     if (_override.Get() != cam) return;
     _override = nullptr;
+    if (engine::Canvas* canvas = uiCanvas.Get()) canvas->worldCamera = _originalCanvasCamera;
     if (engine::Camera* main = _mainCamera.Get()) main->SetEnabled(true);
 }

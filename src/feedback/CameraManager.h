@@ -1,14 +1,16 @@
 #pragma once
 // The scene's answer to "which camera is the player looking through now": the main
 // camera found at creation, unless another camera has taken over with Register. The
-// camera that took over is given back with Unregister.
+// camera that took over is given back with Unregister. A UI canvas, when set, reports
+// the current camera for its events.
 #include "engine/assets/Reflect.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
 
 namespace engine {
 class Camera;
-}
+class Canvas;
+}  // namespace engine
 
 class CameraManager : public engine::Behaviour {
 public:
@@ -17,6 +19,8 @@ public:
     /// The manager created last, or null when none was ever created. Never cleared:
     /// once that manager is destroyed it reads as null through the weak reference.
     static CameraManager* Instance() { return _instance.Get(); }
+
+    engine::Ref<engine::Canvas> uiCanvas;  ///< canvas whose world camera follows the current camera; may be null
 
     /// The registered camera while it lives, else the main camera found at creation;
     /// may be null.
@@ -36,4 +40,5 @@ private:
     static inline engine::Ref<CameraManager> _instance;
     engine::Ref<engine::Camera> _override;
     engine::Ref<engine::Camera> _mainCamera;
+    engine::Ref<engine::Camera> _originalCanvasCamera;
 };

@@ -1,5 +1,6 @@
 #include "ragdoll/RagdollEffects.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Random.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -25,9 +26,8 @@ void RagdollEffects::ShakeCurrentCamera(const RagdollSettings& settings, const e
 
 void RagdollEffects::PaintRenderers(engine::GameObject& root, const std::shared_ptr<const engine::Material>& material,
                                     bool includeInactive) {
-    // A new list per renderer: the materials themselves are shared with other bodies and
-    // never edited here (renderers hold them as mutable handles, hence the cast).
-    const std::shared_ptr<engine::Material> paint = std::const_pointer_cast<engine::Material>(material);
+    // A new list per renderer: the materials themselves are shared with other bodies.
+    const std::shared_ptr<const engine::Material>& paint = material;
     for (engine::MeshRenderer* r : root.GetComponentsInChildren<engine::MeshRenderer>(includeInactive)) {
         if (!includeInactive && !r->Enabled()) continue;
         const size_t slots = r->SharedMaterials().size();
@@ -42,7 +42,7 @@ void RagdollEffects::PaintRenderers(engine::GameObject& root, const std::shared_
 void RagdollEffects::PlayOneShot(const SeArrayEntry& entry, const engine::Vector3& position) {
     if (!entry.enabled || entry.clips.empty()) return;
     const int index = engine::Random::Range(0, static_cast<int>(entry.clips.size()));
-    const std::shared_ptr<const engine::AudioClip>& clip = entry.clips[static_cast<size_t>(index)];
+    const std::shared_ptr<engine::AudioClip>& clip = entry.clips[static_cast<size_t>(index)];
     if (!clip) return;
-    (void)position;
+    engine::AudioSource::PlayClipAtPoint(clip, position, entry.volume);
 }

@@ -1,15 +1,17 @@
 #include "ragdoll/SoundSettings.h"
 
 #include "engine/assets/FieldCodec.h"
+#include "engine/audio/AudioSource.h"
 
-// The clips are declared once the engine has an audio clip asset to point at.
 ENGINE_REGISTER_RECORD(SeEntry) {
     t.Field("enabled", &SeEntry::enabled);
+    t.Field("clip", &SeEntry::clip);
     t.Field("volume", &SeEntry::volume);
 }
 
 ENGINE_REGISTER_RECORD(SeArrayEntry) {
     t.Field("enabled", &SeArrayEntry::enabled);
+    t.Field("clips", &SeArrayEntry::clips);
     t.Field("volume", &SeArrayEntry::volume);
 }
 

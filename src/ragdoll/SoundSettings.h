@@ -14,7 +14,7 @@ class AudioClip;
 struct SeEntry {
     ENGINE_RECORD(SeEntry)
     bool enabled = true;                            ///< off: never played
-    std::shared_ptr<const engine::AudioClip> clip;  ///< may be null (nothing plays)
+    std::shared_ptr<engine::AudioClip> clip;  ///< may be null (nothing plays)
     float volume = 1.0f;                            ///< linear 0..1
 };
 
@@ -22,7 +22,7 @@ struct SeEntry {
 struct SeArrayEntry {
     ENGINE_RECORD(SeArrayEntry)
     bool enabled = true;                                          ///< off: never played
-    std::vector<std::shared_ptr<const engine::AudioClip>> clips;  ///< slots may be null
+    std::vector<std::shared_ptr<engine::AudioClip>> clips;  ///< slots may be null
     float volume = 1.0f;                                          ///< linear 0..1
 };
 

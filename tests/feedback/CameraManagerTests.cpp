@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
 
 namespace {
 
@@ -72,6 +73,29 @@ TEST_F(CameraManagerTests, NewestManagerIsTheInstanceAndStaysUntilItGoes) {
     engine::GameObject::DestroyImmediate(second->gameObject());
     // The first manager does not take over again: the registry is simply gone.
     EXPECT_EQ(CameraManager::Instance(), nullptr);
+}
+
+TEST(CameraManagerWithCanvas, CanvasCameraFollowsTheCurrentCamera) {
+    engine::Scene scene("Canvas");
+    scene.MakeActive();
+    engine::GameObject* m = scene.CreateGameObject("Main Camera");
+    m->SetTag("MainCamera");
+    Camera* main = m->AddComponent<Camera>();
+    Camera* ui = scene.CreateGameObject("UI Camera")->AddComponent<Camera>();
+    Camera* follow = scene.CreateGameObject("Follow")->AddComponent<Camera>();
+    auto* canvas = scene.CreateGameObject("Canvas")->AddComponent<engine::Canvas>();
+    canvas->worldCamera = ui;
+    CameraManager* manager = nullptr;
+    {
+        engine::Scene::ConstructionScope build(scene);
+        manager = scene.CreateGameObject("Cameras")->AddComponent<CameraManager>();
+        manager->uiCanvas = canvas;
+    }
+    manager->Register(follow);
+    EXPECT_EQ(canvas->worldCamera.Get(), follow);
+    manager->Unregister(follow);
+    EXPECT_EQ(canvas->worldCamera.Get(), ui);  // its own camera back, not the main one
+    EXPECT_EQ(manager->Current(), main);
 }
 
 TEST(CameraManagerWithoutMainCamera, CurrentIsNull) {

@@ -34,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(Table, RagdollStabilizerMultiplierTests,
                                            // Torso wins over leg; "Hips" anywhere gives 10.
                                            MultiplierCase{"Spine_Leg", 5.0f}, MultiplierCase{"Leg_Hips", 10.0f},
                                            // Case-sensitive: "hips" is no torso bone.
-                                           MultiplierCase{"hips", 0.5f}));
+                                           MultiplierCase{"hips", 0.5f}),
+                         [](const auto& info) { return std::string(info.param.bone); });
 
 TEST(RagdollStabilizerPoseTests, DrivesTheShortWayRound) {
     // 200 degrees away about up is driven as -160 degrees about the same axis.

@@ -5,12 +5,15 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "feedback/CameraManager.h"
 #include "feedback/CameraShaker.h"
 #include "ragdoll/RiderWorld.h"
+#include "ragdoll/SoundSettings.h"
 
 namespace {
 
@@ -144,5 +147,35 @@ TEST_F(RagdollTests, WithoutExplosionTheJointsHold) {
     Step(1);
     EXPECT_FALSE(body.root->GetComponentsInChildren<engine::CharacterJoint>().empty());
 }
+
+struct SoundCase {
+    const char* name;
+    bool enabled;
+    bool withClip;  // else the one slot is empty
+    int voices;
+};
+
+class RagdollSoundTests : public RagdollTests, public ::testing::WithParamInterface<SoundCase> {};
+
+TEST_P(RagdollSoundTests, DeathPlaysOneClipOfTheEntryAtThePart) {
+    const SoundCase& c = GetParam();
+    auto device = engine::AudioDevice::OpenNull();
+    device->MakeCurrent();
+    auto clip = std::make_shared<engine::AudioClip>("Crash", 8000, 1, std::vector<int16_t>(8000, 1000));
+    auto sounds = std::make_shared<SoundSettings>();
+    sounds->seRagdollBreak.enabled = c.enabled;
+    sounds->seRagdollBreak.clips = {c.withClip ? clip : nullptr};
+    sounds->seRagdollBreak.volume = 0.7f;
+    auto s = std::make_shared<RagdollSettings>();
+    s->soundSettings = sounds;
+    Build(s);
+    body.ragdoll->OnDeath(body.parts[2], DeathCause::ForceKill);
+    EXPECT_EQ(device->VoiceCount(), c.voices);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RagdollSoundTests,
+                         ::testing::Values(SoundCase{"Plays", true, true, 1}, SoundCase{"SwitchedOff", false, true, 0},
+                                           SoundCase{"EmptySlot", true, false, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

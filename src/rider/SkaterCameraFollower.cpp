@@ -1,5 +1,6 @@
 #include "rider/SkaterCameraFollower.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <limits>
@@ -9,6 +10,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Scene.h"
@@ -142,13 +144,15 @@ void SkaterCameraFollower::OnGUI() {
     const SkaterCameraSettings& s = *settings;
     const float font = static_cast<float>(debugApp->debugFontSize);
     const float line = debugApp->debugUILineHeight;
-    // Beside the input panel, which takes the top-left corner.
-    DebugPanel panel(engine::Rect(450.0f, 10.0f, 380.0f, line * 9.0f + 40.0f), "Camera Debug", font, line);
+    // At the bottom left: the input panel takes the top of the (portrait) screen.
+    const float height = line * 8.0f + 36.0f;
+    const float top = std::max(10.0f, static_cast<float>(engine::Input::ScreenHeight()) - height - 10.0f);
+    DebugPanel panel(engine::Rect(10.0f, top, 340.0f, height), "Camera Debug", font, line);
     char b[160];
     SkaterInputController* controller = skaterInputController.Get();
     std::snprintf(b, sizeof b, "State: %s", SkaterCameraStateName(currentState));
     panel.Line(b, currentState == CameraState::Death ? DebugPanel::Red : DebugPanel::Cyan, true);
-    std::snprintf(b, sizeof b, "Speed: %.1f m/s (enter %.1f / exit %.1f)", controller ? controller->SmoothedSpeed() : 0.0f,
+    std::snprintf(b, sizeof b, "Speed %.1f m/s (in %.1f, out %.1f)", controller ? controller->SmoothedSpeed() : 0.0f,
                   s.highSpeedEnterThreshold, s.highSpeedExitThreshold);
     panel.Line(b);
     std::snprintf(b, sizeof b, "Timer: %.1f / %.1f s", stateTimer, s.startStateDuration);
@@ -161,13 +165,13 @@ void SkaterCameraFollower::OnGUI() {
     } else if (lastGroundDistance == std::numeric_limits<float>::max()) {
         ground = "∞(地面なし)";
     } else {
-        std::snprintf(b, sizeof b, "%.2f m (jump > %.2f)", lastGroundDistance, s.jumpGroundDistance);
+        std::snprintf(b, sizeof b, "%.2f m (air > %.2f)", lastGroundDistance, s.jumpGroundDistance);
         ground = b;
     }
-    panel.Line("Ground distance: " + ground);
+    panel.Line("Ground: " + ground);
     std::snprintf(b, sizeof b, "Offset: (%.2f, %.2f, %.2f)", currentOffset.x, currentOffset.y, currentOffset.z);
     panel.Line(b);
-    std::snprintf(b, sizeof b, "Look height: %.2f m  blend %.1f /s", currentLookAtHeightBias, s.stateTransitionSpeed);
+    std::snprintf(b, sizeof b, "Look %.2f m, blend %.1f /s", currentLookAtHeightBias, s.stateTransitionSpeed);
     panel.Line(b);
     panel.Line(std::string("Controller: ") + (controller ? "set" : "missing"), DebugPanel::Condition(controller));
 }

@@ -649,8 +649,8 @@ void SkaterInputController::OnGUI() {
     using engine::DebugPanel;
     const float font = static_cast<float>(debugApp->debugFontSize);
     const float line = debugApp->debugUILineHeight;
-    const int lines = 26;
-    DebugPanel panel(engine::Rect(10.0f, 10.0f, 430.0f, line * static_cast<float>(lines) + 40.0f), "Input Debug",
+    const int lines = 24;
+    DebugPanel panel(engine::Rect(10.0f, 10.0f, 340.0f, line * static_cast<float>(lines) + 36.0f), "Input Debug",
                      font, line);
     // The pad: the arrow of the drag's direction lights around the finger indicator.
     const bool up = dragDelta.y > 0.0f, down = dragDelta.y < 0.0f;
@@ -670,13 +670,13 @@ void SkaterInputController::OnGUI() {
         panel.Line("Speed " + Gauge(_smoothedSpeed, s->maxBoardSpeed));
         panel.Line("Push  " + Gauge(isCrouching ? s->forwardForce : 0.0f, s->forwardForce));
         panel.Line("Ramp  " + Gauge(currentRampMultiplier, 1.0f) + Fmt("  t %.1f s", elapsedPlayTime));
-        panel.Line(Fmt("Idle limit: %s  (board %.1f > %.1f m/s)", s->enableIdleSpeedLimit ? "On" : "Off", boardSpeed,
+        panel.Line(Fmt("Idle limit: %s (%.1f > %.1f m/s)", s->enableIdleSpeedLimit ? "On" : "Off", boardSpeed,
                        s->idleSpeedLimit),
                    _idleBraking ? DebugPanel::Yellow : DebugPanel::White);
     }
     panel.Line("Board fwd: " + Vec(board ? board->Rotation() * Vector3::Forward() : Vector3::Zero()));
     panel.Line("Push dir:  " + Vec(currentForwardDir));
-    panel.Line(Fmt("Lean assist: %.2f  Lean brake: %.2f", boardAngleAssistValue, lateralBrakeForceApplied));
+    panel.Line(Fmt("Lean assist %.2f  brake %.2f", boardAngleAssistValue, lateralBrakeForceApplied));
     panel.Line("Keyboard move: " + Vec(debugMoveDir));
     panel.Line("Board spin: " + Vec(board ? board->AngularVelocity() : Vector3::Zero()));
     panel.Line(Fmt("Grounded: %s  Slope: %s", YesNo(isGrounded), YesNo(isOnSlope)), DebugPanel::Condition(isGrounded));
@@ -684,7 +684,7 @@ void SkaterInputController::OnGUI() {
     engine::Transform* hips = CachedBone("Hips");
     const float tilt = hips ? R::HipsTiltAngle(hips->Up()) : 0.0f;
     const bool sphere = recoveryTriggerSphere && recoveryTriggerSphere->IsContacting();
-    panel.Line(Fmt("Fallen: %s  (sphere %s, hips %.0f°)", YesNo(_isFallen), YesNo(sphere), tilt),
+    panel.Line(Fmt("Fallen: %s (sphere %s, hips %.0f°)", YesNo(_isFallen), YesNo(sphere), tilt),
                _isFallen ? DebugPanel::Red : DebugPanel::Green);
     panel.Line(Fmt("Recover swipe: %s  impulses %d", _recoverPending ? "pending" : "-", _recoverTriggerCount),
                _recoverPendingFlashTimer > 0.0f || _recoverFlashTimer > 0.0f ? DebugPanel::Yellow : DebugPanel::White);
@@ -692,7 +692,7 @@ void SkaterInputController::OnGUI() {
                _isAutoRecovering ? DebugPanel::Yellow : DebugPanel::White);
     panel.Line(Fmt("Knees: %s  persist %.2f s", YesNo(_penetration.detecting), _penetration.persistTimer),
                _penetration.detecting ? DebugPanel::Red : DebugPanel::White);
-    panel.Line(Fmt("Collisions off: %.2f s  cooldown %.2f s", std::max(_penetration.restoreTimer, 0.0f),
+    panel.Line(Fmt("Collisions off %.2f s, cooldown %.2f s", std::max(_penetration.restoreTimer, 0.0f),
                    std::max(_penetration.cooldownTimer, 0.0f)),
                _penetration.restoreTimer > 0.0f ? DebugPanel::Yellow : DebugPanel::White);
     panel.Line(Fmt("Jump: %s  (%d steps)", _jumpPending ? "pending" : "-", _jumpDelayCounter));

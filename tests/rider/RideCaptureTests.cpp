@@ -14,6 +14,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GLRenderer.h"
+#include "engine/ui/Overlay.h"
 #include "engine/platform/Screen.h"
 #include "rider/RideWorld.h"
 
@@ -40,6 +41,7 @@ protected:
         ASSERT_NE(renderer, nullptr) << error;
     }
     void TearDown() override {
+        overlay.reset();
         renderer.reset();
         window.Close();
         engine::Screen::Reset();
@@ -60,6 +62,7 @@ protected:
 
     engine::Window window;
     std::unique_ptr<engine::GLRenderer> renderer;
+    std::unique_ptr<engine::Overlay> overlay;
 };
 
 }  // namespace
@@ -87,6 +90,38 @@ TEST_F(RideCapture, EveryCourseShowsRoadAheadAndSkyAbove) {
         EXPECT_GT(sky.b, sky.r) << "sky " << sky.r << " " << sky.g << " " << sky.b;
         Keep(std::string("course-") + level + ".png");
     }
+}
+
+TEST_F(RideCapture, TheDebugPanelsDrawOverTheRide) {
+    overlay = std::make_unique<engine::Overlay>();
+    ASSERT_TRUE(overlay->Init());
+    ASSERT_TRUE(overlay->AttachRenderer(renderer.get()));
+    BuildGame("Level0");
+    auto debug = std::make_shared<DebugApp>();
+    debug->showSkaterInputDebugUI = true;
+    debug->showCameraDebugUI = true;
+    Rider()->debugApp = debug;
+    CameraFollower()->debugApp = debug;
+    Press(0.5f, 0.5f);
+    DragTo(0.5f, 0.4f, 0.2f);
+    Ride(0.5f);
+    // One frame drawn with the overlay: the panels are dark boxes at the top left.
+    InputFeed().BeginFrame();
+    engine::TimeControl::BeginFrame(FrameSeconds);
+    scene.Update();
+    scene.LateUpdate();
+    Draw();
+    overlay->BeginFrame(FrameSeconds);
+    scene.OnGUI();
+    overlay->EndFrame(&scene);
+    engine::TimeControl::EndFrame();
+    int w = 0, h = 0;
+    const auto px = renderer->ReadPixels(w, h);
+    const Rgb inPanel = PixelAt(px, w, h, 330, h - 300);  // inside "Input Debug", right of the text
+    const Rgb inCamera = PixelAt(px, w, h, 330, 100);      // inside "Camera Debug" at the bottom
+    EXPECT_LT(inPanel.r + inPanel.g + inPanel.b, 3 * 120) << inPanel.r << " " << inPanel.g << " " << inPanel.b;
+    EXPECT_LT(inCamera.r + inCamera.g + inCamera.b, 3 * 120);
+    Keep("debug-panels.png");
 }
 
 TEST_F(RideCapture, RideFrames) {

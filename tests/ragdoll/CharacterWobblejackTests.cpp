@@ -65,11 +65,11 @@ protected:
         engine::Transform* t = rider->transform()->FindDeep(name);
         return t ? t->gameObject()->GetComponent<engine::Rigidbody>() : nullptr;
     }
-    /// Largest bone angular speed while stepping for seconds.
+    /// Largest bone angular speed while running 60 Hz frames for seconds.
     float LargestSpin(float seconds) {
         float w = 0.0f;
-        for (int i = 0; i < static_cast<int>(seconds * 50.0f + 0.5f); ++i) {
-            loop.Step(0.02f);
+        for (int i = 0; i < static_cast<int>(seconds / FrameSeconds + 0.5f); ++i) {
+            Step(1);
             for (auto* rb : rider->GetComponentsInChildren<engine::Rigidbody>())
                 w = std::max(w, rb->AngularVelocity().Magnitude());
         }
@@ -232,11 +232,11 @@ TEST_F(CharacterWobblejackTests, ObstacleInTheHeadCubeDiesByHitCube) {
     StepSeconds(1.2f);
     auto* cube = rider->GetComponentInChildren<CollisionHitCubeDeathDetector>();
     ASSERT_NE(cube, nullptr);
-    // A small ball placed inside the head's cube, clear of the head itself.
+    // A small death cube placed inside the head's cube at the front, clear of the head.
     engine::GameObject* ball = scene->CreateGameObject("Ball");
     ball->SetLayer(Layer("CollisionHitCube"));  // a level's death cube
-    ball->transform()->SetPosition(cube->transform()->TransformPoint({0.0f, 0.24f, 0.0f}) + Vector3{0, 0.1f, 0});
-    ball->AddComponent<engine::BoxCollider>()->SetSize({0.04f, 0.04f, 0.04f});
+    ball->transform()->SetPosition(cube->transform()->TransformPoint({0.0f, 0.2f, 0.125f}));
+    ball->AddComponent<engine::BoxCollider>()->SetSize({0.02f, 0.02f, 0.02f});
     Step(3);
     EXPECT_TRUE(ragdoll->IsDead());
     EXPECT_EQ(ragdoll->LastDeathCause(), DeathCause::HitCube);
@@ -245,11 +245,15 @@ TEST_F(CharacterWobblejackTests, ObstacleInTheHeadCubeDiesByHitCube) {
 TEST_F(CharacterWobblejackTests, BothLegsBrokenForTheDelayDieWhenEnabled) {
     auto s = std::make_shared<RagdollSettings>(*engine::Resources::Load<RagdollSettings>("RagdollSettings"));
     s->bothFeetDetachDeathEnabled = true;
+    // The legless body falls onto the ground; other deaths are switched off to see this one.
+    s->contactDeathEnabled = false;
+    s->impulseDeathEnabled = false;
     Ground();
     auto tpl = engine::Resources::LoadTemplate("CharacterWobblejack");
     rider = engine::Instantiate(*tpl, Vector3{}, engine::Quaternion::Identity());
     ragdoll = rider->GetComponent<Ragdoll>();
     ragdoll->ragdollSettings = s;  // before the first frame, as an asset override would
+    for (auto* part : rider->GetComponentsInChildren<RagdollPart>()) part->ragdollSettings = s;
     StepSeconds(1.2f);
     auto* connector = rider->GetComponentInChildren<WobblejackBoardConnector>();
     ASSERT_FALSE(connector->LeftLegJoints().empty());
@@ -271,6 +275,7 @@ TEST_F(CharacterWobblejackTests, DeathThrowsThePartsRecoloursAndShakesTheCamera)
     auto* shaker = cam->AddComponent<CameraShaker>();
     scene->CreateGameObject("Cameras")->AddComponent<CameraManager>();
     StepSeconds(1.2f);
+    const float restGap = Vector3::Distance(Bone("Head")->Position(), Bone("Spine_3")->Position());
     ragdoll->OnDeath(rider->transform()->FindDeep("Head")->gameObject()->GetComponent<RagdollPart>(),
                      DeathCause::ForceKill);
     EXPECT_EQ(shaker->ActiveShakeCount(), 1);
@@ -284,7 +289,7 @@ TEST_F(CharacterWobblejackTests, DeathThrowsThePartsRecoloursAndShakesTheCamera)
     // The parts fly apart and the feet let go of the board.
     auto* connector = rider->GetComponentInChildren<WobblejackBoardConnector>();
     EXPECT_FALSE(connector->IsConnected());
-    EXPECT_GT(Vector3::Distance(Bone("Head")->Position(), Bone("Spine_3")->Position()), 0.35f);
+    EXPECT_GT(Vector3::Distance(Bone("Head")->Position(), Bone("Spine_3")->Position()), restGap + 0.08f);
 }
 
 }  // namespace

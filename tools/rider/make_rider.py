@@ -104,7 +104,7 @@ ARM_SPLAY = 12.0           # degrees the arms hang out from the body
 # in this pose (so joint limits are measured from it and it spawns at rest) and the pose
 # library's stand pose holds the same angles. Per side: s = -1 left, +1 right.
 STAND = {
-    "Hips": (4, 90, 0), "Spine": (2, 0, 0), "Head": (-4, 0, 0),
+    "Hips": (4, 90, 0), "Spine": (0, 0, 0), "Head": (-4, 0, 0),
     "Thigh": (-8, 0, LEG_SPLAY), "Leg": (14, 0, 0),
     "Arm": (-5, 0, 20), "ForeArm": (-15, 0, 0), "Hand": (0, 0, 0),
 }
@@ -113,6 +113,19 @@ STAND = {
 def stand_local(name, s=1):
     x, y, z = STAND[name]
     return (x, y * s, z * s)
+
+
+# The spine carries the upper body mostly on its joint limits: each vertebra group bends
+# only a little (the stabiliser's torque on these short bones is small against the weight
+# above them), so the back stays a back instead of folding over.
+SPINE_TWIST = (-10, 10)
+SPINE_SWING = 8
+NECK_TWIST = (-15, 20)
+# Trunk boxes (width, height, depth): deep and as tall as they can be without reaching the
+# bone after the next one, which gives them the inertia to carry the weight above.
+BELLY = (0.28, 0.22, 0.20)   # Spine_1, from 0.02 above its joint (clear of the thighs in a crouch)
+WAIST = (0.30, 0.26, 0.23)   # Spine_2, centred on its joint band
+CHEST = (0.32, 0.26, 0.24)   # Spine_3, narrow enough for the arms to hang clear
 
 
 # Board: a deck about 0.8 x 0.2 m standing 0.1 m above the ground, wheels 0.36 m apart.
@@ -161,8 +174,8 @@ def joint(connected, twist, swing1, swing2, breakForce, breakTorque, axis=(1, 0,
 
 # Angular drag per body group: extra damping that cannot overshoot, where the stabiliser's
 # own damping (explicit at 50 Hz) would.
-ANGULAR_DRAG = {"Hips": 6.8, "Spine": 11.5, "Head": 11.5, "Thigh": 7.3, "Leg": 7.3, "Foot": 12.6,
-                "Arm": 5.4, "ForeArm": 5.4, "Hand": 12.3}
+ANGULAR_DRAG = {"Hips": 5.7, "Spine": 7.7, "Head": 7.7, "Thigh": 1.4, "Leg": 1.4, "Foot": 8.0,
+                "Arm": 11.1, "ForeArm": 11.1, "Hand": 10.0}
 SHOE = 0.75  # kg, a skate shoe on each foot
 
 
@@ -263,38 +276,38 @@ def trunk():
     head_len = HEAD_NECK * 0.92
     head = bone("Head", BODY_LAYER, (0, shoulders_above_spine3 + 0.03, 0), STAND["Head"],
                 [body(MASS["head"] * M), capsule(0.10, head_len, (0, head_len / 2, 0.01)), part(),
-                 joint("Hips/Spine_1/Spine_2/Spine_3", (-40, 45), 50, 30, 4000, 600)],
+                 joint("Hips/Spine_1/Spine_2/Spine_3", NECK_TWIST, 35, 15, 4000, 600)],
                 [capsule_visual("Neck", 0.05, 0.12, (0, 0.04, 0), "skin"),
-                 visual("Visual", "Sphere", (0, head_len * 0.58, 0.01), (0.21, 0.23, 0.22), "skin"),
-                 visual("Cap", "Sphere", (0, head_len * 0.72, 0.0), (0.22, 0.13, 0.23), "cap"),
-                 visual("Brim", "Box", (0, head_len * 0.66, 0.11), (0.16, 0.02, 0.08), "cap"),
-                 visual("LeftEye", "Sphere", (-0.04, head_len * 0.6, 0.105), (0.025, 0.03, 0.02), "eye"),
-                 visual("RightEye", "Sphere", (0.04, head_len * 0.6, 0.105), (0.025, 0.03, 0.02), "eye"),
+                 visual("Visual", "Sphere", (0, head_len * 0.6, 0.01), (0.23, 0.26, 0.24), "skin"),
+                 visual("Cap", "Sphere", (0, head_len * 0.86, -0.01), (0.245, 0.17, 0.255), "cap"),
+                 visual("Brim", "Box", (0, head_len * 0.82, 0.13), (0.18, 0.02, 0.1), "cap"),
+                 visual("LeftEye", "Sphere", (-0.045, head_len * 0.62, 0.115), (0.03, 0.035, 0.02), "eye"),
+                 visual("RightEye", "Sphere", (0.045, head_len * 0.62, 0.115), (0.03, 0.035, 0.02), "eye"),
                  {"name": "HeadHitCube", "layer": HITCUBE_LAYER, "components": [
                      box((0.24, 0.26, 0.25), (0, head_len * 0.58, 0.01)) | {"fields": {
                          "size": r3((0.24, 0.26, 0.25)), "center": r3((0, head_len * 0.58, 0.01)), "isTrigger": True}},
                      {"type": "CollisionHitCubeDeathDetector"}]}])
     spine3 = bone("Spine_3", SPINE_LAYER, (0, spine_rise[2], 0), STAND["Spine"],
-                  [body(trunk_mass * TRUNK_SPLIT["Spine_3"]), box((0.36, 0.17, 0.20), (0, 0.085, 0)), part()] +
-                  [joint("Hips/Spine_1/Spine_2", (-15, 30), 15, 15, 9000, 900)],
-                  [visual("Visual", "Box", (0, 0.085, 0), (0.36, 0.17, 0.20), "shirt"),
+                  [body(trunk_mass * TRUNK_SPLIT["Spine_3"]), box(CHEST, (0, 0.12, 0)), part()] +
+                  [joint("Hips/Spine_1/Spine_2", SPINE_TWIST, SPINE_SWING, SPINE_SWING, 9000, 900)],
+                  [visual("Visual", "Box", (0, 0.095, 0), (CHEST[0], 0.19, CHEST[2]), "shirt"),
                    {"name": "ChestHitCube", "layer": HITCUBE_LAYER, "components": [
                        {"type": "BoxCollider", "fields": {"size": r3((0.30, 0.14, 0.24)),
                                                           "center": r3((0, 0.08, 0)), "isTrigger": True}},
                        {"type": "CollisionHitCubeTimeDeathDetector"}]},
                    arm("Left"), arm("Right"), head])
     spine2 = bone("Spine_2", SPINE_LAYER, (0, spine_rise[1], 0), STAND["Spine"],
-                  [body(trunk_mass * TRUNK_SPLIT["Spine_2"]), box((0.30, 0.14, 0.19), (0, 0.07, 0)), part(),
-                   joint("Hips/Spine_1", (-15, 30), 15, 15, 9000, 900)],
-                  [visual("Visual", "Box", (0, 0.07, 0), (0.30, 0.14, 0.19), "shirtDark"),
+                  [body(trunk_mass * TRUNK_SPLIT["Spine_2"]), box(WAIST, (0, 0.07, 0)), part(),
+                   joint("Hips/Spine_1", SPINE_TWIST, SPINE_SWING, SPINE_SWING, 9000, 900)],
+                  [visual("Visual", "Box", (0, 0.07, 0), WAIST, "shirtDark"),
                    {"name": "RecoverySphere", "layer": SENSOR_LAYER, "components": [
                        sphere(0.24, trigger=True),
                        {"type": "RecoveryTriggerSphere", "fields": {"groundLayers": GROUND_LAYERS}}]},
                    spine3])
     spine1 = bone("Spine_1", SPINE_LAYER, (0, spine_rise[0], 0), STAND["Spine"],
-                  [body(trunk_mass * TRUNK_SPLIT["Spine_1"]), box((0.28, 0.13, 0.17), (0, 0.065, 0)), part(),
-                   joint("Hips", (-15, 30), 15, 15, 9000, 900)],
-                  [visual("Visual", "Box", (0, 0.065, 0), (0.28, 0.13, 0.17), "shirt"), spine2])
+                  [body(trunk_mass * TRUNK_SPLIT["Spine_1"]), box(BELLY, (0, 0.13, 0)), part(),
+                   joint("Hips", SPINE_TWIST, SPINE_SWING, SPINE_SWING, 9000, 900)],
+                  [visual("Visual", "Box", (0, 0.13, 0), BELLY, "shirt"), spine2])
     guard = {"name": "SphereGuard", "layer": GUARD_LAYER, "position": [0, 0.05, 0], "components": [
         sphere(0.5)], "children": [
         {"name": "Visual", "scale": [1.0, 1.0, 1.0], "components": [
@@ -376,12 +389,15 @@ def ragdoll_settings():
     return {"type": "RagdollSettings", "fields": {
         "ragdollDeathMaterial": "Materials/RiderDeath",
         # Gains tuned on the rider: the hips run at ten times these, the spine at five.
-        "ragdollUprightTorque": 391.0,
-        "ragdollAngularDamping": 3.0,
-        "lowerBodyTorqueMultiplier": 11.5,
-        "upperBodyTorqueMultiplier": 0.95,
+        "ragdollUprightTorque": 453.0,
+        "ragdollAngularDamping": 2.9,
+        "lowerBodyTorqueMultiplier": 10.6,
+        "upperBodyTorqueMultiplier": 0.83,
+        # The rider's own body (board, body and spine layers) never breaks its arms.
+        "ragdollArmPartBreakIgnoreLayerMask": (1 << LAYERS["WobblejackBoard"]) | (1 << LAYERS["Wobblejack"]) |
+                                              (1 << LAYERS["WobblejackSpine"]),
         # Impulses (kg m/s) on every body: the lightest parts fly fastest.
-        "ragdollExplosionForce": 12.0,
+        "ragdollExplosionForce": 8.0,
     }}
 
 
@@ -411,7 +427,7 @@ def pose_data():
                  thigh=(STAND["Thigh"][0], 0, 0), leg=STAND["Leg"], arm=STAND["Arm"], fore=STAND["ForeArm"])
     # Crouched with the hips back over the heels and the chest forward, so that the weight
     # stays over the board: thighs 45 degrees forward, shins 30 back (world).
-    crouch = pose("しゃがみスタンス", hips=(18, 90, 0), spine=(3, 0, 0), head=(-20, 0, 0),
+    crouch = pose("しゃがみスタンス", hips=(18, 90, 0), spine=(3, 0, 0), head=(-30, 0, 0),
                   thigh=(-63, 0, 0), leg=(75, 0, 0), arm=(-30, 0, 30), fore=(-30, 0, 0))
     # Leaning into a turn: the lean itself comes from the drag; these shift the weight.
     steer_left = pose("左方向に向かう姿勢", hips=(-4, 90, 0), spine=(-3, 0, 0), head=(0, 0, 0),

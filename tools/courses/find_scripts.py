@@ -72,7 +72,38 @@ def to_script(keys):
     return "\n".join(lines) + "\n"
 
 
-def play(wobble, level, script_text, seconds):
+def course_line(level):
+    """The level's centre line in riding order as (points, cumulative distances)."""
+    text = open(os.path.join(ROOT, "assets", level + ".json"), encoding="utf-8").read()
+    doc = json.loads("\n".join(l for l in text.splitlines() if not l.strip().startswith("//")))
+    points = []
+
+    def walk(node):
+        for c in node.get("components", []):
+            if c.get("type") == "CourseTrack":
+                points.extend(c["fields"]["centerLine"])
+        for child in node.get("children", []):
+            walk(child)
+
+    walk(doc)
+    dist = [0.0]
+    for a, b in zip(points, points[1:]):
+        dist.append(dist[-1] + sum((x - y) ** 2 for x, y in zip(a, b)) ** 0.5)
+    return points, dist
+
+
+def progress_along(line, position):
+    """Distance along the course of the centre-line point nearest to position."""
+    points, dist = line
+    best, best_d = 0.0, float("inf")
+    for p, d in zip(points, dist):
+        q = sum((x - y) ** 2 for x, y in zip(p, position))
+        if q < best_d:
+            best, best_d = d, q
+    return best
+
+
+def play(wobble, level, script_text, seconds, line=None):
     """Runs one candidate; returns (cleared, seconds to clear or death, progress in m)."""
     with tempfile.TemporaryDirectory() as tmp:
         script = os.path.join(tmp, "s.jsonl")
@@ -87,20 +118,28 @@ def play(wobble, level, script_text, seconds):
         if e["event"] == "levelEnd" and e.get("cleared"):
             return True, e["seconds"], 1e9
         if e["event"] == "death":
-            return False, e["t"], e.get("position", [0, 0, 0])[2]
+            where = e.get("position", [0, 0, 0])
+            return False, e["t"], progress_along(line, where) if line else where[2]
     return False, seconds, 0.0
 
 
-def mutate(rnd, keys):
+def mutate(rnd, keys, until):
+    """A random change, mostly to keyframes before the time the last run ended (until)."""
     keys = [list(k) for k in keys]
-    k = rnd.randrange(len(keys))
+    early = [i for i, k in enumerate(keys) if k[0] <= until + 0.5] or list(range(len(keys)))
+    # Changes near where the run failed matter most.
+    k = early[-1] if rnd.random() < 0.5 else rnd.choice(early)
     what = rnd.random()
-    if what < 0.4 and k > 0:
+    if what < 0.15 and keys[k][3]:
+        # A new keyframe between this one and the next.
+        t = keys[k][0] + rnd.uniform(0.1, 1.0)
+        keys.append([t, keys[k][1] + rnd.gauss(0, 0.06), keys[k][2] + rnd.gauss(0, 0.04), True])
+    elif what < 0.45 and k > 0:
         keys[k][0] = max(keys[k - 1][0] + 0.05, keys[k][0] + rnd.gauss(0, 0.3))
-    elif what < 0.7:
+    elif what < 0.75:
         keys[k][1] += rnd.gauss(0, 0.05)
     else:
-        keys[k][2] += rnd.gauss(0, 0.05)
+        keys[k][2] += rnd.gauss(0, 0.04)
     return [tuple(x) for x in sorted(keys, key=lambda q: q[0])]
 
 
@@ -116,14 +155,15 @@ def main():
     out = args.out or os.path.join(ROOT, "tests", "data", args.level + "-clear.jsonl")
     rnd = random.Random(args.seed)
     best = PLANS[args.level]
-    cleared, t, progress = play(args.wobble, args.level, to_script(best), args.seconds)
+    line = course_line(args.level)
+    cleared, t, progress = play(args.wobble, args.level, to_script(best), args.seconds, line)
     print("plan: cleared=%s t=%.2f progress=%.1f" % (cleared, t, progress))
     tries = 0
     while not cleared and tries < args.tries:
         tries += 1
-        cand = mutate(rnd, best)
-        c, ct, cp = play(args.wobble, args.level, to_script(cand), args.seconds)
-        if c or cp > progress:
+        cand = mutate(rnd, best, t)
+        c, ct, cp = play(args.wobble, args.level, to_script(cand), args.seconds, line)
+        if c or cp > progress or (cp == progress and ct > t):
             best, cleared, t, progress = cand, c, ct, cp
             print("try %d: cleared=%s t=%.2f progress=%.1f" % (tries, cleared, t, progress))
     if not cleared:

@@ -27,3 +27,33 @@ TEST_F(SkaterRide, AutomaticPlayRidesForwardWithoutInput) {
     EXPECT_GT(Board()->Position().z - startZ, 15.0f);
     EXPECT_GT(Rider()->SmoothedSpeed(), 3.0f);
 }
+
+TEST_F(SkaterRide, LeavingTheCourseDiesOnTheKillGroundAndTheCameraStopsToWatch) {
+    BuildGame("Level0");
+    const engine::Ref<Level> firstRun = CurrentLevel();
+    Press(0.5f, 0.5f);
+    DragTo(0.9f, 0.45f, 0.3f);  // hard right: the board slides off the side
+    bool dead = false;
+    for (int i = 0; i < 60 * 8 && !dead; ++i) {
+        Tick();
+        dead = Body()->IsDead();
+    }
+    ASSERT_TRUE(dead);
+    EXPECT_EQ(Body()->LastDeathCause(), DeathCause::KillGround);
+    EXPECT_TRUE(Body()->IsDeadByKillGround());
+    Tick();
+    SkaterCameraFollower* camera = CameraFollower();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->CurrentState(), SkaterCameraFollower::CameraState::Death);
+    // The camera holds its place and keeps looking at the body as it goes on falling.
+    const engine::Vector3 where = camera->transform()->Position();
+    Ride(1.0f);
+    EXPECT_EQ(camera->transform()->Position(), where);
+    const engine::Vector3 toBody = (camera->target->Position() - where).Normalized();
+    EXPECT_GT(engine::Vector3::Dot(camera->transform()->Forward(), toBody), 0.95f);
+    // The run ends after the retry delay and the same level comes back.
+    Ride(2.5f);
+    EXPECT_FALSE(firstRun);
+    ASSERT_NE(CurrentLevel(), nullptr);
+    EXPECT_EQ(CurrentLevel()->Name(), "Level0");
+}

@@ -548,11 +548,11 @@ def level3():
     c.straight(30, 4, width=9.0, to_width=4.5)
     c.straight(12, 3, width=4.5)
     c.straight(22, 0, width=4.5, to_width=9.0)
-    # Slalom: pillars alternating left and right, a wall to go round.
+    # Slalom: pillars alternating left and right with a lane between them, a wall to go round.
     for i in range(6):
         s = slalom_start + 8.0 + i * 9.0
         p, h, _, w = c.at(s)
-        side = (-1 if i % 2 == 0 else 1) * w * 0.2
+        side = (-1 if i % 2 == 0 else 1) * w * 0.28
         c.objects.append(cylinder_pillar("Pillar%d" % i, c.at(s, side)[0], 0.55, 3.5, OBSTACLE))
     p, h, slope, w = c.at(slalom_start + 62.0, -1.6)
     c.objects.append(box("Wall0", v_add(p, [0, 1.2, 0]), [5.0, 2.4, 0.6], WALL, rotation=[0, h, 0], layer="Obstacle"))
@@ -582,9 +582,9 @@ def level4():
     c.gap(7.0, 1.5)
     c.straight(16, 6)
     bridge = c.length
-    c.straight(24, 5, width=8.0, to_width=3.5)
-    c.straight(16, 4, width=3.5)
-    c.straight(8, 3, width=3.5, to_width=8.0)
+    c.straight(24, 5, width=8.0, to_width=4.5)
+    c.straight(16, 4, width=4.5)
+    c.straight(8, 3, width=4.5, to_width=8.0)
     c.bend(45, 35, 5)
     walls = c.length
     c.straight(40, 5)

@@ -16,6 +16,7 @@
 #include "engine/render/GLRenderer.h"
 #include "engine/ui/Overlay.h"
 #include "engine/platform/Screen.h"
+#include "engine/core/Random.h"
 #include "rider/RideWorld.h"
 
 namespace {
@@ -128,6 +129,7 @@ TEST_F(RideCapture, RideFrames) {
     // Frames for the animated picture of docs/: only when asked for, they take a while.
     const char* dir = std::getenv("WOBBLE_RIDE_FRAMES_DIR");
     if (!dir) GTEST_SKIP() << "set WOBBLE_RIDE_FRAMES_DIR to capture the ride's frames";
+    engine::Random::InitState(1);  // as the script was recorded (wobble --seed 1)
     BuildGame("Level0", false);
     int frame = 0, shot = 0;
     PlayScript("Level0-clear.jsonl", 11.0f, [&] {

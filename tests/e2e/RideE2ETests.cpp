@@ -4,7 +4,11 @@
 // an obstacle or off the course dies of the right cause and the level reloads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +37,26 @@ nlohmann::json Ride(const TempDir& dir, const std::string& level, const std::str
     if (output) *output = r.output;
     EXPECT_EQ(r.exitCode, 0) << r.output;
     return ReadJsonFile(report);
+}
+
+/// World positions of a level's objects whose names start with prefix (the courses place
+/// their pieces under unrotated parents, so positions add up).
+std::vector<std::array<double, 3>> ObjectsOf(const std::string& level, const std::string& prefix) {
+    std::ifstream in(std::string(WOBBLE_SOURCE_DIR) + "/assets/" + level + ".json");
+    std::string text, line;
+    while (std::getline(in, line))
+        if (line.find("//") != 0) text += line + "\n";
+    std::vector<std::array<double, 3>> out;
+    std::function<void(const nlohmann::json&, std::array<double, 3>)> walk = [&](const nlohmann::json& n,
+                                                                                 std::array<double, 3> o) {
+        if (n.contains("position"))
+            for (int i = 0; i < 3; ++i) o[static_cast<size_t>(i)] += n["position"][static_cast<size_t>(i)].get<double>();
+        if (n.value("name", "").rfind(prefix, 0) == 0) out.push_back(o);
+        if (n.contains("children"))
+            for (const auto& c : n["children"]) walk(c, o);
+    };
+    walk(nlohmann::json::parse(text), {0, 0, 0});
+    return out;
 }
 
 int SavedLevelIndex(const std::filesystem::path& dataDir) {
@@ -95,6 +119,13 @@ TEST(RideE2E, SteeringIntoAPillarDiesAndTheLevelReloadsAfterTheRetryDelay) {
     const std::string cause = deaths[0]["cause"];
     EXPECT_TRUE(cause == "ImpulseDeathBone" || cause == "Contact") << cause;
     EXPECT_FALSE(deaths[0]["bone"].get<std::string>().empty());
+    // It died at a pillar: within a metre and a half of one, across the ground.
+    double nearest = 1e9;
+    for (const auto& p : ObjectsOf("Level3", "Pillar")) {
+        const double dx = p[0] - deaths[0]["position"][0].get<double>(), dz = p[2] - deaths[0]["position"][2].get<double>();
+        nearest = std::min(nearest, std::sqrt(dx * dx + dz * dz));
+    }
+    EXPECT_LT(nearest, 1.5) << deaths[0].dump();
     const auto ends = Events(report, "levelEnd");
     ASSERT_FALSE(ends.empty());
     EXPECT_FALSE(ends[0]["cleared"].get<bool>());

@@ -114,6 +114,18 @@ std::vector<Obstacle> FindObstacles(engine::Scene& scene, const CoursePath& path
     return out;
 }
 
+/// Autopilot gains per course (the ones its recording was made with); the environment
+/// (AP_KP, AP_KD, AP_KI, AP_MAX, AP_PREVIEW, AP_EDGE) overrides them for experiments.
+struct Gains {
+    float kp = 0.5f, kd = 1.0f, ki = 0.0f, maxDrag = 0.04f, preview = 0.5f;
+};
+Gains GainsFor(const std::string& level) {
+    Gains g;
+    if (level == "Level3") g.ki = 0.8f;
+    return g;
+}
+Gains gains;
+
 float Env(const char* name, float fallback) {
     const char* v = std::getenv(name);
     return v ? std::strtof(v, nullptr) : fallback;
@@ -121,9 +133,16 @@ float Env(const char* name, float fallback) {
 
 class RideScripts : public testsupport::RideWorld {
 protected:
+    float _integral = 0.0f;
+    int _crashInto = -1;  // index of an obstacle to ride into, or -1
     /// Lateral offset the autopilot aims for at distance s: the middle, or round the
     /// obstacles near s on the side with more room.
     float TargetOffset(float s, const std::vector<Obstacle>& obstacles, float halfWidth) const {
+        if (_crashInto >= 0 && _crashInto < static_cast<int>(obstacles.size())) {
+            // Straight at the obstacle instead (the tests of deaths on obstacles).
+            const Obstacle& o = obstacles[static_cast<size_t>(_crashInto)];
+            if (s > o.s - 40.0f) return 0.5f * (o.left + o.right);
+        }
         float target = 0.0f, weight = 0.0f;
         for (const Obstacle& o : obstacles) {
             const float ds = s - o.s;
@@ -140,7 +159,8 @@ protected:
         return std::clamp(target * std::min(1.0f, weight * 1.6f), -limit, limit);
     }
 
-    /// Rides the level with the autopilot, recording to file; true when it was cleared.
+    /// Rides the level with the autopilot, recording to file; true when it was cleared
+    /// (with a crash target: when it died).
     bool RecordRide(const std::string& level, const std::string& file, float seconds, float* clearSeconds) {
         BuildGame(level, false);
         engine::InputRecorder recorder(file);
@@ -179,7 +199,12 @@ protected:
                 recorder.RecordFrame(engine::Time::UnscaledTime() + FrameSeconds, InputFeed());
                 return true;
             }
-            if (Body() && Body()->IsDead()) return false;
+            if (Body() && Body()->IsDead()) {
+                if (_crashInto < 0) return false;
+                // Two more frames so the recording holds the finger as the run ends.
+                *clearSeconds = engine::Time::TimeSinceStart();
+                return true;
+            }
         }
         return false;
     }
@@ -193,20 +218,25 @@ protected:
         const float ahead = std::max(2.0f, speed * 0.5f);
         const auto there = path.At(here.s + ahead);
         const float half = there.width * 0.5f;
-        const float target = TargetOffset(here.s + ahead * 0.5f, obstacles, half);
+        const float target = TargetOffset(here.s + ahead * Env("AP_PREVIEW", gains.preview), obstacles, half);
         const float offset = Vector3::Dot(p - here.point, here.right);
         const float sideways = Vector3::Dot(v, here.right);
         // Turn the course makes ahead: the centripetal pull the bend needs.
         const float turn = Vector3::SignedAngle(here.tangent, there.tangent, Vector3::Up()) * engine::Mathf::Deg2Rad;
         const float curvature = turn / ahead;
-        const float kp = Env("AP_KP", 2.2f), kd = Env("AP_KD", 2.8f), kf = Env("AP_KF", 1.0f);
-        const float wanted = kp * (target - offset) - kd * sideways + kf * speed * speed * curvature;
+        const float kp = Env("AP_KP", gains.kp), kd = Env("AP_KD", gains.kd), kf = Env("AP_KF", 1.0f),
+                    ki = Env("AP_KI", gains.ki);
+        // A steady drift (the board's own heading wanders) needs the integral.
+        _integral = std::clamp(_integral + (target - offset) * FrameSeconds, -3.0f, 3.0f);
+        float wanted = kp * (target - offset) - kd * sideways + kf * speed * speed * curvature + ki * _integral;
+        // Near an edge, twice as hard.
+        if (std::fabs(offset) > half - 1.2f && (offset - target) * wanted < 0.0f) wanted *= Env("AP_EDGE", 2.0f);
         const WobblejackSettings& s = *rider.settings;
         const float speedFactor = std::max(std::clamp(rider.SmoothedSpeed() / s.maxBoardSpeed, 0.0f, 1.0f), 0.25f);
         // Lateral push per unit drag near the middle: sliding push plus the lean assist.
         const float perDrag = speedFactor * (s.lateralForce + s.boardAngleAssistForce * (s.maxLeanAngle / s.leanDragRange) /
                                                                   s.boardAngleAssistMaxAngle);
-        const float maxDrag = Env("AP_MAX", 0.15f);
+        const float maxDrag = Env("AP_MAX", gains.maxDrag);
         float dragX = std::clamp(wanted / perDrag, -maxDrag, maxDrag);
         if (std::getenv("AUTOPILOT_TRACE") && engine::Time::FrameCount() % 15 == 0)
             std::printf("  t=%.2f s=%.1f off=%.2f tgt=%.2f side=%.2f v=%.1f turn=%.3f want=%.1f drag=%.3f y=%.2f fallen=%d\n",
@@ -233,6 +263,7 @@ TEST_P(RideScriptsRecord, ClearingScript) {
     // Each level in a fresh scene and physics world, with the random source seeded as
     // `wobble --seed 1` seeds it: the replay then meets the same world.
     engine::Random::InitState(1);
+    gains = GainsFor(level);
     float seconds = 0.0f;
     const std::string file = std::string(dir) + "/" + level + "-clear.jsonl";
     const bool cleared = RecordRide(level, file, 45.0f, &seconds);
@@ -247,3 +278,18 @@ TEST_P(RideScriptsRecord, ClearingScript) {
 INSTANTIATE_TEST_SUITE_P(Courses, RideScriptsRecord,
                          ::testing::Values("Level0", "Level1", "Level2", "Level3", "Level4"),
                          [](const auto& info) { return std::string(info.param); });
+
+TEST_F(RideScripts, CrashIntoTheFirstPillarOfLevel3) {
+    const char* dir = std::getenv("WOBBLE_RECORD_SCRIPTS");
+    if (!dir) GTEST_SKIP() << "set WOBBLE_RECORD_SCRIPTS=DIR to record the crash script there";
+    engine::Random::InitState(1);
+    gains = GainsFor("Level3");
+    _crashInto = 0;
+    float when = 0.0f;
+    ASSERT_TRUE(RecordRide("Level3", std::string(dir) + "/Level3-crash.jsonl", 20.0f, &when));
+    std::string death;
+    for (const auto& e : engine::RunReport::Events())
+        if (e["event"] == "death") death = e.dump();
+    std::printf("Level3 crash at %.2f s: %s\n", when, death.c_str());
+    EXPECT_TRUE(Body()->LastDeathCause() == DeathCause::ImpulseDeathBone || Body()->LastDeathCause() == DeathCause::Contact);
+}

@@ -583,15 +583,16 @@ def level4():
     c.straight(24, 5, width=8.0, to_width=4.5)
     c.straight(16, 4, width=4.5)
     c.straight(8, 3, width=4.5, to_width=8.0)
-    c.bend(45, 55, 4)
+    c.straight(12, 4)
+    c.bend(30, 70, 4)
     walls = c.length
     c.straight(40, 5)
     c.straight(22, 0)
     for i in range(2):
         s = walls + 10.0 + i * 14.0
         w = c.frame_at(s)[3]
-        p, h, slope, _ = c.at(s, (-1 if i % 2 == 0 else 1) * w * 0.25)
-        c.objects.append(box("Wall%d" % i, v_add(p, [0, 1.2, 0]), [4.0, 2.4, 0.6], WALL, rotation=[0, h, 0],
+        p, h, slope, _ = c.at(s, (-1 if i % 2 == 0 else 1) * w * 0.31)
+        c.objects.append(box("Wall%d" % i, v_add(p, [0, 1.2, 0]), [3.0, 2.4, 0.6], WALL, rotation=[0, h, 0],
                              layer="Obstacle"))
     write_level(c, goal_s=c.length - 16.0, extra=[trees(c, 20, seed=14)])
 

@@ -293,3 +293,31 @@ TEST_F(CharacterWobblejackTests, DeathThrowsThePartsRecoloursAndShakesTheCamera)
 }
 
 }  // namespace
+
+namespace {
+
+class RagdollTestSceneTests : public testsupport::RiderWorld {};
+
+TEST_F(RagdollTestSceneTests, SeveralRidersStandOnFlatGround) {
+    auto tpl = engine::Resources::LoadTemplate("RagdollTestScene");
+    ASSERT_TRUE(tpl);
+    engine::GameObject* root = engine::Instantiate(*tpl, nullptr, scene.get());
+    auto settings = engine::Resources::Load<WobblejackSettings>("WobblejackSettings");
+    std::vector<Ragdoll*> riders = root->GetComponentsInChildren<Ragdoll>();
+    ASSERT_GE(riders.size(), 3u);
+    for (Ragdoll* r : riders) {
+        auto* d = r->gameObject()->AddComponent<PoseDriver>();
+        d->poser = std::make_unique<testsupport::RiderPoser>(*r->gameObject());
+        d->pose = settings->poseData->FindPose(settings->standPoseName);
+    }
+    EXPECT_NE(CameraManager::Instance(), nullptr);
+    EXPECT_NE(CameraManager::Instance()->Current(), nullptr);
+    StepSeconds(5.0f);
+    for (Ragdoll* r : riders) {
+        EXPECT_FALSE(r->IsDead()) << r->Name();
+        engine::Transform* hips = r->transform()->FindDeep("Hips");
+        EXPECT_GT(hips->Position().y, 0.8f) << r->Name();
+    }
+}
+
+}  // namespace

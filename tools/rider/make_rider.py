@@ -458,7 +458,6 @@ def test_scene(count=3):
                        "position": [0, 0, (i - (count - 1) / 2) * 3.0]})
     return {
         "name": "RagdollTestScene",
-        "components": [{"type": "CameraManager"}],
         "children": [
             {"name": "Ground", "layer": "Default", "position": [0, -0.5, 0], "components": [
                 {"type": "BoxCollider", "fields": {"size": [60, 1, 60], "friction": 0.8}}],
@@ -466,6 +465,8 @@ def test_scene(count=3):
             {"name": "Main Camera", "tag": "MainCamera", "position": [5.5, 2.2, 0], "rotation": [12, -90, 0],
              "components": [{"type": "Camera", "fields": {"fieldOfView": 50}}, {"type": "CameraShaker"}]},
             {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light"}]},
+            # After the camera: the registry finds the main camera when it is created.
+            {"name": "Cameras", "components": [{"type": "CameraManager"}]},
         ] + riders,
     }
 

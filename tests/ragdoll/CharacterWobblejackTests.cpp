@@ -284,6 +284,10 @@ TEST_F(CharacterWobblejackTests, DeathThrowsThePartsRecoloursAndShakesTheCamera)
     ASSERT_TRUE(death);
     for (auto* r : rider->GetComponentsInChildren<engine::MeshRenderer>())
         for (const auto& m : r->SharedMaterials()) EXPECT_EQ(m.get(), death.get()) << r->Name();
+    // Sparks where it died, beside the body.
+    bool sparks = false;
+    for (engine::Transform* t : scene->Roots()) sparks |= t->gameObject()->Name() == "RagdollDeathSpark";
+    EXPECT_TRUE(sparks);
     StepSeconds(0.5f);
     EXPECT_TRUE(rider->GetComponentsInChildren<engine::CharacterJoint>().empty());
     // The parts fly apart and the feet let go of the board.

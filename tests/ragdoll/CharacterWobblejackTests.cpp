@@ -33,8 +33,9 @@ class PoseDriver : public engine::Behaviour {
 public:
     std::unique_ptr<testsupport::RiderPoser> poser;
     const RagdollPoseData::Pose* pose = nullptr;
+    float lean = 0.0f;  ///< degrees added to the hips about the settings' lean axis
     int ExecutionOrder() const override { return -100; }
-    void FixedUpdate() override { poser->Apply(pose); }
+    void FixedUpdate() override { poser->Apply(pose, lean); }
 };
 
 class CharacterWobblejackTests : public testsupport::RiderWorld {
@@ -159,6 +160,20 @@ TEST_F(CharacterWobblejackTests, CrouchLowersTheHipsAndTheRiderStillStands) {
 
 /// Spawn upside down with the head 3 m above the ground.
 constexpr float kHeadHeight = 3.0f;
+
+TEST_F(CharacterWobblejackTests, EveryPoseOfTheLibraryKeepsTheRiderOnItsBoard) {
+    Spawn(settings->standPoseName);
+    LargestSpin(2.0f);
+    for (const std::string* name : {&settings->steerLeftPoseName, &settings->steerRightPoseName,
+                                    &settings->jumpPoseName, &settings->idlePoseName, &settings->crouchPoseName,
+                                    &settings->standPoseName}) {
+        Pose(*name);
+        LargestSpin(2.0f);
+        EXPECT_FALSE(ragdoll->IsDead()) << *name;
+        EXPECT_LT(HipsTilt(), 45.0f) << *name;
+        EXPECT_LT(FootSlip(), 0.05f) << *name;
+    }
+}
 
 TEST_F(CharacterWobblejackTests, HeadFirstDropDiesByImpactOnceArmed) {
     Ground();

@@ -9,6 +9,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/render/GLRenderer.h"
@@ -37,6 +38,8 @@ bool App::Setup() {
     if (_options.seed) engine::Random::InitState(*_options.seed);
     if (!_options.reportPath.empty()) engine::RunReport::Enable();
     if (!_options.assetsDir.empty()) engine::Resources::SetRoot(_options.assetsDir);
+    // Physics settings name the layers that templates refer to; load them first.
+    engine::Physics::ResetToProjectSettings();
     if (!SetupServices()) return false;
     if (!SetupPresentation()) return false;
     _loop.Stages().input = [this] { PollInput(); };

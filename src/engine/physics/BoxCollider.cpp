@@ -1,0 +1,18 @@
+#include "engine/physics/BoxCollider.h"
+
+#include "engine/core/Assert.h"
+
+namespace engine {
+
+ENGINE_REGISTER_COMPONENT(BoxCollider) {
+    RegisterColliderFields(t);
+    t.Property("size", &BoxCollider::Size, &BoxCollider::SetSize);
+}
+
+void BoxCollider::SetSize(const Vector3& size) {
+    if (!CheckPositive(size.x, "size.x") || !CheckPositive(size.y, "size.y") || !CheckPositive(size.z, "size.z")) return;
+    _size = size;
+    MarkShapeDirty();
+}
+
+}  // namespace engine

@@ -143,8 +143,6 @@ struct BareBulletScene {
 void BM_ChainOnSlope(benchmark::State& state) {
     OurScene s(1);
     for (auto _ : state) s.Step();
-    state.counters["us_per_step"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ChainOnSlope)->Unit(benchmark::kMicrosecond);
 

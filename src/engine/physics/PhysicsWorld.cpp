@@ -1,3 +1,13 @@
+// The physics world on Bullet.
+//
+// Index
+//   [SECTION] Helpers                      stamps, tags, Bullet callbacks, shape figures
+//   [SECTION] World set-up
+//   [SECTION] Registration                 components entering and leaving the world
+//   [SECTION] Structure                    shapes, bodies (compounds, mass), own objects, joints
+//   [SECTION] Stepping                     sync before the step, the step, write-back, interpolation
+//   [SECTION] Contacts, triggers and joint breaks
+//   [SECTION] Queries
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #include "engine/physics/CharacterJoint.h"
+#include "engine/physics/Rigidbody.h"
 
 #include <cmath>
 

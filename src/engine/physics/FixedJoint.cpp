@@ -1,4 +1,5 @@
 #include "engine/physics/FixedJoint.h"
+#include "engine/physics/Rigidbody.h"
 
 #include "engine/physics/Rigidbody.h"
 

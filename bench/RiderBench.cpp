@@ -1,0 +1,155 @@
+// The rider's cost on these machines, one 0.02 s physics step of a scene with flat ground
+// and one standing "CharacterWobblejack" (stabiliser, parts, sensors, hit cubes, board
+// connector, the stand pose applied every step as the skater controller does):
+//   BM_RiderStep          the whole step: the game's fixed updates, contact and trigger
+//                         handlers, frame updates, and the physics step
+//   BM_RiderGameShare     the same, timed in two parts in one run: counters give the
+//                         microseconds of the game's components and of the physics step
+//                         alone, and the share the components add to the step
+//   BM_RiderBodiesOnly    the same bodies, colliders and joints with every game component
+//                         taken off (the body then lies limp on the ground), kept awake
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+#include "../tests/ragdoll/RiderPoser.h"
+#include "engine/assets/LayerNames.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/Template.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsSettings.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Scene.h"
+#include "ragdoll/BoardCollisionReporter.h"
+#include "ragdoll/CollisionHitCubeDeathDetector.h"
+#include "ragdoll/CollisionHitCubeTimeDeathDetector.h"
+#include "ragdoll/GroundContactSensor.h"
+#include "ragdoll/Ragdoll.h"
+#include "ragdoll/RagdollPart.h"
+#include "ragdoll/RagdollSphereContainer.h"
+#include "ragdoll/RagdollStabilizer.h"
+#include "ragdoll/WobblejackBoardConnector.h"
+#include "ragdoll/WobblejackSettings.h"
+
+namespace {
+
+constexpr float kDt = 0.02f;
+
+/// Applies the stand pose before the stabiliser runs, as the skater controller would.
+class StandPose : public engine::Behaviour {
+public:
+    std::unique_ptr<testsupport::RiderPoser> poser;
+    const RagdollPoseData::Pose* pose = nullptr;
+    int ExecutionOrder() const override { return -100; }
+    void FixedUpdate() override { poser->Apply(pose); }
+};
+
+/// Ground and one standing rider, stepped by hand so that the game's part and the
+/// physics step can be timed apart.
+class RiderScene {
+public:
+    explicit RiderScene(bool gameComponents) {
+        engine::Log::SetEcho(true, false);
+        engine::TimeControl::Reset();
+        engine::Physics::ResetToProjectSettings();
+        engine::Physics::SetAutoSimulation(false);
+        const engine::PhysicsSettings& ps = engine::PhysicsSettings::Project();
+        for (int i = 0; i < engine::PhysicsSettings::LayerCount; ++i) engine::LayerNames::SetName(i, ps.layerNames[i]);
+        scene = std::make_unique<engine::Scene>("RiderBench");
+        scene->MakeActive();
+        engine::GameObject* ground = scene->CreateGameObject("Ground");
+        ground->transform()->SetPosition({0, -0.5f, 0});
+        ground->AddComponent<engine::BoxCollider>()->SetSize({60, 1, 60});
+        rider = engine::Instantiate(*engine::Resources::LoadTemplate("CharacterWobblejack"), engine::Vector3{},
+                                    engine::Quaternion::Identity());
+        auto settings = engine::Resources::Load<WobblejackSettings>("WobblejackSettings");
+        auto* pose = rider->AddComponent<StandPose>();
+        pose->poser = std::make_unique<testsupport::RiderPoser>(*rider);
+        pose->pose = settings->poseData->FindPose(settings->standPoseName);
+        rider->transform()->FindDeep("Board")->gameObject()->AddComponent<BoardCollisionReporter>()->OnCollision =
+            [this](const RagdollPart::CollisionInfo& i) { boardImpulse += i.impulse; };
+        for (int i = 0; i < 100; ++i) Step();  // settled, armed
+        if (!gameComponents) StripGame();
+        for (auto* rb : rider->GetComponentsInChildren<engine::Rigidbody>()) rb->SetSleepThreshold(0.0f);
+    }
+    ~RiderScene() {
+        scene.reset();
+        engine::Physics::ResetToProjectSettings();
+        engine::LayerNames::Reset();
+        engine::TimeControl::Reset();
+    }
+    /// One frame of one physics step; adds the microseconds of each part.
+    void Step(double* gameUs = nullptr, double* physicsUs = nullptr) {
+        using Clock = std::chrono::steady_clock;
+        engine::TimeControl::BeginFrame(kDt);
+        const auto t0 = Clock::now();
+        scene->FixedStep();  // fixed updates, then the reports of the last physics step
+        const auto t1 = Clock::now();
+        engine::TimeControl::BeginFixedStep();  // reports are queued for the next FixedStep
+        engine::Physics::Simulate(kDt);
+        engine::TimeControl::EndFixedStep();
+        const auto t2 = Clock::now();
+        scene->Update();
+        scene->LateUpdate();
+        scene->EndFrame();
+        engine::TimeControl::EndFrame();
+        const auto t3 = Clock::now();
+        if (gameUs) *gameUs += std::chrono::duration<double, std::micro>((t1 - t0) + (t3 - t2)).count();
+        if (physicsUs) *physicsUs += std::chrono::duration<double, std::micro>(t2 - t1).count();
+    }
+
+    std::unique_ptr<engine::Scene> scene;
+    engine::GameObject* rider = nullptr;
+    float boardImpulse = 0.0f;
+
+private:
+    template <class T>
+    void Remove() {
+        for (T* c : rider->GetComponentsInChildren<T>(true)) engine::GameObject::DestroyImmediate(c);
+    }
+    void StripGame() {
+        Remove<StandPose>();
+        Remove<RagdollStabilizer>();
+        Remove<RagdollSphereContainer>();
+        Remove<WobblejackBoardConnector>();  // its foot joints stay
+        Remove<BoardCollisionReporter>();
+        Remove<GroundContactSensor>();
+        Remove<CollisionHitCubeDeathDetector>();
+        Remove<CollisionHitCubeTimeDeathDetector>();
+        Remove<RagdollPart>();
+        Remove<Ragdoll>();
+    }
+};
+
+void BM_RiderStep(benchmark::State& state) {
+    RiderScene s(true);
+    for (auto _ : state) s.Step();
+    state.counters["alive"] = s.rider->GetComponent<Ragdoll>()->IsDead() ? 0 : 1;
+}
+BENCHMARK(BM_RiderStep)->Unit(benchmark::kMicrosecond);
+
+void BM_RiderGameShare(benchmark::State& state) {
+    RiderScene s(true);
+    double game = 0.0, physics = 0.0;
+    int64_t n = 0;
+    for (auto _ : state) {
+        s.Step(&game, &physics);
+        ++n;
+    }
+    state.counters["game_us"] = game / static_cast<double>(n);
+    state.counters["physics_us"] = physics / static_cast<double>(n);
+    state.counters["game_share"] = physics > 0.0 ? game / physics : 0.0;
+}
+BENCHMARK(BM_RiderGameShare)->Unit(benchmark::kMicrosecond);
+
+void BM_RiderBodiesOnly(benchmark::State& state) {
+    RiderScene s(false);
+    for (auto _ : state) s.Step();
+}
+BENCHMARK(BM_RiderBodiesOnly)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,5 @@
+#include "ragdoll/GroundPenetrationDetector.h"
+
+#include "engine/assets/FieldCodec.h"
+
+ENGINE_REGISTER_COMPONENT(GroundPenetrationDetector) { RegisterGroundSensorFields(t); }

@@ -1,0 +1,6 @@
+#include "ragdoll/RagdollNullObject.h"
+
+RagdollNullObject* RagdollNullObject::Instance() {
+    static RagdollNullObject instance;
+    return &instance;
+}

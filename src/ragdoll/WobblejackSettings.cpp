@@ -1,0 +1,74 @@
+#include "ragdoll/WobblejackSettings.h"
+
+#include "engine/assets/FieldCodec.h"
+#include "ragdoll/RagdollPoseData.h"
+
+ENGINE_REGISTER_RECORD(WobblejackSettings) {
+    using S = WobblejackSettings;
+    t.Field("poseData", &S::poseData);
+    t.Field("standPoseName", &S::standPoseName);
+    t.Field("crouchPoseName", &S::crouchPoseName);
+    t.Field("steerLeftPoseName", &S::steerLeftPoseName);
+    t.Field("steerRightPoseName", &S::steerRightPoseName);
+    t.Field("jumpPoseName", &S::jumpPoseName);
+    t.Field("idlePoseName", &S::idlePoseName);
+    t.Field("leanDragRange", &S::leanDragRange);
+    t.Field("maxLeanAngle", &S::maxLeanAngle);
+    t.Field("leanEulerAxis", &S::leanEulerAxis);
+    t.Field("enableKeyboardDebug", &S::enableKeyboardDebug);
+    t.Field("showForwardGizmo", &S::showForwardGizmo);
+    t.Field("showSlopeNormalGizmo", &S::showSlopeNormalGizmo);
+    t.Field("showBoardForwardGizmo", &S::showBoardForwardGizmo);
+    t.Field("gizmoArrowLength", &S::gizmoArrowLength);
+    t.Field("gizmoArrowHeadScale", &S::gizmoArrowHeadScale);
+    t.Field("keyboardAccelForce", &S::keyboardAccelForce);
+    t.Field("enableConstantForwardForce", &S::enableConstantForwardForce);
+    t.Field("constantForwardForce", &S::constantForwardForce);
+    t.Field("constantForwardMaxSpeed", &S::constantForwardMaxSpeed);
+    t.Field("enableSlopeAssist", &S::enableSlopeAssist);
+    t.Field("slopeAssistForce", &S::slopeAssistForce);
+    t.Field("invertForward", &S::invertForward);
+    t.Field("steeringMode", &S::steeringMode);
+    t.Field("enableBoardLeveling", &S::enableBoardLeveling);
+    t.Field("boardLevelingTorque", &S::boardLevelingTorque);
+    t.Field("boardLevelingDamping", &S::boardLevelingDamping);
+    t.Field("boardLevelingRayFwdOffset", &S::boardLevelingRayFwdOffset);
+    t.Field("boardLevelingRaySideOffset", &S::boardLevelingRaySideOffset);
+    t.Field("enableBoardAngleAssist", &S::enableBoardAngleAssist);
+    t.Field("fallenLateralForceMultiplier", &S::fallenLateralForceMultiplier);
+    t.Field("fallDetectAngle", &S::fallDetectAngle);
+    t.Field("recoverSwipeThreshold", &S::recoverSwipeThreshold);
+    t.Field("recoverAngularVelocity", &S::recoverAngularVelocity);
+    t.Field("groundPenetrationRecoverySpeed", &S::groundPenetrationRecoverySpeed);
+    t.Field("groundPenetrationPersistTime", &S::groundPenetrationPersistTime);
+    t.Field("boardCollisionDisableTime", &S::boardCollisionDisableTime);
+    t.Field("boardStuckCooldownTime", &S::boardStuckCooldownTime);
+    t.Field("enableRecoveryAssist", &S::enableRecoveryAssist);
+    t.Field("recoveryUpForce", &S::recoveryUpForce);
+    t.Field("recoveryBoneName", &S::recoveryBoneName);
+    t.Field("boardAngleAssistForce", &S::boardAngleAssistForce);
+    t.Field("boardAngleAssistMaxAngle", &S::boardAngleAssistMaxAngle);
+    t.Field("steeringTorque", &S::steeringTorque);
+    t.Field("lateralForce", &S::lateralForce);
+    t.Field("lateralForwardBrakeForce", &S::lateralForwardBrakeForce);
+    t.Field("gravityMultiplier", &S::gravityMultiplier);
+    t.Field("groundCheckDistance", &S::groundCheckDistance);
+    t.Field("deathBrakingForce", &S::deathBrakingForce);
+    t.Field("swipeJumpForce", &S::swipeJumpForce);
+    t.Field("swipeJumpDelayFrames", &S::swipeJumpDelayFrames);
+    t.Field("trailMinWidth", &S::trailMinWidth);
+    t.Field("trailMaxWidth", &S::trailMaxWidth);
+    t.Field("trailMinAlpha", &S::trailMinAlpha);
+    t.Field("trailMaxAlpha", &S::trailMaxAlpha);
+    t.Field("trailSpeedForMaxEffect", &S::trailSpeedForMaxEffect);
+    t.Field("enableCurveEffect", &S::enableCurveEffect);
+    t.Field("enableIdleSpeedLimit", &S::enableIdleSpeedLimit);
+    t.Field("idleSpeedLimit", &S::idleSpeedLimit);
+    t.Field("idleBrakeForce", &S::idleBrakeForce);
+    t.Field("crouchThreshold", &S::crouchThreshold);
+    t.Field("forwardForce", &S::forwardForce);
+    t.Field("maxBoardSpeed", &S::maxBoardSpeed);
+    t.Field("enableSpeedRamp", &S::enableSpeedRamp);
+    t.Field("speedRampDuration", &S::speedRampDuration);
+    t.Field("speedRampCurve", &S::speedRampCurve);
+}

@@ -18,3 +18,21 @@ const char* Describe(DeathCause cause) {
     // Unknown, and values that no build of the game defines (old or corrupt data).
     return "原因不明";
 }
+
+const char* DeathCauseName(DeathCause cause) {
+    switch (cause) {
+        case DeathCause::ImpulseDeathBone: return "ImpulseDeathBone";
+        case DeathCause::Contact: return "Contact";
+        case DeathCause::PartBreak: return "PartBreak";
+        case DeathCause::KillGround: return "KillGround";
+        case DeathCause::KillZone: return "KillZone";
+        case DeathCause::HitCube: return "HitCube";
+        case DeathCause::HitCubeContactTime: return "HitCubeContactTime";
+        case DeathCause::BothFeetDetach: return "BothFeetDetach";
+        case DeathCause::DetachedFromBoard: return "DetachedFromBoard";
+        case DeathCause::FallOutOfBounds: return "FallOutOfBounds";
+        case DeathCause::ForceKill: return "ForceKill";
+        case DeathCause::Unknown: break;
+    }
+    return "Unknown";
+}

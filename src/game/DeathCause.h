@@ -21,3 +21,7 @@ enum class DeathCause : int32_t {
 /// The fixed description text of a death cause (UTF-8); "原因不明" for Unknown and for
 /// any value outside the table.
 const char* Describe(DeathCause cause);
+
+/// The enumerator's name ("ImpulseDeathBone", "KillGround", ...), for reports; "Unknown"
+/// for Unknown and for any value outside the table.
+const char* DeathCauseName(DeathCause cause);

@@ -5,6 +5,7 @@
 #include "engine/assets/Template.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/platform/RunReport.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "ragdoll/IGroundStateProvider.h"
@@ -67,6 +68,12 @@ void Ragdoll::OnDeathInternal(RagdollPart* part, bool isKillGround, DeathCause c
     _lastDeathCause = cause;
     _isDead = true;
     _isDeadByKillGround = isKillGround;
+    const engine::Vector3 where = part ? part->transform()->Position() : transform()->Position();
+    engine::RunReport::Add("death", {{"cause", DeathCauseName(cause)},
+                                     {"causeValue", static_cast<int>(cause)},
+                                     {"bone", part ? part->Name() : std::string()},
+                                     {"description", Describe(cause)},
+                                     {"position", {where.x, where.y, where.z}}});
 
     const RagdollSettings* s = Settings();
     if (!s) return;  // the latch holds; every effect needs settings

@@ -35,3 +35,11 @@ TEST(DeathCause, ValuesAreFixed32BitNumbers) {
     EXPECT_EQ(static_cast<int>(DeathCause::KillZone), 5);
     EXPECT_EQ(static_cast<int>(DeathCause::ForceKill), 11);
 }
+
+TEST(DeathCause, NamesForReports) {
+    EXPECT_STREQ(DeathCauseName(DeathCause::ImpulseDeathBone), "ImpulseDeathBone");
+    EXPECT_STREQ(DeathCauseName(DeathCause::KillGround), "KillGround");
+    EXPECT_STREQ(DeathCauseName(DeathCause::ForceKill), "ForceKill");
+    EXPECT_STREQ(DeathCauseName(DeathCause::Unknown), "Unknown");
+    EXPECT_STREQ(DeathCauseName(static_cast<DeathCause>(42)), "Unknown");
+}

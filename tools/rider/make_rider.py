@@ -274,7 +274,7 @@ def trunk():
     spine_rise = [0.10, 0.13, 0.14]            # Hips->Spine_1->Spine_2->Spine_3 origins
     shoulders_above_spine3 = SHOULDER_TO_HIP - sum(spine_rise)
     head_len = HEAD_NECK * 0.92
-    head = bone("Head", BODY_LAYER, (0, shoulders_above_spine3 + 0.03, 0), STAND["Head"],
+    head = bone("Head", SPINE_LAYER, (0, shoulders_above_spine3 + 0.03, 0), STAND["Head"],
                 [body(MASS["head"] * M), capsule(0.10, head_len, (0, head_len / 2, 0.01)), part(),
                  joint("Hips/Spine_1/Spine_2/Spine_3", NECK_TWIST, 35, 15, 4000, 600)],
                 [capsule_visual("Neck", 0.05, 0.12, (0, 0.04, 0), "skin"),

@@ -1,0 +1,144 @@
+// The courses through the real renderer, in an offscreen window: each level's start
+// as the player first sees it (the road ahead, the rider, sky above), and a ride of
+// Level0 captured frame by frame. With WOBBLE_SCREENSHOT_DIR set the pictures are kept
+// there (docs/ holds the ones the README shows; tools/courses/make_gif.sh joins the
+// ride's frames into docs/ride.gif).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/ui/Overlay.h"
+#include "engine/platform/Screen.h"
+#include "rider/RideWorld.h"
+
+namespace {
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+class RideCapture : public testsupport::RideWorld {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        RideWorld::SetUp();
+        engine::Screen::Reset();
+        engine::WindowSettings ws;
+        ws.width = ScreenWidth;
+        ws.height = ScreenHeight;
+        ws.hidden = true;
+        ws.vsync = false;
+        if (!window.Open(ws)) GTEST_SKIP() << "no GL context can be created here: " << window.LastError();
+        std::string error;
+        renderer = engine::GLRenderer::Create(window, &error);
+        ASSERT_NE(renderer, nullptr) << error;
+    }
+    void TearDown() override {
+        overlay.reset();
+        renderer.reset();
+        window.Close();
+        engine::Screen::Reset();
+        RideWorld::TearDown();
+    }
+    /// Renders the scene as it is now.
+    void Draw() { renderer->Render(scene); }
+    Rgb PixelAt(const std::vector<uint8_t>& px, int w, int h, int x, int yFromBottom) const {
+        const size_t i = (static_cast<size_t>(h - 1 - yFromBottom) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+        return {px[i], px[i + 1], px[i + 2]};
+    }
+    /// Keeps a picture under WOBBLE_SCREENSHOT_DIR when it is set.
+    void Keep(const std::string& name) {
+        if (const char* dir = std::getenv("WOBBLE_SCREENSHOT_DIR")) {
+            EXPECT_TRUE(renderer->Screenshot(std::string(dir) + "/" + name));
+        }
+    }
+
+    engine::Window window;
+    std::unique_ptr<engine::GLRenderer> renderer;
+    std::unique_ptr<engine::Overlay> overlay;
+};
+
+}  // namespace
+
+TEST_F(RideCapture, EveryCourseShowsRoadAheadAndSkyAbove) {
+    for (const char* level : {"Level0", "Level1", "Level2", "Level3", "Level4"}) {
+        SCOPED_TRACE(level);
+        if (main) engine::GameObject::DestroyImmediate(main->gameObject()->transform()->Root()->gameObject());
+        BuildGame(level);
+        Ride(1.0f);  // the start camera settles
+        Draw();
+        int w = 0, h = 0;
+        const auto px = renderer->ReadPixels(w, h);
+        ASSERT_EQ(w, ScreenWidth);
+        // The light road just ahead of the board; at the top, the blue sky.
+        engine::Camera* camera = engine::Camera::Main();
+        ASSERT_NE(camera, nullptr);
+        const engine::Vector3 ahead = Board()->Position() + engine::Vector3(0, 0, 4.0f);
+        const engine::Vector3 sp = camera->WorldToScreenPoint(ahead);
+        ASSERT_GE(sp.z, 0.0f);
+        const Rgb road = PixelAt(px, w, h, std::clamp(static_cast<int>(sp.x), 0, w - 1),
+                                 std::clamp(static_cast<int>(sp.y), 0, h - 1));
+        EXPECT_GT(road.r + road.g + road.b, 3 * 150) << "road " << road.r << " " << road.g << " " << road.b;
+        const Rgb sky = PixelAt(px, w, h, w / 2, h - 4);
+        EXPECT_GT(sky.b, sky.r) << "sky " << sky.r << " " << sky.g << " " << sky.b;
+        Keep(std::string("course-") + level + ".png");
+    }
+}
+
+TEST_F(RideCapture, TheDebugPanelsDrawOverTheRide) {
+    overlay = std::make_unique<engine::Overlay>();
+    ASSERT_TRUE(overlay->Init());
+    ASSERT_TRUE(overlay->AttachRenderer(renderer.get()));
+    BuildGame("Level0");
+    auto debug = std::make_shared<DebugApp>();
+    debug->showSkaterInputDebugUI = true;
+    debug->showCameraDebugUI = true;
+    Rider()->debugApp = debug;
+    CameraFollower()->debugApp = debug;
+    Press(0.5f, 0.5f);
+    DragTo(0.5f, 0.4f, 0.2f);
+    Ride(0.5f);
+    // One frame drawn with the overlay: the panels are dark boxes at the top left.
+    InputFeed().BeginFrame();
+    engine::TimeControl::BeginFrame(FrameSeconds);
+    scene.Update();
+    scene.LateUpdate();
+    Draw();
+    overlay->BeginFrame(FrameSeconds);
+    scene.OnGUI();
+    overlay->EndFrame(&scene);
+    engine::TimeControl::EndFrame();
+    int w = 0, h = 0;
+    const auto px = renderer->ReadPixels(w, h);
+    const Rgb inPanel = PixelAt(px, w, h, 330, h - 300);  // inside "Input Debug", right of the text
+    const Rgb inCamera = PixelAt(px, w, h, 330, 100);      // inside "Camera Debug" at the bottom
+    EXPECT_LT(inPanel.r + inPanel.g + inPanel.b, 3 * 120) << inPanel.r << " " << inPanel.g << " " << inPanel.b;
+    EXPECT_LT(inCamera.r + inCamera.g + inCamera.b, 3 * 120);
+    Keep("debug-panels.png");
+}
+
+TEST_F(RideCapture, RideFrames) {
+    // Frames for the animated picture: only when asked for, they take a while.
+    const char* dir = std::getenv("WOBBLE_RIDE_FRAMES_DIR");
+    if (!dir) GTEST_SKIP() << "set WOBBLE_RIDE_FRAMES_DIR to capture the ride's frames";
+    BuildGame("Level0");
+    const char* script = std::getenv("WOBBLE_RIDE_SCRIPT");
+    (void)script;
+    int frame = 0;
+    for (int i = 0; i < 60 * 12; ++i) {
+        Tick();
+        if (i % 4 == 0) {
+            Draw();
+            char name[64];
+            std::snprintf(name, sizeof name, "/frame%04d.png", frame++);
+            ASSERT_TRUE(renderer->Screenshot(std::string(dir) + name));
+        }
+    }
+}

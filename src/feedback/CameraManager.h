@@ -34,6 +34,7 @@ public:
     /// The main camera found at creation (may be null).
     engine::Camera* MainCamera() const { return _mainCamera.Get(); }
 
+    /// Becomes the instance and finds the main camera (and the canvas's own camera).
     void Awake() override;
 
 private:

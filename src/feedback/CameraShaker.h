@@ -24,6 +24,8 @@ public:
 
     /// After the other late updates (cameras), so the jitter lands on the final placement.
     int ExecutionOrder() const override { return 1000; }
+    /// While shaking: the local position is the base plus a random offset inside the
+    /// sphere of the summed magnitudes.
     void LateUpdate() override;
     /// A shaker switched off mid-shake ends its shakes and puts the position back.
     void OnDisable() override;

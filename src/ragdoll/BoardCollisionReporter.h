@@ -14,5 +14,6 @@ public:
     /// Called on every contact begin of the board; may be empty (nothing is reported).
     std::function<void(const RagdollPart::CollisionInfo&)> OnCollision;
 
+    /// Contact begin of the board: hands OnCollision what it was like (when set).
     void OnCollisionEnter(const engine::Collision& collision) override;
 };

@@ -18,9 +18,12 @@ public:
 
     /// Finds the ragdoll above and its first active part.
     void Awake() override;
+    /// A foreign collider entered while the ragdoll lives and is armed: death by HitCube.
     void OnTriggerEnter(engine::Collider* other) override;
 
+    /// The ragdoll found at creation; may be null.
     ::Ragdoll* GetRagdoll() const { return ragdoll.Get(); }
+    /// The part passed with the death; may be null.
     RagdollPart* DefaultPart() const { return defaultPart.Get(); }
 
 private:

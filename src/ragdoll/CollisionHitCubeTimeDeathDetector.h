@@ -21,11 +21,15 @@ public:
     void Awake() override;
     /// Before the step's trigger reports: a step without contact resets the timer.
     void FixedUpdate() override;
+    /// A foreign collider reported inside during a step (entering or staying) adds one
+    /// physics step to the timer; at contactDeathTime, death by HitCubeContactTime.
     void OnTriggerEnter(engine::Collider* other) override;
+    /// As OnTriggerEnter.
     void OnTriggerStay(engine::Collider* other) override;
 
     /// Seconds of unbroken foreign contact so far.
     float ContactTimer() const { return contactTimer; }
+    /// A foreign collider was reported in the current step.
     bool IsTouching() const { return isTouching; }
 
 private:

@@ -20,7 +20,9 @@ public:
     /// Ground colliders inside the volume.
     int ContactCount() const { return _contactCount; }
 
+    /// A collider on a ground layer came in: one more contact.
     void OnTriggerEnter(engine::Collider* other) override;
+    /// A collider on a ground layer left: one fewer, never below zero.
     void OnTriggerExit(engine::Collider* other) override;
     /// A switched-off sensor forgets what it touched.
     void OnDisable() override;

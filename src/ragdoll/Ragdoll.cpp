@@ -81,10 +81,11 @@ void Ragdoll::OnDeathInternal(RagdollPart* part, bool isKillGround, DeathCause c
 
     // 3. Tear the body apart.
     if (s->ragdollExplosionEnabled) ExplodeParts(at);
-    // 4. Sparks where it died; the effect removes itself or stays, this code never does.
-    if (s->ragdollDeathSparkEffectTemplate) {
-        engine::Instantiate(*s->ragdollDeathSparkEffectTemplate, at, engine::Quaternion::Identity());
-    }
+    // 4. Sparks where it died. Placed beside the body (under the same parent, the level),
+    // so that the next run's fresh level takes them away with the old one.
+    if (s->ragdollDeathSparkEffectTemplate)
+        engine::Instantiate(*s->ragdollDeathSparkEffectTemplate, at, engine::Quaternion::Identity(),
+                            transform()->Parent());
     // 5. Shake the camera the player looks through.
     RagdollEffects::ShakeCurrentCamera(*s, at, s->cameraShakeDuration, s->cameraShakeMagnitude);
     // 6. Paint the dead body.

@@ -33,8 +33,9 @@ class PoseDriver : public engine::Behaviour {
 public:
     std::unique_ptr<testsupport::RiderPoser> poser;
     const RagdollPoseData::Pose* pose = nullptr;
+    float lean = 0.0f;  ///< degrees added to the hips about the settings' lean axis
     int ExecutionOrder() const override { return -100; }
-    void FixedUpdate() override { poser->Apply(pose); }
+    void FixedUpdate() override { poser->Apply(pose, lean); }
 };
 
 class CharacterWobblejackTests : public testsupport::RiderWorld {
@@ -160,6 +161,20 @@ TEST_F(CharacterWobblejackTests, CrouchLowersTheHipsAndTheRiderStillStands) {
 /// Spawn upside down with the head 3 m above the ground.
 constexpr float kHeadHeight = 3.0f;
 
+TEST_F(CharacterWobblejackTests, EveryPoseOfTheLibraryKeepsTheRiderOnItsBoard) {
+    Spawn(settings->standPoseName);
+    LargestSpin(2.0f);
+    for (const std::string* name : {&settings->steerLeftPoseName, &settings->steerRightPoseName,
+                                    &settings->jumpPoseName, &settings->idlePoseName, &settings->crouchPoseName,
+                                    &settings->standPoseName}) {
+        Pose(*name);
+        LargestSpin(2.0f);
+        EXPECT_FALSE(ragdoll->IsDead()) << *name;
+        EXPECT_LT(HipsTilt(), 45.0f) << *name;
+        EXPECT_LT(FootSlip(), 0.05f) << *name;
+    }
+}
+
 TEST_F(CharacterWobblejackTests, HeadFirstDropDiesByImpactOnceArmed) {
     Ground();
     auto tpl = engine::Resources::LoadTemplate("CharacterWobblejack");
@@ -284,12 +299,44 @@ TEST_F(CharacterWobblejackTests, DeathThrowsThePartsRecoloursAndShakesTheCamera)
     ASSERT_TRUE(death);
     for (auto* r : rider->GetComponentsInChildren<engine::MeshRenderer>())
         for (const auto& m : r->SharedMaterials()) EXPECT_EQ(m.get(), death.get()) << r->Name();
+    // Sparks where it died, beside the body.
+    bool sparks = false;
+    for (engine::Transform* t : scene->Roots()) sparks |= t->gameObject()->Name() == "RagdollDeathSpark";
+    EXPECT_TRUE(sparks);
     StepSeconds(0.5f);
     EXPECT_TRUE(rider->GetComponentsInChildren<engine::CharacterJoint>().empty());
     // The parts fly apart and the feet let go of the board.
     auto* connector = rider->GetComponentInChildren<WobblejackBoardConnector>();
     EXPECT_FALSE(connector->IsConnected());
     EXPECT_GT(Vector3::Distance(Bone("Head")->Position(), Bone("Spine_3")->Position()), restGap + 0.08f);
+}
+
+}  // namespace
+
+namespace {
+
+class RagdollTestSceneTests : public testsupport::RiderWorld {};
+
+TEST_F(RagdollTestSceneTests, SeveralRidersStandOnFlatGround) {
+    auto tpl = engine::Resources::LoadTemplate("RagdollTestScene");
+    ASSERT_TRUE(tpl);
+    engine::GameObject* root = engine::Instantiate(*tpl, nullptr, scene.get());
+    auto settings = engine::Resources::Load<WobblejackSettings>("WobblejackSettings");
+    std::vector<Ragdoll*> riders = root->GetComponentsInChildren<Ragdoll>();
+    ASSERT_GE(riders.size(), 3u);
+    for (Ragdoll* r : riders) {
+        auto* d = r->gameObject()->AddComponent<PoseDriver>();
+        d->poser = std::make_unique<testsupport::RiderPoser>(*r->gameObject());
+        d->pose = settings->poseData->FindPose(settings->standPoseName);
+    }
+    EXPECT_NE(CameraManager::Instance(), nullptr);
+    EXPECT_NE(CameraManager::Instance()->Current(), nullptr);
+    StepSeconds(5.0f);
+    for (Ragdoll* r : riders) {
+        EXPECT_FALSE(r->IsDead()) << r->Name();
+        engine::Transform* hips = r->transform()->FindDeep("Hips");
+        EXPECT_GT(hips->Position().y, 0.8f) << r->Name();
+    }
 }
 
 }  // namespace

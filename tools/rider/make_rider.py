@@ -388,6 +388,7 @@ def rider():
 def ragdoll_settings():
     return {"type": "RagdollSettings", "fields": {
         "ragdollDeathMaterial": "Materials/RiderDeath",
+        "ragdollDeathSparkEffectTemplate": "Effects/RagdollDeathSpark",
         # Gains tuned on the rider: the hips run at ten times these, the spine at five.
         "ragdollUprightTorque": 453.0,
         "ragdollAngularDamping": 2.9,
@@ -445,6 +446,17 @@ def wobblejack_settings():
     return {"type": "WobblejackSettings", "fields": {"poseData": "WobblejackPoseData"}}
 
 
+def death_spark():
+    """A burst of short, bright sparks where the body died."""
+    return {"name": "RagdollDeathSpark", "components": [{"type": "ParticleSystem", "fields": {
+        "duration": 0.6, "looping": False, "playOnAwake": True, "rateOverTime": 0,
+        "bursts": [{"time": 0.0, "count": 48}], "shape": 1, "shapeRadius": 0.1,
+        "startLifetimeMin": 0.25, "startLifetimeMax": 0.6, "startSpeedMin": 3.0, "startSpeedMax": 7.0,
+        "startSizeMin": 0.03, "startSizeMax": 0.06, "startColor": [1.0, 0.9, 0.35, 1], "startColor2": [1.0, 0.5, 0.15, 1],
+        "gravityModifier": 0.6, "drag": 1.5, "stretched": True, "lengthScale": 0.04, "additive": True,
+        "endSizeScale": 0.2, "endAlpha": 0.0}}]}
+
+
 def materials():
     return {
         "Materials/RiderDeath": {"type": "Material", "fields": {"name": "RiderDeath", "color": [0.42, 0.40, 0.46, 1]}},
@@ -458,7 +470,6 @@ def test_scene(count=3):
                        "position": [0, 0, (i - (count - 1) / 2) * 3.0]})
     return {
         "name": "RagdollTestScene",
-        "components": [{"type": "CameraManager"}],
         "children": [
             {"name": "Ground", "layer": "Default", "position": [0, -0.5, 0], "components": [
                 {"type": "BoxCollider", "fields": {"size": [60, 1, 60], "friction": 0.8}}],
@@ -466,6 +477,8 @@ def test_scene(count=3):
             {"name": "Main Camera", "tag": "MainCamera", "position": [5.5, 2.2, 0], "rotation": [12, -90, 0],
              "components": [{"type": "Camera", "fields": {"fieldOfView": 50}}, {"type": "CameraShaker"}]},
             {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light"}]},
+            # After the camera: the registry finds the main camera when it is created.
+            {"name": "Cameras", "components": [{"type": "CameraManager"}]},
         ] + riders,
     }
 
@@ -486,6 +499,7 @@ def main():
     write("WobblejackSettings", wobblejack_settings(), "The skater's tunables.")
     for name, data in materials().items():
         write(name, data, "Material of the rider's body.")
+    write("Effects/RagdollDeathSpark", death_spark(), "Sparks thrown where the rider dies.")
     write("RagdollTestScene", test_scene(), "Riders standing on flat ground, for tests and the sample controller.")
 
 

@@ -415,7 +415,7 @@ def rider_entries(course):
                                           "component": "RecoveryTriggerSphere"},
                 "sphereGravityChecker": {"ref": "CharacterWobblejack/Board/FloorSensor",
                                          "component": "SphereGravityChecker"},
-                "settings": "WobblejackSettings",
+                "settings": "RideSettings",
                 "appSettings": "AppSettings",
                 "debugApp": "DebugApp",
                 "_rightKneePenetrationDetector": {
@@ -603,7 +603,33 @@ def level4():
     write_level(c, goal_s=c.length - 16.0, extra=[trees(c, 20, seed=14)])
 
 
+# The skater's tunables as the courses are ridden: the rider's own settings asset
+# (assets/WobblejackSettings.json, which names the pose library) with these values
+# tuned by playing the courses.
+RIDE_TUNING = {
+    # A gentle constant push keeps the board rolling on flat ground and carries the rider
+    # under automatic play; crouching pushes on up to the top speed.
+    "enableConstantForwardForce": True,
+    "constantForwardForce": 3.0,
+    "constantForwardMaxSpeed": 8.0,
+}
+
+
+def write_ride_settings():
+    text = open(os.path.join(ASSETS, "WobblejackSettings.json"), encoding="utf-8").read()
+    base = json.loads("\n".join(l for l in text.splitlines() if not l.strip().startswith("//")))
+    fields = dict(base["fields"])
+    fields.update(RIDE_TUNING)
+    path = os.path.join(ASSETS, "RideSettings.json")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("// The skater's tunables as the courses are ridden: WobblejackSettings with the values\n")
+        f.write("// tuned by playing. Written by tools/courses/build_courses.py; edit the script.\n")
+        json.dump({"type": "WobblejackSettings", "fields": fields}, f, ensure_ascii=False, indent=1)
+        f.write("\n")
+
+
 def main():
+    write_ride_settings()
     level0()
     level1()
     level2()

@@ -14,6 +14,10 @@ this again.
 
     python3 tools/courses/find_scripts.py Level0 [--tries 200] [--seed 1]
         [--wobble build/release/wobble] [--out tests/data/Level0-clear.jsonl]
+
+With --crash-into OBJECT it looks instead for a run that dies by an impact or a contact
+within a metre of that object of the level (a pillar, a wall), for the tests of deaths
+on obstacles; with --leave-course, for one that dies on the kill ground.
 """
 import argparse
 import json
@@ -72,7 +76,83 @@ def to_script(keys):
     return "\n".join(lines) + "\n"
 
 
-def play(wobble, level, script_text, seconds):
+def course_line(level):
+    """The level's centre line in riding order as (points, cumulative distances)."""
+    text = open(os.path.join(ROOT, "assets", level + ".json"), encoding="utf-8").read()
+    doc = json.loads("\n".join(l for l in text.splitlines() if not l.strip().startswith("//")))
+    points = []
+
+    def walk(node):
+        for c in node.get("components", []):
+            if c.get("type") == "CourseTrack":
+                points.extend(c["fields"]["centerLine"])
+        for child in node.get("children", []):
+            walk(child)
+
+    walk(doc)
+    dist = [0.0]
+    for a, b in zip(points, points[1:]):
+        dist.append(dist[-1] + sum((x - y) ** 2 for x, y in zip(a, b)) ** 0.5)
+    return points, dist
+
+
+def progress_along(line, position):
+    """Distance along the course of the centre-line point nearest to position."""
+    points, dist = line
+    best, best_d = 0.0, float("inf")
+    for p, d in zip(points, dist):
+        q = sum((x - y) ** 2 for x, y in zip(p, position))
+        if q < best_d:
+            best, best_d = d, q
+    return best
+
+
+def object_position(level, name):
+    """World position of a named object of the level template (positions add up the tree)."""
+    text = open(os.path.join(ROOT, "assets", level + ".json"), encoding="utf-8").read()
+    doc = json.loads("\n".join(l for l in text.splitlines() if not l.strip().startswith("//")))
+    found = []
+
+    def walk(node, origin):
+        pos = [a + b for a, b in zip(origin, node.get("position", [0, 0, 0]))]
+        if node.get("name") == name:
+            found.append(pos)
+        for child in node.get("children", []):
+            walk(child, pos)  # the courses place pieces without rotated parents
+
+    walk(doc, [0.0, 0.0, 0.0])
+    if not found:
+        sys.exit("%s has no object named %s" % (level, name))
+    return found[0]
+
+
+def run_events(wobble, level, script_text, seconds):
+    with tempfile.TemporaryDirectory() as tmp:
+        script = os.path.join(tmp, "s.jsonl")
+        report = os.path.join(tmp, "r.json")
+        with open(script, "w") as f:
+            f.write(script_text)
+        subprocess.run([wobble, "--headless", "--quiet", "--level", level, "--seconds", str(seconds),
+                        "--input", script, "--report", report, "--data-dir", os.path.join(tmp, "data")],
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return json.load(open(report))["events"]
+
+
+def play_death(wobble, level, script_text, seconds, causes, target):
+    """Scores a run by how close to target it died of one of causes: (done, score)."""
+    for e in run_events(wobble, level, script_text, seconds):
+        if e["event"] == "death":
+            p = e.get("position", [0, 0, 0])
+            d = sum((a - b) ** 2 for a, b in zip(p, target)) ** 0.5 if target else 0.0
+            if e["cause"] in causes:
+                return d < 1.0, -d
+            return False, -d - 50.0
+        if e["event"] == "levelEnd":
+            break
+    return False, -1e6
+
+
+def play(wobble, level, script_text, seconds, line=None):
     """Runs one candidate; returns (cleared, seconds to clear or death, progress in m)."""
     with tempfile.TemporaryDirectory() as tmp:
         script = os.path.join(tmp, "s.jsonl")
@@ -87,20 +167,28 @@ def play(wobble, level, script_text, seconds):
         if e["event"] == "levelEnd" and e.get("cleared"):
             return True, e["seconds"], 1e9
         if e["event"] == "death":
-            return False, e["t"], e.get("position", [0, 0, 0])[2]
+            where = e.get("position", [0, 0, 0])
+            return False, e["t"], progress_along(line, where) if line else where[2]
     return False, seconds, 0.0
 
 
-def mutate(rnd, keys):
+def mutate(rnd, keys, until):
+    """A random change, mostly to keyframes before the time the last run ended (until)."""
     keys = [list(k) for k in keys]
-    k = rnd.randrange(len(keys))
+    early = [i for i, k in enumerate(keys) if k[0] <= until + 0.5] or list(range(len(keys)))
+    # Changes near where the run failed matter most.
+    k = early[-1] if rnd.random() < 0.5 else rnd.choice(early)
     what = rnd.random()
-    if what < 0.4 and k > 0:
+    if what < 0.15 and keys[k][3]:
+        # A new keyframe between this one and the next.
+        t = keys[k][0] + rnd.uniform(0.1, 1.0)
+        keys.append([t, keys[k][1] + rnd.gauss(0, 0.06), keys[k][2] + rnd.gauss(0, 0.04), True])
+    elif what < 0.45 and k > 0:
         keys[k][0] = max(keys[k - 1][0] + 0.05, keys[k][0] + rnd.gauss(0, 0.3))
-    elif what < 0.7:
+    elif what < 0.75:
         keys[k][1] += rnd.gauss(0, 0.05)
     else:
-        keys[k][2] += rnd.gauss(0, 0.05)
+        keys[k][2] += rnd.gauss(0, 0.04)
     return [tuple(x) for x in sorted(keys, key=lambda q: q[0])]
 
 
@@ -112,18 +200,23 @@ def main():
     ap.add_argument("--seconds", type=float, default=40.0)
     ap.add_argument("--wobble", default=os.path.join(ROOT, "build", "release", "wobble"))
     ap.add_argument("--out", default=None)
+    ap.add_argument("--crash-into", default=None, help="an object of the level to die on")
+    ap.add_argument("--leave-course", action="store_true", help="die on the kill ground")
     args = ap.parse_args()
+    if args.crash_into or args.leave_course:
+        return search_death(args)
     out = args.out or os.path.join(ROOT, "tests", "data", args.level + "-clear.jsonl")
     rnd = random.Random(args.seed)
     best = PLANS[args.level]
-    cleared, t, progress = play(args.wobble, args.level, to_script(best), args.seconds)
+    line = course_line(args.level)
+    cleared, t, progress = play(args.wobble, args.level, to_script(best), args.seconds, line)
     print("plan: cleared=%s t=%.2f progress=%.1f" % (cleared, t, progress))
     tries = 0
     while not cleared and tries < args.tries:
         tries += 1
-        cand = mutate(rnd, best)
-        c, ct, cp = play(args.wobble, args.level, to_script(cand), args.seconds)
-        if c or cp > progress:
+        cand = mutate(rnd, best, t)
+        c, ct, cp = play(args.wobble, args.level, to_script(cand), args.seconds, line)
+        if c or cp > progress or (cp == progress and ct > t):
             best, cleared, t, progress = cand, c, ct, cp
             print("try %d: cleared=%s t=%.2f progress=%.1f" % (tries, cleared, t, progress))
     if not cleared:
@@ -132,6 +225,34 @@ def main():
     with open(out, "w") as f:
         f.write(to_script(best))
     print("%s: cleared in %.2f s; written to %s" % (args.level, t, out))
+    return 0
+
+
+def search_death(args):
+    rnd = random.Random(args.seed)
+    if args.crash_into:
+        causes, target = ("ImpulseDeathBone", "Contact"), object_position(args.level, args.crash_into)
+        suffix = "crash"
+    else:
+        causes, target = ("KillGround",), None
+        suffix = "offcourse"
+    out = args.out or os.path.join(ROOT, "tests", "data", "%s-%s.jsonl" % (args.level, suffix))
+    best = PLANS[args.level][:3]
+    done, score = play_death(args.wobble, args.level, to_script(best), args.seconds, causes, target)
+    tries = 0
+    while not done and tries < args.tries:
+        tries += 1
+        cand = mutate(rnd, best, args.seconds)
+        d, sc = play_death(args.wobble, args.level, to_script(cand), args.seconds, causes, target)
+        if d or sc > score:
+            best, done, score = cand, d, sc
+            print("try %d: done=%s score=%.2f" % (tries, done, score))
+    if not done:
+        print("%s: no such run in %d tries" % (args.level, tries))
+        return 1
+    with open(out, "w") as f:
+        f.write(to_script(best))
+    print("%s: written to %s" % (args.level, out))
     return 0
 
 

@@ -1,0 +1,59 @@
+// Rides of the shipped content in process: the game scene with a level, the real rider
+// and its settings, the finger driven by the test.
+#include <gtest/gtest.h>
+
+#include "game/GameInput.h"
+#include "rider/RideWorld.h"
+#include "services/SystemService.h"
+
+namespace {
+
+class SkaterRide : public testsupport::RideWorld {};
+
+}  // namespace
+
+TEST_F(SkaterRide, AutomaticPlayRidesForwardWithoutInput) {
+    BuildGame("Level0");
+    auto* hub = scene.FindObjectOfType<Ovelto::HyperCasual::SystemService>();
+    ASSERT_NE(hub, nullptr);
+    hub->SetIsAutoPlay(true);
+    GameInput::SetAutoPlay(true);
+    ASSERT_NE(Rider(), nullptr);
+    const float startZ = Board()->Position().z;
+    Ride(4.0f);
+    EXPECT_TRUE(Rider()->IsPointerDown());
+    EXPECT_EQ(Rider()->DragDelta(), engine::Vector2::Zero());
+    // The constant push alone carries the rider down the course.
+    EXPECT_GT(Board()->Position().z - startZ, 15.0f);
+    EXPECT_GT(Rider()->SmoothedSpeed(), 3.0f);
+}
+
+TEST_F(SkaterRide, LeavingTheCourseDiesOnTheKillGroundAndTheCameraStopsToWatch) {
+    BuildGame("Level0");
+    const engine::Ref<Level> firstRun = CurrentLevel();
+    Press(0.5f, 0.5f);
+    DragTo(0.9f, 0.45f, 0.3f);  // hard right: the board slides off the side
+    bool dead = false;
+    for (int i = 0; i < 60 * 8 && !dead; ++i) {
+        Tick();
+        dead = Body()->IsDead();
+    }
+    ASSERT_TRUE(dead);
+    EXPECT_EQ(Body()->LastDeathCause(), DeathCause::KillGround);
+    EXPECT_TRUE(Body()->IsDeadByKillGround());
+    Tick();
+    SkaterCameraFollower* camera = CameraFollower();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->CurrentState(), SkaterCameraFollower::CameraState::Death);
+    // The camera holds its place and keeps looking at the body as it goes on falling.
+    const engine::Vector3 where = camera->transform()->Position();
+    Ride(1.0f);
+    EXPECT_EQ(camera->transform()->Position(), where);
+    const engine::Vector3 toBody = (camera->target->Position() - where).Normalized();
+    EXPECT_GT(engine::Vector3::Dot(camera->transform()->Forward(), toBody), 0.95f);
+    // The run ends after the retry delay and the same level comes back.
+    Ride(2.5f);
+    EXPECT_FALSE(firstRun);
+    ASSERT_NE(CurrentLevel(), nullptr);
+    EXPECT_EQ(CurrentLevel()->Name(), "Level0");
+}

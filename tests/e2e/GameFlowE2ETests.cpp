@@ -84,3 +84,40 @@ TEST(GameFlowE2E, OnScreenButtonsMoveTheLevelAndTheIndexIsSaved) {
     const auto user = nlohmann::json::parse(StoredRecord(dir.path)["userData"].get<std::string>());
     EXPECT_EQ(user["levelIndex"], 2);
 }
+
+// The real cycle on the shipped courses, with no input: the rider rolls down Level0 into
+// its goal (cleared, index saved as 1); the next run starts at Level1, where the rider
+// left alone runs off the course onto the kill ground: the death reloads the same level
+// and the saved index stays 1.
+TEST(GameFlowE2E, ClearAdvancesTheSavedIndexAndADeathKeepsIt) {
+    TempDir dir;
+    const std::string common = "--headless --quiet --data-dir '" + dir.path.string() + "'";
+    const auto first = dir.path / "first.json";
+    WobbleRun r = RunWobble(common + " --seconds 16 --report '" + first.string() + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const auto a = ReadJsonFile(first);
+    const auto ends = Events(a, "levelEnd");
+    ASSERT_FALSE(ends.empty()) << a.dump(1);
+    EXPECT_EQ(ends[0]["name"], "Level0");
+    EXPECT_EQ(ends[0]["cleared"], true);
+    const auto saved = Events(a, "levelIndexSaved");
+    ASSERT_EQ(saved.size(), 1u) << a.dump(1);
+    EXPECT_EQ(saved[0]["levelIndex"], 1);
+    EXPECT_EQ(StoredRecord(dir.path)["userData"], "{\"levelIndex\":1}");
+
+    const auto second = dir.path / "second.json";
+    r = RunWobble(common + " --seconds 14 --report '" + second.string() + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const auto b = ReadJsonFile(second);
+    const auto starts = Events(b, "levelStart");
+    ASSERT_GE(starts.size(), 2u) << b.dump(1);
+    EXPECT_EQ(starts[0]["name"], "Level1");
+    EXPECT_EQ(starts[1]["name"], "Level1");  // retried, not advanced
+    const auto deaths = Events(b, "death");
+    ASSERT_FALSE(deaths.empty()) << b.dump(1);
+    EXPECT_EQ(deaths[0]["cause"], "KillGround");
+    EXPECT_EQ(Events(b, "levelEnd")[0]["cleared"], false);
+    EXPECT_TRUE(Events(b, "levelIndexSaved").empty());
+    EXPECT_EQ(StoredRecord(dir.path)["userData"], "{\"levelIndex\":1}");
+    EXPECT_EQ(b["counters"]["nonFiniteBodyStates"], 0);
+}

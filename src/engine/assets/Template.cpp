@@ -32,7 +32,7 @@ GameObject* Template::Build(Transform* parent, Scene* scene, const Vector3* posi
     GameObject* root = nullptr;
     // Where we are, for the message if something throws.
     const Node* node = nullptr;
-    const ComponentSpec* spec = nullptr;
+    const ComponentSpec* compSpec = nullptr;
     const Setter* setter = nullptr;
 
     Scene::ConstructionScope construction(*s);
@@ -56,22 +56,22 @@ GameObject* Template::Build(Transform* parent, Scene* scene, const Vector3* posi
             if (i == 0 && position) t->SetPositionAndRotation(*position, *rotation);
             offsets[i] = next;
             for (const ComponentSpec& c : node->components) {
-                spec = &c;
+                compSpec = &c;
                 std::unique_ptr<Component> made(c.type->createComponent());
                 // Set while unattached: switching an attached behaviour would wake it now.
                 if (c.enabled && c.type->isBehaviour) static_cast<Behaviour*>(made.get())->SetEnabled(*c.enabled);
                 components[static_cast<size_t>(next++)] = go->AddComponent(std::move(made));
             }
-            spec = nullptr;
+            compSpec = nullptr;
         }
         // Pass 2: field values; every reference target exists now.
         RefResolver resolver(objects.data(), components.data(), offsets.data());
         for (size_t i = 0; i < n; ++i) {
             node = &_nodes[i];
             for (size_t k = 0; k < node->components.size(); ++k) {
-                spec = &node->components[k];
-                void* instance = spec->type->instanceOf(components[static_cast<size_t>(offsets[i]) + k]);
-                for (const Setter& st : spec->setters) {
+                compSpec = &node->components[k];
+                void* instance = compSpec->type->instanceOf(components[static_cast<size_t>(offsets[i]) + k]);
+                for (const Setter& st : compSpec->setters) {
                     setter = &st;
                     resolver.SetScope(_scopes[static_cast<size_t>(st.scope)].nodes.data());
                     st.apply(instance, resolver);
@@ -83,7 +83,7 @@ GameObject* Template::Build(Transform* parent, Scene* scene, const Vector3* posi
         if (root) GameObject::DestroyImmediate(root);
         const std::string file = setter ? _scopes[static_cast<size_t>(setter->scope)].file
                                         : (node ? _scopes[static_cast<size_t>(node->scope)].file : _file);
-        throw AssetError(file, node ? node->path : "", spec ? spec->type->name : "", setter ? setter->key : "",
+        throw AssetError(file, node ? node->path : "", compSpec ? compSpec->type->name : "", setter ? setter->key : "",
                          std::string("instantiating '") + _name + "' failed: " + e.what());
     }
     return root;

@@ -391,14 +391,14 @@ void TemplateBuild::ApplyOverride(Node& target, const nlohmann::json& o) {
     if (auto it = o.find("components"); it != o.end()) {
         auto f = _ctx.Field("components");
         if (!it->is_object()) _ctx.WrongType("an object of \"Type\" or \"Type[i]\": {\"fields\": {...}}", *it);
-        for (const auto& [spec, change] : it->items()) {
-            std::string typeName = spec;
+        for (const auto& [compSpec, change] : it->items()) {
+            std::string typeName = compSpec;
             int index = 0;
-            if (const size_t br = spec.find('['); br != std::string::npos && spec.back() == ']') {
-                typeName = spec.substr(0, br);
-                const std::string number = spec.substr(br + 1, spec.size() - br - 2);
+            if (const size_t br = compSpec.find('['); br != std::string::npos && compSpec.back() == ']') {
+                typeName = compSpec.substr(0, br);
+                const std::string number = compSpec.substr(br + 1, compSpec.size() - br - 2);
                 if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
-                    _ctx.Fail("component key \"" + spec + "\" must be \"Type\" or \"Type[index]\"");
+                    _ctx.Fail("component key \"" + compSpec + "\" must be \"Type\" or \"Type[index]\"");
                 index = std::stoi(number);
             }
             size_t slot = target.components.size();
@@ -409,7 +409,7 @@ void TemplateBuild::ApplyOverride(Node& target, const nlohmann::json& o) {
                     break;
                 }
             if (slot == target.components.size())
-                _ctx.Fail("override of component \"" + spec + "\": '" + PathOf(&target) + "' has " +
+                _ctx.Fail("override of component \"" + compSpec + "\": '" + PathOf(&target) + "' has " +
                           (seen ? "only " + std::to_string(seen) : std::string("no")) + " component '" + typeName + "'");
             _ctx.SetComponent(typeName);
             if (!change.is_object()) _ctx.WrongType("an object with \"fields\" and/or \"enabled\"", change);
@@ -533,11 +533,11 @@ void TemplateBuild::Flatten(Template& out) {
         t.scope = n->scope;
         t.path = n->parent ? out._nodes[static_cast<size_t>(t.parent)].path + "/" + n->name : n->name;
         for (auto& c : n->components) {
-            Template::ComponentSpec spec;
-            spec.type = c.type;
-            spec.enabled = c.enabled;
-            for (auto& s : c.setters) spec.setters.push_back(Template::Setter{s.scope, std::move(s.key), std::move(s.apply)});
-            t.components.push_back(std::move(spec));
+            Template::ComponentSpec compSpec;
+            compSpec.type = c.type;
+            compSpec.enabled = c.enabled;
+            for (auto& s : c.setters) compSpec.setters.push_back(Template::Setter{s.scope, std::move(s.key), std::move(s.apply)});
+            t.components.push_back(std::move(compSpec));
             ++components;
         }
         out._nodes.push_back(std::move(t));

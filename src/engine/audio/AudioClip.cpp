@@ -31,21 +31,21 @@ void AudioClip::UnloadAudioData() {
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path, std::string name, std::string* error) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) {
+    if (!SDL_LoadWAV(path.c_str(), &format, &buf, &len)) {
         if (error) *error = "cannot load WAV '" + path + "': " + SDL_GetError();
         return nullptr;
     }
-    if (spec.channels < 1 || spec.channels > 2) {
+    if (format.channels < 1 || format.channels > 2) {
         SDL_FreeWAV(buf);
-        if (error) *error = "WAV '" + path + "' has " + std::to_string(spec.channels) + " channels (1 or 2 are played)";
+        if (error) *error = "WAV '" + path + "' has " + std::to_string(format.channels) + " channels (1 or 2 are played)";
         return nullptr;
     }
     // Convert whatever the file holds to 16-bit samples at its own rate.
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, spec.channels, spec.freq) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_S16SYS, format.channels, format.freq) < 0) {
         SDL_FreeWAV(buf);
         if (error) *error = "WAV '" + path + "' has a sample format that cannot be converted: " + SDL_GetError();
         return nullptr;
@@ -63,7 +63,7 @@ std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path, std::stri
     std::vector<int16_t> samples(bytes / sizeof(int16_t));
     std::memcpy(samples.data(), work.data(), samples.size() * sizeof(int16_t));
     if (name.empty()) name = path;
-    return std::make_shared<AudioClip>(std::move(name), spec.freq, spec.channels, std::move(samples));
+    return std::make_shared<AudioClip>(std::move(name), format.freq, format.channels, std::move(samples));
 }
 
 bool AudioClip::WriteWav(const std::string& path) const {

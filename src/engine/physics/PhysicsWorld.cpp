@@ -242,12 +242,18 @@ PhysicsWorld::Impl::~Impl() {
     // Components normally leave before the scene drops its systems; take out whatever is left.
     for (auto& j : joints) RemoveJointFromBullet(*j);
     for (auto& b : bodies) {
-        if (b->inBullet) world.removeRigidBody(b->body.get());
+        if (b->inBullet) {
+            world.ReleasePredictiveContactsOf(b->body.get());
+            world.removeRigidBody(b->body.get());
+        }
         b->inBullet = false;
         if (b->rb) b->rb->_record = nullptr;
     }
     for (auto& c : colliders) {
-        if (c->inBullet) world.removeCollisionObject(c->object.get());
+        if (c->inBullet) {
+            world.ReleasePredictiveContactsOf(c->object.get());
+            world.removeCollisionObject(c->object.get());
+        }
         c->inBullet = false;
         if (c->collider) c->collider->_record = nullptr;
     }
@@ -595,6 +601,7 @@ void PhysicsWorld::Impl::WakeTouching(const btCollisionObject* o) {
 void PhysicsWorld::Impl::RemoveOwnObject(ColliderRecord& c) {
     if (c.inBullet) {
         WakeTouching(c.object.get());
+        world.ReleasePredictiveContactsOf(c.object.get());
         world.removeCollisionObject(c.object.get());
     }
     c.inBullet = false;
@@ -643,6 +650,7 @@ void PhysicsWorld::Impl::RemoveBodyFromBullet(BodyRecord& b) {
     }
     if (b.inBullet) {
         WakeTouching(b.body.get());
+        world.ReleasePredictiveContactsOf(b.body.get());
         world.removeRigidBody(b.body.get());
     }
     b.inBullet = false;

@@ -168,6 +168,24 @@ struct Report {
 
 namespace engine {
 
+/// Bullet's world with one addition: the speculative (predictive) contact manifolds that
+/// continuous detection makes for fast bodies live until the next step, so an object taken
+/// out of the world between steps must have its own dropped, or they point at freed memory.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    /// Releases the predictive manifolds that involve o (call before o leaves the world).
+    void ReleasePredictiveContactsOf(const btCollisionObject* o) {
+        for (int i = m_predictiveManifolds.size() - 1; i >= 0; --i) {
+            btPersistentManifold* m = m_predictiveManifolds[i];
+            if (m->getBody0() != o && m->getBody1() != o) continue;
+            m_dispatcher1->releaseManifold(m);
+            m_predictiveManifolds.swap(i, m_predictiveManifolds.size() - 1);
+            m_predictiveManifolds.pop_back();
+        }
+    }
+};
+
 struct PhysicsWorld::Impl {
     explicit Impl(PhysicsWorld& owner);
     ~Impl();
@@ -177,7 +195,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world;
+    DynamicsWorld world;
     std::unique_ptr<btOverlapFilterCallback> filter;
 
     std::vector<std::unique_ptr<physics_detail::BodyRecord>> bodies;

@@ -1,5 +1,7 @@
 #include "rider/SkaterCameraSettings.h"
 
+#include "engine/assets/FieldCodec.h"
+
 SkaterCameraSettings SkaterCameraSettings::WithEditorLimits() const {
     SkaterCameraSettings s = *this;
     auto atLeast = [](float& v, float lo) {

@@ -16,6 +16,7 @@
 #include "engine/render/GLRenderer.h"
 #include "engine/ui/Overlay.h"
 #include "engine/platform/Screen.h"
+#include "engine/core/Random.h"
 #include "rider/RideWorld.h"
 
 namespace {
@@ -125,20 +126,20 @@ TEST_F(RideCapture, TheDebugPanelsDrawOverTheRide) {
 }
 
 TEST_F(RideCapture, RideFrames) {
-    // Frames for the animated picture: only when asked for, they take a while.
+    // Frames for the animated picture of docs/: only when asked for, they take a while.
     const char* dir = std::getenv("WOBBLE_RIDE_FRAMES_DIR");
     if (!dir) GTEST_SKIP() << "set WOBBLE_RIDE_FRAMES_DIR to capture the ride's frames";
-    BuildGame("Level0");
-    const char* script = std::getenv("WOBBLE_RIDE_SCRIPT");
-    (void)script;
-    int frame = 0;
-    for (int i = 0; i < 60 * 12; ++i) {
-        Tick();
-        if (i % 4 == 0) {
+    engine::Random::InitState(1);  // as the script was recorded (wobble --seed 1)
+    BuildGame("Level0", false);
+    int frame = 0, shot = 0;
+    PlayScript("Level0-clear.jsonl", 11.0f, [&] {
+        if (frame++ % 6 == 0) {
             Draw();
             char name[64];
-            std::snprintf(name, sizeof name, "/frame%04d.png", frame++);
-            ASSERT_TRUE(renderer->Screenshot(std::string(dir) + name));
+            std::snprintf(name, sizeof name, "/frame%04d.png", shot++);
+            EXPECT_TRUE(renderer->Screenshot(std::string(dir) + name));
         }
-    }
+        return false;
+    });
+    EXPECT_GT(shot, 100);
 }

@@ -2,9 +2,12 @@
 // A headless world for rides: the packaged game scene with one level of the shipped
 // content, the project's layers and physics settings, and a finger to drag with. The
 // frame loop steps at a fixed 60 Hz, so a ride is the same every time.
+#include <functional>
 #include <string>
 
 #include "engine/assets/LayerNames.h"
+#include "engine/input/InputScript.h"
+#include "engine/platform/FrameLoop.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
 #include "engine/physics/Physics.h"
@@ -40,15 +43,16 @@ protected:
         GameFlowWorld::TearDown();
     }
 
-    /// Builds the game scene playing only levelName; the level loads on the first frame.
-    void BuildGame(const std::string& levelName) {
+    /// Builds the game scene playing only levelName (all of the cycle when empty); the level
+    /// loads on the first frame, which runs at once unless runFirstFrame is false.
+    void BuildGame(const std::string& levelName, bool runFirstFrame = true) {
         auto game = engine::Resources::LoadTemplate("GameScene");
         ASSERT_TRUE(game) << "no GameScene template";
         engine::GameObject* root = game->Instantiate(nullptr, &scene);
         main = root->GetComponentInChildren<Main>(true);
         ASSERT_NE(main, nullptr);
-        main->levelNames = {levelName};
-        Tick();
+        if (!levelName.empty()) main->levelNames = {levelName};
+        if (runFirstFrame) Tick();
     }
 
     /// One frame of 1/60 s; the input's per-frame flags are cleared first, as the app does.
@@ -81,6 +85,23 @@ protected:
     void Release() {
         InputFeed().FeedTouchUp(0, _finger);
         Tick();
+    }
+
+    /// Plays an input script (tests/data) for seconds of frames as the app does headless:
+    /// each frame the clocks advance, then the script's events due by then are applied,
+    /// then the frame runs. A run of the binary with the same script is the same ride.
+    void PlayScript(const std::string& file, float seconds, const std::function<bool()>& stop = {}) {
+        engine::InputScript script = engine::InputScript::Load(std::string(WOBBLE_TEST_DATA) + "/" + file);
+        engine::FrameLoop loop;
+        loop.Stages().input = [&] {
+            InputFeed().BeginFrame();
+            script.ApplyUntil(engine::Time::UnscaledTime(), InputFeed());
+        };
+        const int frames = static_cast<int>(seconds / FrameSeconds + 0.5f);
+        for (int i = 0; i < frames; ++i) {
+            loop.Step(FrameSeconds);
+            if (stop && stop()) return;
+        }
     }
 
     Level* CurrentLevel() const { return scene.FindObjectOfType<Level>(); }

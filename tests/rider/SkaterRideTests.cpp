@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "game/GameInput.h"
+#include "game/LevelComplete.h"
+#include "engine/core/Random.h"
 #include "rider/RideWorld.h"
 #include "services/SystemService.h"
 
@@ -56,4 +58,32 @@ TEST_F(SkaterRide, LeavingTheCourseDiesOnTheKillGroundAndTheCameraStopsToWatch) 
     EXPECT_FALSE(firstRun);
     ASSERT_NE(CurrentLevel(), nullptr);
     EXPECT_EQ(CurrentLevel()->Name(), "Level0");
+}
+
+TEST_F(SkaterRide, TheShippedScriptClearsLevelZeroWithTheBanner) {
+    engine::Random::InitState(1);  // as the script was recorded (wobble --seed 1)
+    BuildGame("", false);  // the whole cycle, from a fresh start: Level0 first
+    bool cleared = false;
+    PlayScript("Level0-clear.jsonl", 20.0f, [&] {
+        Level* level = CurrentLevel();
+        cleared = level && level->Cleared;
+        return cleared;
+    });
+    ASSERT_TRUE(cleared);
+    EXPECT_EQ(CurrentLevel()->Name(), "Level0");
+    EXPECT_FALSE(Body()->IsDead());
+    // The goal stopped the controller and disarmed death; the banner pops up.
+    EXPECT_FALSE(Rider()->Enabled());
+    EXPECT_FALSE(Body()->IsDeathDetectionActive());
+    auto* banner = scene.FindObjectOfType<Ovelto::HyperCasual::LevelComplete>(true);
+    ASSERT_NE(banner, nullptr);
+    Ride(0.5f);
+    ASSERT_TRUE(banner->main);
+    EXPECT_TRUE(banner->main->Enabled());
+    // The bodies come to rest over the goal deceleration time (the body, still held by
+    // its stabiliser, then only sways).
+    const float riding = Board()->Velocity().Magnitude();
+    Ride(1.5f);
+    EXPECT_GT(riding, 3.0f);
+    EXPECT_LT(Board()->Velocity().Magnitude(), 1.0f);
 }

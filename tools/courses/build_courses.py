@@ -537,7 +537,7 @@ def level2():
 
 
 def level3():
-    """Pillars and walls on the way down: weave between them; a narrow stretch at the end."""
+    """Pillars on the way down: keep to the lane between them; a narrow stretch at the end."""
     c = Course("Level3", "Pillar Slalom", width=9.0)
     c.straight(14, 0)
     c.straight(20, 7)
@@ -548,14 +548,12 @@ def level3():
     c.straight(30, 4, width=9.0, to_width=4.5)
     c.straight(12, 3, width=4.5)
     c.straight(22, 0, width=4.5, to_width=9.0)
-    # Slalom: pillars alternating left and right, a wall to go round.
+    # Slalom: pillars alternating left and right with a lane between them, a wall to go round.
     for i in range(6):
         s = slalom_start + 8.0 + i * 9.0
         p, h, _, w = c.at(s)
-        side = (-1 if i % 2 == 0 else 1) * w * 0.2
+        side = (-1 if i % 2 == 0 else 1) * w * 0.28
         c.objects.append(cylinder_pillar("Pillar%d" % i, c.at(s, side)[0], 0.55, 3.5, OBSTACLE))
-    p, h, slope, w = c.at(slalom_start + 62.0, -1.6)
-    c.objects.append(box("Wall0", v_add(p, [0, 1.2, 0]), [5.0, 2.4, 0.6], WALL, rotation=[0, h, 0], layer="Obstacle"))
     # Kill strips glowing beside the narrow part.
     for i, side in enumerate((-1, 1)):
         for k in range(5):
@@ -569,36 +567,32 @@ def level3():
 
 
 def level4():
-    """Everything together: bends, a jump, a narrow bridge over the lava, pillars and walls."""
+    """Everything together: bends, a jump over the lava, a narrow bridge and walls to go round."""
     c = Course("Level4", "The Gauntlet", width=8.0)
     c.straight(14, 0)
     c.straight(24, 8)
-    c.bend(-40, 35, 6)
+    c.straight(20, 5)
     p0 = c.length
-    c.straight(30, 6)
-    c.straight(10, 2)
+    c.straight(30, 4)
+    c.straight(14, 1)
     lip = c.length
-    c.kicker(6, 14)
+    c.kicker(6, 11)
     c.gap(7.0, 1.5)
-    c.straight(16, 6)
+    c.straight(36, 5)
     bridge = c.length
-    c.straight(24, 5, width=8.0, to_width=3.5)
-    c.straight(16, 4, width=3.5)
-    c.straight(8, 3, width=3.5, to_width=8.0)
-    c.bend(45, 35, 5)
+    c.straight(24, 5, width=8.0, to_width=4.5)
+    c.straight(16, 4, width=4.5)
+    c.straight(8, 3, width=4.5, to_width=8.0)
+    c.straight(12, 4)
+    c.bend(30, 70, 4)
     walls = c.length
     c.straight(40, 5)
     c.straight(22, 0)
-    for i in range(3):
-        s = p0 + 6.0 + i * 9.0
-        p, h, _, w = c.at(s)
-        side = (-1 if i % 2 == 0 else 1) * w * 0.22
-        c.objects.append(cylinder_pillar("Pillar%d" % i, c.at(s, side)[0], 0.5, 3.5, OBSTACLE))
     for i in range(2):
         s = walls + 10.0 + i * 14.0
         w = c.frame_at(s)[3]
-        p, h, slope, _ = c.at(s, (-1 if i % 2 == 0 else 1) * w * 0.25)
-        c.objects.append(box("Wall%d" % i, v_add(p, [0, 1.2, 0]), [4.0, 2.4, 0.6], WALL, rotation=[0, h, 0],
+        p, h, slope, _ = c.at(s, (-1 if i % 2 == 0 else 1) * w * 0.31)
+        c.objects.append(box("Wall%d" % i, v_add(p, [0, 1.2, 0]), [3.0, 2.4, 0.6], WALL, rotation=[0, h, 0],
                              layer="Obstacle"))
     write_level(c, goal_s=c.length - 16.0, extra=[trees(c, 20, seed=14)])
 

@@ -250,8 +250,8 @@ public:
     /// Average of the levelling rays' normals, normalised; zero when nothing hit or the average's
     /// length is 0.00001 or less.
     static engine::Vector3 AverageNormal(const std::vector<engine::Vector3>& hitNormals);
-    /// Levelling angular acceleration: (up × n) × torque, then -(ω - up (ω · up)) × damping
-    /// (roll and pitch only, never yaw); zero for a zero normal.
+    /// Levelling angular acceleration: (boardUp × n) × torque, then -(ω - up (ω · up)) × damping
+    /// with up the world's vertical (roll and pitch only, never yaw); zero for a zero normal.
     static engine::Vector3 LevelingAngularAccel(engine::Vector3 boardUp, engine::Vector3 groundNormal,
                                                 engine::Vector3 angularVelocity, float torque, float damping);
 

@@ -524,29 +524,76 @@ TEST(SkaterControlRules, LeanBrakeNeverReversesTheBoard) {
     EXPECT_EQ(R::LeanBrake(true, true, 25.0f, 25.0f, 5.0f, std::nullopt, Vector3(0, 0, 10), dt), 0.0f);
 }
 
-TEST(SkaterControlRules, BackwardClampGravityAndLeveling) {
-    ExpectVec(R::ClampBackward(Vector3(1.0f, 0.5f, -2.0f), Vector3::Forward()), Vector3(1.0f, 0.5f, 0.0f));
-    ExpectVec(R::ClampBackward(Vector3(1.0f, 0.5f, 2.0f), Vector3::Forward()), Vector3(1.0f, 0.5f, 2.0f));
+TEST(SkaterControlRules, ClampBackwardTable) {
+    struct Case {
+        const char* name;
+        Vector3 velocity, forward, expected;
+    };
+    const Case cases[] = {
+        {"rolling backwards loses the backward part", Vector3(1.0f, 0.5f, -2.0f), Vector3::Forward(),
+         Vector3(1.0f, 0.5f, 0.0f)},
+        {"rolling forwards is left alone", Vector3(1.0f, 0.5f, 2.0f), Vector3::Forward(), Vector3(1.0f, 0.5f, 2.0f)},
+        {"sideways only is left alone", Vector3(3.0f, 0.0f, 0.0f), Vector3::Forward(), Vector3(3.0f, 0.0f, 0.0f)},
+        {"along a turned forward", Vector3(-1.0f, 0.0f, 0.0f), Vector3::Right(), Vector3::Zero()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectVec(R::ClampBackward(c.velocity, c.forward), c.expected);
+    }
+}
 
-    ExpectVec(R::ExtraGravity(false, false, true, 2.0f, -9.81f), Vector3(0.0f, -9.81f, 0.0f));
-    EXPECT_EQ(R::ExtraGravity(true, false, true, 2.0f, -9.81f), Vector3::Zero());   // floor sensor touches
-    EXPECT_EQ(R::ExtraGravity(false, true, true, 2.0f, -9.81f), Vector3::Zero());   // grounded
-    EXPECT_EQ(R::ExtraGravity(false, false, true, 1.0f, -9.81f), Vector3::Zero());  // multiplier 1
-    EXPECT_EQ(R::ExtraGravity(false, false, false, 2.0f, -9.81f), Vector3::Zero());
+TEST(SkaterControlRules, ExtraGravityTable) {
+    struct Case {
+        const char* name;
+        bool floorSensor, grounded, hasBoard;
+        float multiplier;
+        Vector3 expected;
+    };
+    const Case cases[] = {
+        {"in the air: the extra share of gravity", false, false, true, 2.0f, Vector3(0.0f, -9.81f, 0.0f)},
+        {"three times gravity", false, false, true, 3.0f, Vector3(0.0f, -19.62f, 0.0f)},
+        {"the floor sensor touches ground", true, false, true, 2.0f, Vector3::Zero()},
+        {"grounded", false, true, true, 2.0f, Vector3::Zero()},
+        {"a multiplier of 1 adds nothing", false, false, true, 1.0f, Vector3::Zero()},
+        {"no board", false, false, false, 2.0f, Vector3::Zero()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectVec(R::ExtraGravity(c.floorSensor, c.grounded, c.hasBoard, c.multiplier, -9.81f), c.expected, 1e-4f);
+    }
+}
 
+TEST(SkaterControlRules, AverageNormal) {
     EXPECT_EQ(R::AverageNormal({}), Vector3::Zero());
     EXPECT_EQ(R::AverageNormal({Vector3::Up(), Vector3::Down()}), Vector3::Zero());
     ExpectVec(R::AverageNormal({Vector3::Up(), Vector3::Right()}), Vector3(1.0f, 1.0f, 0.0f).Normalized());
+}
 
-    // Levelling pushes the board's up toward the normal and damps roll and pitch, never yaw.
-    const Vector3 spinOnly(0.0f, 3.0f, 0.0f);
-    ExpectVec(R::LevelingAngularAccel(Vector3::Up(), Vector3::Up(), spinOnly, 50.0f, 5.0f), Vector3::Zero());
-    ExpectVec(R::LevelingAngularAccel(Vector3::Up(), Vector3::Up(), Vector3(1.0f, 3.0f, 0.0f), 50.0f, 5.0f),
-              Vector3(-5.0f, 0.0f, 0.0f));
-    const Vector3 n = TiltedUp(10.0f);
-    const Vector3 acc = R::LevelingAngularAccel(Vector3::Up(), n, Vector3::Zero(), 50.0f, 5.0f);
-    ExpectVec(acc, Vector3::Cross(Vector3::Up(), n) * 50.0f);
-    EXPECT_EQ(R::LevelingAngularAccel(Vector3::Up(), Vector3::Zero(), Vector3::One(), 50.0f, 5.0f), Vector3::Zero());
+TEST(SkaterControlRules, LevelingTable) {
+    // Levelling turns the board's up toward the ground normal and damps the spin about the
+    // horizontal axes (roll and pitch), never the spin about the world's vertical (yaw).
+    const Vector3 tilted = TiltedUp(20.0f);  // a board lying on a side slope
+    const Vector3 n10 = TiltedUp(10.0f);
+    struct Case {
+        const char* name;
+        Vector3 boardUp, normal, spin, expected;
+    };
+    const Case cases[] = {
+        {"level and spinning about up: nothing", Vector3::Up(), Vector3::Up(), Vector3(0.0f, 3.0f, 0.0f),
+         Vector3::Zero()},
+        {"roll is damped, yaw kept", Vector3::Up(), Vector3::Up(), Vector3(1.0f, 3.0f, 0.0f),
+         Vector3(-5.0f, 0.0f, 0.0f)},
+        {"tilted toward the normal", Vector3::Up(), n10, Vector3::Zero(), Vector3::Cross(Vector3::Up(), n10) * 50.0f},
+        {"on a side slope the yaw about world up is not damped", tilted, tilted, Vector3(0.0f, 3.0f, 0.0f),
+         Vector3::Zero()},
+        {"on a side slope a spin about the board's up is damped in its horizontal part", tilted, tilted,
+         tilted * 2.0f, -Vector3(tilted.x, 0.0f, tilted.z) * 2.0f * 5.0f},
+        {"no ground normal: nothing", Vector3::Up(), Vector3::Zero(), Vector3::One(), Vector3::Zero()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectVec(R::LevelingAngularAccel(c.boardUp, c.normal, c.spin, 50.0f, 5.0f), c.expected, 1e-4f);
+    }
 }
 
 TEST(SkaterControlRules, RecoveriesTable) {

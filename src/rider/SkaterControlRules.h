@@ -170,7 +170,8 @@ public:
     /// Steps 3 to 5 of the physics step: knee contact lasting persistTime starts a recovery
     /// (when recoverySpeed > 0 and neither timer runs); collisions stay off until no knee has
     /// touched ground for disableTime, then a cooldown follows. kneeContact: either knee sensor
-    /// (when set) touches ground. The restore countdown needs a board.
+    /// (when set) touches ground. Collisions always come back: also after a disable time of 0
+    /// and for a rider without a board (hasBoard is not needed for the countdown).
     static PenetrationActions PenetrationStep(PenetrationState& state, bool kneeContact, bool hasBoard,
                                               float recoverySpeed, float persistTime, float disableTime,
                                               float cooldownTime, float dt);

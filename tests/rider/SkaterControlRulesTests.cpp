@@ -376,17 +376,43 @@ TEST(SkaterControlRules, PenetrationRecoveryTimeline) {
     }
 }
 
-TEST(SkaterControlRules, PenetrationRecoveryOffSwitchesAndZeroDisableTime) {
+TEST(SkaterControlRules, PenetrationRecoveryOffSwitch) {
     R::PenetrationState s;
     // A recovery speed of 0 disables detection altogether.
-    for (int i = 0; i < 50; ++i) EXPECT_FALSE(R::PenetrationStep(s, true, true, 0.0f, 0.15f, 0.3f, 1.0f, 0.02f).startRecovery);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_FALSE(R::PenetrationStep(s, true, true, 0.0f, 0.15f, 0.3f, 1.0f, 0.02f).startRecovery);
     EXPECT_FALSE(s.detecting);
-    // With a disable time of 0, collisions come back in the very step the recovery started.
-    R::PenetrationState z;
-    const auto a = R::PenetrationStep(z, true, true, 2.0f, 0.0f, 0.0f, 1.0f, 0.02f);
-    EXPECT_TRUE(a.startRecovery);
-    EXPECT_TRUE(a.restoreCollisions);
-    EXPECT_GT(z.cooldownTimer, 0.0f);
+    EXPECT_EQ(s.persistTimer, 0.0f);
+}
+
+TEST(SkaterControlRules, PenetrationRecoveryAlwaysBringsTheCollisionsBack) {
+    // Whatever the set-up, switched-off collisions come back once the knees are free: with a
+    // disable time of 0 in the step the recovery started, and also for a rider without a board
+    // (whose listed colliders were switched off all the same).
+    struct Case {
+        const char* name;
+        bool hasBoard;
+        float disableTime;
+        int stepsToRestore;  // after the start, without knee contact
+    };
+    const Case cases[] = {
+        {"a disable time of 0 restores at once", true, 0.0f, 0},
+        {"without a board", false, 0.1f, 5},
+        {"without a board and a disable time of 0", false, 0.0f, 0},
+    };
+    for (const Case& c : cases) {
+        R::PenetrationState s;
+        auto a = R::PenetrationStep(s, true, c.hasBoard, 2.0f, 0.0f, c.disableTime, 1.0f, 0.02f);
+        ASSERT_TRUE(a.startRecovery) << c.name;
+        int steps = 0;
+        while (!a.restoreCollisions && steps < 100) {
+            a = R::PenetrationStep(s, false, c.hasBoard, 2.0f, 0.0f, c.disableTime, 1.0f, 0.02f);
+            ++steps;
+        }
+        EXPECT_TRUE(a.restoreCollisions) << c.name;
+        EXPECT_NEAR(steps, c.stepsToRestore, 1) << c.name;
+        EXPECT_GT(s.cooldownTimer, 0.0f) << c.name;
+    }
 }
 
 // ---- forces ----
@@ -425,13 +451,30 @@ TEST(SkaterControlRules, ConstantForwardCapTable) {
     EXPECT_EQ(R::ConstantForward(true, 5.0f, 0.0f, 15.0f, false, 0.0f, fwd, 1.0f), Vector3::Zero());
 }
 
-TEST(SkaterControlRules, IdleBrakeBrakesToTheLimitNotToAStop) {
+TEST(SkaterControlRules, IdleBrakeTable) {
+    struct Case {
+        const char* name;
+        bool enable, down;
+        bool hasBoard;
+        Vector3 velocity;
+        float force;
+        Vector3 expected;
+    };
     const Vector3 v(0.0f, 0.0f, 8.0f);
-    ExpectVec(R::IdleBrake(true, false, true, v, 10.0f, 5.0f), Vector3(0.0f, 0.0f, -10.0f));
-    EXPECT_EQ(R::IdleBrake(true, false, true, Vector3(0.0f, 0.0f, 5.0f), 10.0f, 5.0f), Vector3::Zero());
-    EXPECT_EQ(R::IdleBrake(true, true, true, v, 10.0f, 5.0f), Vector3::Zero());
-    EXPECT_EQ(R::IdleBrake(true, false, true, v, 0.0f, 5.0f), Vector3::Zero());
-    EXPECT_EQ(R::IdleBrake(false, false, true, v, 10.0f, 5.0f), Vector3::Zero());
+    const Case cases[] = {
+        {"above the limit: against the motion", true, false, true, v, 10.0f, Vector3(0.0f, 0.0f, -10.0f)},
+        {"against the motion, whatever its direction", true, false, true, Vector3(6.0f, 0.0f, -8.0f), 10.0f,
+         Vector3(-6.0f, 0.0f, 8.0f)},
+        {"at the limit: brakes no further", true, false, true, Vector3(0.0f, 0.0f, 5.0f), 10.0f, Vector3::Zero()},
+        {"finger down", true, true, true, v, 10.0f, Vector3::Zero()},
+        {"no brake force", true, false, true, v, 0.0f, Vector3::Zero()},
+        {"switched off", false, false, true, v, 10.0f, Vector3::Zero()},
+        {"no board", true, false, false, v, 10.0f, Vector3::Zero()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectVec(R::IdleBrake(c.enable, c.down, c.hasBoard, c.velocity, c.force, 5.0f), c.expected);
+    }
 }
 
 TEST(SkaterControlRules, TopSpeedGatesPushesAndSteering) {
@@ -600,19 +643,38 @@ TEST(SkaterControlRules, RecoveriesTable) {
     const Vector3 side = Vector3::Right();
     const Vector3 hipsLeft = TiltedUp(60.0f);  // hips' up leans toward -X
     ASSERT_LT(Vector3::Dot(side, hipsLeft), -0.05f);
-    // Torque: drag away from the lean (right, against a left lean).
-    const auto axis = R::RecoveryTorqueAxis(true, true, 0.2f, true, hipsLeft, side);
-    ASSERT_TRUE(axis);
-    ExpectVec(*axis, Vector3::Cross(hipsLeft, Vector3::Up()).Normalized());
-    // The torque turns the hips' up toward world up.
-    const Vector3 turned = Quaternion::AngleAxis(10.0f, *axis) * hipsLeft;
-    EXPECT_LT(Vector3::Angle(turned, Vector3::Up()), Vector3::Angle(hipsLeft, Vector3::Up()));
-    EXPECT_FALSE(R::RecoveryTorqueAxis(true, true, -0.2f, true, hipsLeft, side));  // drag toward the lean
-    EXPECT_FALSE(R::RecoveryTorqueAxis(false, true, 0.2f, true, hipsLeft, side));  // not fallen
-    EXPECT_FALSE(R::RecoveryTorqueAxis(true, false, 0.2f, true, hipsLeft, side));  // finger up
-    EXPECT_FALSE(R::RecoveryTorqueAxis(true, true, 0.0f, true, hipsLeft, side));   // no drag
-    EXPECT_FALSE(R::RecoveryTorqueAxis(true, true, 0.2f, false, hipsLeft, side));  // no hips
-    EXPECT_FALSE(R::RecoveryTorqueAxis(true, true, 0.2f, true, TiltedUp(1.0f), side));  // barely leaning
+    // Torque: only while fallen, the finger down and dragging away from the lean.
+    struct Case {
+        const char* name;
+        bool fallen, down;
+        float dragX;
+        bool hasHips;
+        Vector3 hipsUp;
+        bool acts;
+    };
+    const Case cases[] = {
+        {"dragging right, away from a left lean", true, true, 0.2f, true, hipsLeft, true},
+        {"dragging left, toward the lean", true, true, -0.2f, true, hipsLeft, false},
+        {"dragging left, away from a right lean", true, true, -0.2f, true, TiltedUp(-60.0f), true},
+        {"not fallen", false, true, 0.2f, true, hipsLeft, false},
+        {"finger up", true, false, 0.2f, true, hipsLeft, false},
+        {"no horizontal drag", true, true, 0.0f, true, hipsLeft, false},
+        {"no hips cached", true, true, 0.2f, false, hipsLeft, false},
+        {"barely leaning sideways", true, true, 0.2f, true, TiltedUp(1.0f), false},
+        // Lying straight forward: no sideways lean to drag against.
+        {"lying forward", true, true, 0.2f, true, Quaternion::AngleAxis(70.0f, Vector3::Right()) * Vector3::Up(),
+         false},
+    };
+    for (const Case& c : cases) {
+        const auto axis = R::RecoveryTorqueAxis(c.fallen, c.down, c.dragX, c.hasHips, c.hipsUp, side);
+        EXPECT_EQ(axis.has_value(), c.acts) << c.name;
+        if (axis) {
+            // The torque turns the hips' up toward world up.
+            ExpectVec(*axis, Vector3::Cross(c.hipsUp, Vector3::Up()).Normalized());
+            const Vector3 turned = Quaternion::AngleAxis(10.0f, *axis) * c.hipsUp;
+            EXPECT_LT(Vector3::Angle(turned, Vector3::Up()), Vector3::Angle(c.hipsUp, Vector3::Up())) << c.name;
+        }
+    }
 
     // Impulse: the swipe's sign must match sign(axis · side).
     const Vector3 hipsForward = Quaternion::AngleAxis(70.0f, Vector3::Right()) * Vector3::Up();  // lies forward

@@ -105,14 +105,18 @@ ARM_SPLAY = 12.0           # degrees the arms hang out from the body
 # library's stand pose holds the same angles. Per side: s = -1 left, +1 right.
 STAND = {
     "Hips": (4, 90, 0), "Spine": (0, 0, 0), "Head": (-4, 0, 0),
-    "Thigh": (-8, 0, LEG_SPLAY), "Leg": (14, 0, 0),
-    "Arm": (-5, 0, 20), "ForeArm": (-15, 0, 0), "Hand": (0, 0, 0),
+    "Thigh": (-6, 0, LEG_SPLAY), "Leg": (4, 0, 0),
+    "Arm": (-3, 0, 8), "ForeArm": (-5, 0, 0), "Hand": (0, 0, 0),
 }
+# The knees give a little under the body's weight (the stabiliser is a spring): the body is
+# built with them bent that much further, so that it spawns in the stance it settles in.
+LOAD_SAG = {"Leg": (7, 0, 0)}
 
 
 def stand_local(name, s=1):
     x, y, z = STAND[name]
-    return (x, y * s, z * s)
+    dx, dy, dz = LOAD_SAG.get(name, (0, 0, 0))
+    return (x + dx, (y + dy) * s, (z + dz) * s)
 
 
 # The spine carries the upper body mostly on its joint limits: each vertebra group bends
@@ -174,8 +178,7 @@ def joint(connected, twist, swing1, swing2, breakForce, breakTorque, axis=(1, 0,
 
 # Angular drag per body group: extra damping that cannot overshoot, where the stabiliser's
 # own damping (explicit at 50 Hz) would.
-ANGULAR_DRAG = {"Hips": 5.7, "Spine": 7.7, "Head": 7.7, "Thigh": 1.4, "Leg": 1.4, "Foot": 8.0,
-                "Arm": 11.1, "ForeArm": 11.1, "Hand": 10.0}
+ANGULAR_DRAG = {"Hips": 5.7, "Spine": 15, "Head": 15, "Thigh": 1.4, "Leg": 1.4, "Foot": 8.0, "Arm": 15, "ForeArm": 20, "Hand": 25}
 SHOE = 0.75  # kg, a skate shoe on each foot
 
 
@@ -391,8 +394,8 @@ def ragdoll_settings():
         "ragdollDeathSparkEffectTemplate": "Effects/RagdollDeathSpark",
         # Gains tuned on the rider: the hips run at ten times these, the spine at five.
         "ragdollUprightTorque": 453.0,
-        "ragdollAngularDamping": 2.9,
-        "lowerBodyTorqueMultiplier": 10.6,
+        "ragdollAngularDamping": 4.5,
+        "lowerBodyTorqueMultiplier": 8.5,
         "upperBodyTorqueMultiplier": 0.83,
         # The rider's own body (board, body and spine layers) never breaks its arms.
         "ragdollArmPartBreakIgnoreLayerMask": (1 << LAYERS["WobblejackBoard"]) | (1 << LAYERS["Wobblejack"]) |

@@ -100,9 +100,11 @@ SHOULDER_HALF_WIDTH = 0.19 # m
 LEG_SPLAY = 10.0           # degrees each leg leans out, so the feet stand on the trucks
 ARM_SPLAY = 12.0           # degrees the arms hang out from the body
 
-# The stand: local Euler degrees of each bone relative to its parent. The rider is built
-# in this pose (so joint limits are measured from it and it spawns at rest) and the pose
-# library's stand pose holds the same angles. Per side: s = -1 left, +1 right.
+# The stand: local Euler degrees of each bone relative to its parent. The pose library's
+# stand pose holds these angles; the rider is built in them plus the settling below (so
+# joint limits are measured from the stance it rests in). Knees nearly straight: a bent
+# knee under the body's weight asks more of the leg springs than the 0.02 s step lets them
+# give without ringing. Per side: s = -1 left, +1 right.
 STAND = {
     "Hips": (4, 90, 0), "Spine": (0, 0, 0), "Head": (-4, 0, 0),
     "Thigh": (-6, 0, LEG_SPLAY), "Leg": (4, 0, 0),
@@ -185,8 +187,11 @@ def joint(connected, twist, swing1, swing2, breakForce, breakTorque, axis=(1, 0,
 
 
 # Angular drag per body group: extra damping that cannot overshoot, where the stabiliser's
-# own damping (explicit at 50 Hz) would.
-ANGULAR_DRAG = {"Hips": 5.7, "Spine": 25, "Head": 25, "Thigh": 1.4, "Leg": 1.4, "Foot": 8.0, "Arm": 15, "ForeArm": 20, "Hand": 25}
+# own damping (explicit at 50 Hz) would. The spine and head need the most: each is driven
+# toward its parent's current rotation, and with less drag their sideways sway fed itself
+# and grew until the neck hit its limits.
+ANGULAR_DRAG = {"Hips": 5.7, "Spine": 25, "Head": 25, "Thigh": 1.4, "Leg": 1.4, "Foot": 8.0,
+                "Arm": 15, "ForeArm": 20, "Hand": 25}
 SHOE = 0.75  # kg, a skate shoe on each foot
 
 
@@ -359,8 +364,10 @@ def board_object():
 
 def rider():
     spine1, guard = trunk()
-    # Hips placed so that the soles stand on the deck, the ankles a little behind the
-    # board's centre line (toes over the edge).
+    # Hips placed so that the soles stand on the deck, the ankles behind the board's centre
+    # line (toes over the edge): the stance then presses on the middle of the deck. With the
+    # ankles nearer the middle the load sat on the toe-side edge, and the board rocked on
+    # its long edges.
     hips_q = euler(*STAND["Hips"])
     ankles = []
     for side in (-1, 1):

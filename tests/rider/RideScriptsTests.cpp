@@ -117,11 +117,14 @@ std::vector<Obstacle> FindObstacles(engine::Scene& scene, const CoursePath& path
 /// Autopilot gains per course (the ones its recording was made with); the environment
 /// (AP_KP, AP_KD, AP_KI, AP_MAX, AP_PREVIEW, AP_EDGE) overrides them for experiments.
 struct Gains {
-    float kp = 0.5f, kd = 1.0f, ki = 0.0f, maxDrag = 0.04f, preview = 0.5f;
+    float kp = 0.6f, kd = 1.0f, ki = 0.0f, maxDrag = 0.04f, preview = 0.5f;
 };
 Gains GainsFor(const std::string& level) {
     Gains g;
-    if (level == "Level3") g.ki = 0.4f;
+    if (level == "Level3") {
+        g.kd = 1.2f;
+        g.ki = 0.8f;
+    }
     return g;
 }
 Gains gains;
@@ -284,6 +287,7 @@ TEST_F(RideScripts, CrashIntoTheFirstPillarOfLevel3) {
     if (!dir) GTEST_SKIP() << "set WOBBLE_RECORD_SCRIPTS=DIR to record the crash script there";
     engine::Random::InitState(1);
     gains = GainsFor("Level3");
+    gains.kd = 1.5f;  // steadier on the way in: it meets the pillar instead of the ground
     _crashInto = 0;
     float when = 0.0f;
     ASSERT_TRUE(RecordRide("Level3", std::string(dir) + "/Level3-crash.jsonl", 20.0f, &when));

@@ -231,6 +231,10 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o)
     // the bodies (Bullet's default keeps shallow overlaps in the velocity solve).
     info.m_splitImpulse = 1;
     info.m_splitImpulsePenetrationThreshold = 0.0f;
+    // Overlap is pushed out in rotation as firmly as in translation. Bullet's default (0.1)
+    // leaves a loaded box resting on one edge, a few millimetres deep: a skateboard under
+    // its rider rocked on its long edges and snapped from one to the other.
+    info.m_splitImpulseTurnErp = 1.0f;
     info.m_restitutionVelocityThreshold = s.bounceThreshold;
     info.m_jointFeedbackInWorldSpace = true;
     filter = std::make_unique<OverlapFilter>(this);

@@ -168,6 +168,42 @@ class Course:
         self.new_section()
         return self
 
+    def landing(self, gap, design_speed, clearance=0.2, max_slope=18.0, hold=10.0, radius=40.0, run_slope=5.0,
+                step=0.5):
+        """A gap over the lava after a kicker, and a landing hill that matches the flight.
+
+        The rider leaves the lip along the kicker's last slope. The hill starts gap metres
+        ahead on the flight path of a rider at design_speed (m/s), clearance metres below
+        it, follows that path down (a faster rider flies further and meets a steeper
+        hill) until it is max_slope steep, keeps that slope for hold metres, and rounds
+        over on a curve of the given radius into run_slope. A rider near the design
+        speed touches down nearly along the surface instead of dropping onto it: on a
+        flat landing the whole fall meets the body at once."""
+        g = 9.81
+        launch = math.radians(-self.sec.slopes[-1])
+        vx, vy = design_speed * math.cos(launch), design_speed * math.sin(launch)
+
+        def height(x):  # flight height over the lip at horizontal distance x
+            return vy * x / vx - 0.5 * g * (x / vx) ** 2
+
+        def descent(x):  # downward slope of the flight (degrees)
+            return math.degrees(math.atan(g * x / vx ** 2 - vy / vx))
+
+        self.gap(gap, clearance - height(gap))
+        self.sec.slopes[0] = descent(gap)
+        x = gap
+        while descent(x + step * 0.5) < max_slope:
+            self._step(step, descent(x + step * 0.5))
+            x += step
+        for _ in range(max(1, int(round(hold / step)))):
+            self._step(step, max_slope)
+        angle = max_slope
+        while angle > run_slope + 1e-6:
+            arc = step
+            angle = max(run_slope, angle - math.degrees(arc / radius))
+            self._step(arc * math.cos(math.radians(angle)), angle)
+        return self
+
     # ---- placement along the course ----
     def frame_at(self, s):
         """Position on the road surface, heading and slope at distance s."""
@@ -492,7 +528,7 @@ def write_level(course, goal_s, extra=()):
 
 def level0():
     """A gentle, wide slope straight to a wide goal: learn to push and lean."""
-    c = Course("Level0", "First Ride", width=10.0)
+    c = Course("Level0", "First Ride", width=12.0)
     c.straight(14, 0)
     c.straight(70, 7)
     c.straight(30, 3)
@@ -576,9 +612,9 @@ def level4():
     c.straight(30, 4)
     c.straight(14, 1)
     lip = c.length
-    c.kicker(6, 11)
-    c.gap(7.0, 1.5)
-    c.straight(36, 5)
+    c.kicker(10, 8)
+    c.landing(7.0, design_speed=14.5, clearance=0.45, max_slope=10.0, hold=12.0, radius=40.0, run_slope=5.0)
+    c.straight(16, 5)
     bridge = c.length
     c.straight(24, 5, width=8.0, to_width=4.5)
     c.straight(16, 4, width=4.5)
@@ -586,13 +622,15 @@ def level4():
     c.straight(12, 4)
     c.bend(30, 70, 4)
     walls = c.length
-    c.straight(40, 5)
+    c.straight(46, 5)
     c.straight(22, 0)
+    # The bend turns right and throws riders to its outside: the first wall stands on the
+    # inside, the second on the outside once the rider has had time to cross.
     for i in range(2):
-        s = walls + 10.0 + i * 14.0
+        s = walls + 14.0 + i * 20.0
         w = c.frame_at(s)[3]
-        p, h, slope, _ = c.at(s, (-1 if i % 2 == 0 else 1) * w * 0.31)
-        c.objects.append(box("Wall%d" % i, v_add(p, [0, 1.2, 0]), [3.0, 2.4, 0.6], WALL, rotation=[0, h, 0],
+        p, h, slope, _ = c.at(s, (1 if i % 2 == 0 else -1) * w * 0.31)
+        c.objects.append(box("Wall%d" % i, v_add(p, [0, 1.2, 0]), [2.6, 2.4, 0.6], WALL, rotation=[0, h, 0],
                              layer="Obstacle"))
     write_level(c, goal_s=c.length - 16.0, extra=[trees(c, 20, seed=14)])
 

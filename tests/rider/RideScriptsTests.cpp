@@ -137,18 +137,21 @@ std::vector<Gains> GainsCandidates(const std::string& level) {
     std::vector<Gains> out{base};
     const float kis[] = {0.0f, 0.4f, 0.8f, 1.2f};
     const float kps[] = {0.5f, 0.7f, 0.35f};
-    for (float kp : kps)
-        for (float ki : kis) {
-            Gains g = base;
-            g.kp = kp;
-            g.ki = ki;
-            if (g.kp != base.kp || g.ki != base.ki) out.push_back(g);
-        }
+    const float kds[] = {1.0f, 1.5f};
+    for (float kd : kds)
+        for (float kp : kps)
+            for (float ki : kis) {
+                Gains g = base;
+                g.kp = kp;
+                g.kd = kd;
+                g.ki = ki;
+                if (g.kp != base.kp || g.kd != base.kd || g.ki != base.ki) out.push_back(g);
+            }
     return out;
 }
 Gains gains;
 /// Attempts per course at most (the longest candidate list).
-constexpr int MaxAttempts = 13;
+constexpr int MaxAttempts = 24;
 
 float Env(const char* name, float fallback) {
     const char* v = std::getenv(name);
@@ -210,6 +213,8 @@ protected:
         }
         float target = 0.0f, weight = 0.0f;
         for (const Obstacle& o : obstacles) {
+            // Markers beside the road block nothing.
+            if (o.right < -halfWidth || o.left > halfWidth) continue;
             const float ds = s - o.s;
             const float window = Env("AP_WINDOW", gains.window);
             if (std::fabs(ds) > window) continue;

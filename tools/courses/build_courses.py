@@ -557,11 +557,11 @@ def level2():
     c.straight(14, 0)
     c.straight(40, 8)
     c.straight(12, 2)
-    # The kicker at the lip: a ramp piece rising 12 degrees.
+    # The kicker at the lip, then the gap and a landing hill that follows the flight.
     lip_s = c.length
-    c.kicker(6, 14)
-    c.gap(7.0, 1.5)
-    c.straight(30, 6)
+    c.kicker(8, 9)
+    c.landing(7.0, design_speed=14.0, clearance=0.45, max_slope=8.0, hold=10.0, radius=80.0, run_slope=6.0)
+    c.straight(14, 6)
     c.bend(-30, 40, 5)
     c.straight(16, 3)
     c.straight(22, 0)

@@ -357,12 +357,12 @@ protected:
 // clocks). The first attempt of a course removes an old recording; later attempts run
 // only while the course has none, and the first that clears writes it.
 class RideScriptsRecord : public RideScripts,
-                          public ::testing::WithParamInterface<std::tuple<const char*, int>> {};
+                          public ::testing::WithParamInterface<std::tuple<std::string, int>> {};
 
 TEST_P(RideScriptsRecord, ClearingScript) {
     const char* dir = std::getenv("WOBBLE_RECORD_SCRIPTS");
     if (!dir) GTEST_SKIP() << "set WOBBLE_RECORD_SCRIPTS=DIR to record the clearing scripts there";
-    const std::string level = std::get<0>(GetParam());
+    const std::string& level = std::get<0>(GetParam());
     const int attempt = std::get<1>(GetParam());
     const std::vector<Gains> candidates = GainsCandidates(level);
     if (std::getenv("AP_ATTEMPT") && attempt != static_cast<int>(Env("AP_ATTEMPT", 0.0f))) GTEST_SKIP();
@@ -391,10 +391,12 @@ TEST_P(RideScriptsRecord, ClearingScript) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Courses, RideScriptsRecord,
-                         ::testing::Combine(::testing::Values("Level0", "Level1", "Level2", "Level3", "Level4"),
+                         ::testing::Combine(::testing::Values(std::string("Level0"), std::string("Level1"),
+                                                              std::string("Level2"), std::string("Level3"),
+                                                              std::string("Level4")),
                                             ::testing::Range(0, MaxAttempts)),
                          [](const auto& info) {
-                             return std::string(std::get<0>(info.param)) + "_" + std::to_string(std::get<1>(info.param));
+                             return std::get<0>(info.param) + "_" + std::to_string(std::get<1>(info.param));
                          });
 
 TEST_F(RideScripts, CrashIntoTheFirstPillarOfLevel3) {

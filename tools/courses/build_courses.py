@@ -95,8 +95,10 @@ class Course:
         self.s = 0.0  # distance along the whole course (m)
         self.sections = []
         self.objects = []  # extra object entries
-        self.palette = palette or {}
+        self.palette = palette or PALETTES.get(name, {})
         self.kill_zone_strips = []
+        self.bends = []    # (start s, end s, +1 right / -1 left): chevrons go on their outside
+        self.kickers = []  # (start s, length): hazard stripes and posts mark them
         self.new_section()
 
     # ---- path ----
@@ -147,14 +149,17 @@ class Course:
     def bend(self, angle_deg, radius, slope_deg, step=2.0):
         arc = abs(math.radians(angle_deg)) * radius
         n = max(2, int(round(arc / step)))
+        start = self.s
         for _ in range(n):
             self._step(arc / n, slope_deg, angle_deg / n)
+        self.bends.append((start, self.s, 1 if angle_deg > 0 else -1))
         return self
 
     def kicker(self, length, rise_deg, step=0.5):
         """A ramp that curves up from the current slope to rise_deg above horizontal."""
         n = max(3, int(round(length / step)))
         start = self.sec.slopes[-1]
+        self.kickers.append((self.s, length))
         for i in range(n):
             t = (i + 1) / n
             self._step(length / n, start + (-rise_deg - start) * t)
@@ -290,6 +295,32 @@ BLACK = [0.08, 0.08, 0.1, 1]
 POST_COLORS = [[1.0, 0.85, 0.1, 1], [0.1, 0.75, 0.95, 1]]
 TREE_TRUNK = [0.45, 0.3, 0.18, 1]
 TREE_CROWN = [[0.2, 0.65, 0.3, 1], [0.35, 0.75, 0.25, 1], [0.15, 0.55, 0.4, 1]]
+# Each course has its own light and colours, so that a glance tells which one is being
+# ridden: the sky and fog (RenderEnvironment), the sun, the road's stripes, edges and
+# curbs, and the lava.
+PALETTES = {
+    "Level0": {  # a clear morning
+        "sky": [0.36, 0.58, 0.87, 1], "horizon": [0.81, 0.89, 0.94, 1], "sun": [1.0, 0.98, 0.94, 1],
+        "roadA": ROAD_A, "roadB": ROAD_B, "edge": ROAD_EDGE,
+        "curbA": [0.92, 0.22, 0.25, 1], "curbB": [0.98, 0.98, 0.98, 1]},
+    "Level1": {  # spring meadow
+        "sky": [0.38, 0.66, 0.86, 1], "horizon": [0.84, 0.93, 0.84, 1], "sun": [1.0, 0.97, 0.88, 1],
+        "roadA": [0.94, 0.97, 0.91, 1], "roadB": [0.80, 0.91, 0.76, 1], "edge": [0.28, 0.45, 0.30, 1],
+        "curbA": [0.20, 0.62, 0.30, 1], "curbB": [0.98, 0.98, 0.96, 1]},
+    "Level2": {  # warm afternoon over the gap
+        "sky": [0.42, 0.56, 0.82, 1], "horizon": [0.98, 0.86, 0.70, 1], "sun": [1.0, 0.90, 0.75, 1],
+        "roadA": [0.98, 0.94, 0.86, 1], "roadB": [0.93, 0.84, 0.68, 1], "edge": [0.50, 0.36, 0.24, 1],
+        "curbA": [0.98, 0.55, 0.10, 1], "curbB": [0.99, 0.97, 0.92, 1]},
+    "Level3": {  # violet dusk among the pillars
+        "sky": [0.27, 0.30, 0.62, 1], "horizon": [0.90, 0.75, 0.84, 1], "sun": [0.98, 0.86, 0.92, 1],
+        "roadA": [0.93, 0.91, 0.98, 1], "roadB": [0.80, 0.78, 0.93, 1], "edge": [0.32, 0.26, 0.50, 1],
+        "curbA": [0.58, 0.30, 0.85, 1], "curbB": [0.97, 0.96, 0.99, 1]},
+    "Level4": {  # red sunset over the gauntlet
+        "sky": [0.22, 0.18, 0.42, 1], "horizon": [0.98, 0.58, 0.42, 1], "sun": [1.0, 0.80, 0.62, 1],
+        "roadA": [0.93, 0.90, 0.90, 1], "roadB": [0.78, 0.74, 0.80, 1], "edge": [0.30, 0.20, 0.28, 1],
+        "curbA": [0.85, 0.12, 0.18, 1], "curbB": [0.12, 0.10, 0.14, 1], "lava": [1.0, 0.36, 0.08, 1]},
+}
+HAZARD = [[0.98, 0.82, 0.08, 1], [0.10, 0.10, 0.12, 1]]
 ROAD_FRICTION = 0.05
 RIDER_START = 10.0  # m along the course: the start platform reaches back under the camera
 
@@ -314,6 +345,8 @@ def road_entries(course):
                     "surfaceColorA": course.palette.get("roadA", ROAD_A),
                     "surfaceColorB": course.palette.get("roadB", ROAD_B),
                     "edgeColor": course.palette.get("edge", ROAD_EDGE),
+                    "curbColorA": course.palette.get("curbA", [0.92, 0.22, 0.25, 1]),
+                    "curbColorB": course.palette.get("curbB", [0.98, 0.98, 0.98, 1]),
                     "friction": ROAD_FRICTION,
                 }},
             ],
@@ -411,6 +444,46 @@ def distance_posts(course, every=10.0, start=RIDER_START + 10.0, end=None):
     return {"name": "DistancePosts", "children": out}
 
 
+def jump_markers(course, lip_s, length):
+    """Hazard stripes across the kicker and striped posts beside it: a jump ahead."""
+    out = []
+    n = max(2, int(length / 1.0))
+    for i in range(n):
+        s = lip_s + (i + 0.5) * length / n
+        p, h, slope, w = course.frame_at(s)
+        out.append(visual("KickerStripe%d" % i, "Box", v_add(p, [0, 0.012, 0]), [w - 0.8, 0.02, 0.45],
+                          HAZARD[i % 2], rotation=[slope, h, 0], shadows=False))
+    for k, s in enumerate((lip_s - 14.0, lip_s - 7.0)):
+        p, h, slope, w = course.frame_at(s)
+        for side in (-1, 1):
+            base = v_add(p, v_scale(right_dir(h), side * (w / 2 + 0.7)))
+            for j in range(4):
+                out.append(visual("JumpPost%d%s%d" % (k, "L" if side < 0 else "R", j), "Box",
+                                  v_add(base, [0, 0.35 + j * 0.7, 0]), [0.35, 0.7, 0.35], HAZARD[j % 2]))
+    return {"name": "JumpMarkers", "children": out}
+
+
+def chevrons(course, s0, s1, turn_sign, every=6.0):
+    """Boards on the outside of a bend pointing the way it turns."""
+    out = []
+    s, i = s0, 0
+    while s <= s1:
+        p, h, slope, w = course.frame_at(s)
+        side = -turn_sign  # the outside of the bend
+        q = v_add(p, v_scale(right_dir(h), side * (w / 2 + 1.0)))
+        out.append({"name": "Chevron%d" % i, "position": r3(v_add(q, [0, 0.9, 0])), "rotation": r3([0, h, 0]),
+                    "children": [
+                        visual("Board", "Box", [0, 0, 0], [1.1, 0.8, 0.06], HAZARD[0]),
+                        visual("ArrowTop", "Box", [0, 0.14, -0.04], [0.55, 0.12, 0.02], HAZARD[1],
+                               rotation=[0, 0, -turn_sign * 35]),
+                        visual("ArrowBottom", "Box", [0, -0.14, -0.04], [0.55, 0.12, 0.02], HAZARD[1],
+                               rotation=[0, 0, turn_sign * 35]),
+                        visual("Post", "Box", [0, -0.7, 0.05], [0.1, 0.7, 0.1], [0.5, 0.5, 0.52, 1])]})
+        s += every
+        i += 1
+    return {"name": "Chevrons%d" % int(s0), "children": out}
+
+
 def trees(course, count, seed, spread=(8.0, 22.0)):
     import random
     rnd = random.Random(seed)
@@ -491,16 +564,23 @@ def rider_entries(course):
 
 def level_template(course, goal_s, extra):
     (x0, x1), (y0, y1), (z0, z1) = bounds(course)
+    pal = course.palette
     light = {"name": "Sun", "rotation": [50, -30, 0],
-             "components": [{"type": "Light", "fields": {"intensity": 1.1}}]}
+             "components": [{"type": "Light", "fields": {"intensity": 1.1, "color": pal.get("sun", WHITE)}}]}
+    environment = {"name": "Environment", "components": [{"type": "RenderEnvironment", "fields": {
+        "skyZenithColor": pal.get("sky", [0.36, 0.58, 0.87, 1]),
+        "skyHorizonColor": pal.get("horizon", [0.81, 0.89, 0.94, 1]),
+        "fogStart": 30.0, "fogEnd": 230.0}}]}
     children = rider_entries(course) + [
         light,
+        environment,
         {"name": "Course", "children": road_entries(course) + course.objects},
         goal(course, goal_s),
         start_gate(course),
         distance_posts(course, end=goal_s - 4.0),
         kill_ground(course),
-    ] + extra
+    ] + [chevrons(course, a + 2.0, b - 2.0, sign) for a, b, sign in course.bends] + [
+        jump_markers(course, lip, length) for lip, length in course.kickers] + extra
     return {
         "name": course.name,
         "components": [

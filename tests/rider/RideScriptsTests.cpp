@@ -7,7 +7,11 @@
 //
 // The autopilot steers the board toward a line along the course that keeps clear of the
 // obstacles, with a lateral drag from a spring-damper on the board's offset and sideways
-// speed plus the turn the course makes ahead.
+// speed, the turn the course makes ahead, an integral against steady drift and the
+// sideways part of the pushes along the board's heading. Each course is tried with a
+// list of gain sets until one clears it (AP_ATTEMPT=N runs only attempt N); with
+// AUTOPILOT_TRACE set the ride is printed (AUTOPILOT_TRACE_EVERY frames apart) with the
+// body's hits and the contacts above AUTOPILOT_TRACE_IMPULSE.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -3,7 +3,6 @@
 // to, a straight roll at the same speed throws none, and the trail follows the board.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TrailRenderer.h"

@@ -328,41 +328,43 @@ SPRAY_POINT_HEIGHT = 0.03
 def board_trail():
     """A flat ribbon on the road behind the tail: the line the board took. Its width and
     opacity follow the board's speed (BoardTrailEffect); along its length it narrows to
-    nothing and cools from white to the cap's teal."""
-    return {"name": "Trail", "position": [0, 0.025, -BOARD_LENGTH / 2 + 0.05], "components": [
+    nothing and deepens from sky blue to the cap's teal."""
+    return {"name": "Trail", "position": [0, 0.04, -BOARD_LENGTH / 2 + 0.05], "components": [
         {"type": "TrailRenderer", "fields": {
             "time": 1.6, "widthMultiplier": 0.1, "minVertexDistance": 0.12, "alignment": "Flat",
             "widthCurve": [[0, 1], [0.6, 0.75], [1, 0]],
-            "colorGradient": {"colorKeys": [{"color": [1.0, 1.0, 1.0], "time": 0},
-                                            {"color": [0.55, 0.95, 0.9], "time": 0.35},
+            "colorGradient": {"colorKeys": [{"color": [0.35, 0.85, 0.95], "time": 0},
+                                            {"color": [0.3, 0.9, 0.8], "time": 0.35},
                                             {"color": COLORS["cap"][:3], "time": 1}],
                               "alphaKeys": [{"alpha": 1, "time": 0}, {"alpha": 1, "time": 1}]}}},
         {"type": "BoardTrailEffect", "fields": {"settings": "WobblejackSettings"}}]}
 
 
 def grit_spray():
-    """Dust and grit thrown back off the board's edge: soft, earthy, falling back."""
+    """Grit and dust thrown back off the board's edge: earthy brown against the light road,
+    puffing up and fading as it falls back."""
     return {"type": "ParticleSystem", "fields": {
-        "playOnAwake": False, "looping": True, "rateOverTime": 70, "maxParticles": 160,
-        "shape": "Cone", "shapeAngle": 22, "shapeRadius": 0.03,
-        "startLifetimeMin": 0.35, "startLifetimeMax": 0.7, "startSpeedMin": 2.0, "startSpeedMax": 4.0,
-        "startSizeMin": 0.04, "startSizeMax": 0.09,
-        "startColor": [0.86, 0.78, 0.62, 0.95], "startColor2": [0.62, 0.55, 0.45, 0.9],
-        "gravityModifier": 1.0, "drag": 2.0, "inheritVelocity": 0.45,
-        "endSizeScale": 1.8, "endAlpha": 0.0, "endTint": [0.8, 0.78, 0.75, 1]}}
+        "playOnAwake": False, "looping": True, "rateOverTime": 130, "maxParticles": 260,
+        "shape": "Cone", "shapeAngle": 28, "shapeRadius": 0.04,
+        "startLifetimeMin": 0.4, "startLifetimeMax": 0.8, "startSpeedMin": 2.5, "startSpeedMax": 5.5,
+        "startSizeMin": 0.05, "startSizeMax": 0.12,
+        "startColor": [0.55, 0.40, 0.26, 1.0], "startColor2": [0.42, 0.33, 0.25, 0.95],
+        "gravityModifier": 1.0, "drag": 1.8, "inheritVelocity": 0.45,
+        "endSizeScale": 2.4, "endAlpha": 0.0, "endTint": [0.85, 0.8, 0.78, 1]}}
 
 
 def spark_spray():
-    """Sparks off the tail: short, bright streaks."""
+    """Sparks off the tail: short, hot streaks (drawn opaque: light added to the pale road
+    would not show)."""
     return {"type": "ParticleSystem", "fields": {
-        "playOnAwake": False, "looping": True, "rateOverTime": 55, "maxParticles": 120,
-        "shape": "Cone", "shapeAngle": 18, "shapeRadius": 0.02,
-        "startLifetimeMin": 0.15, "startLifetimeMax": 0.35, "startSpeedMin": 3.5, "startSpeedMax": 6.5,
-        "startSizeMin": 0.025, "startSizeMax": 0.045,
-        "startColor": [1.0, 0.92, 0.5, 1], "startColor2": [1.0, 0.6, 0.2, 1],
-        "gravityModifier": 0.8, "drag": 1.0, "inheritVelocity": 0.45,
-        "stretched": True, "lengthScale": 0.035, "additive": True,
-        "endSizeScale": 0.4, "endAlpha": 0.0, "endTint": [1.0, 0.35, 0.1, 1]}}
+        "playOnAwake": False, "looping": True, "rateOverTime": 90, "maxParticles": 160,
+        "shape": "Cone", "shapeAngle": 20, "shapeRadius": 0.02,
+        "startLifetimeMin": 0.18, "startLifetimeMax": 0.4, "startSpeedMin": 4.0, "startSpeedMax": 7.5,
+        "startSizeMin": 0.035, "startSizeMax": 0.06,
+        "startColor": [1.0, 0.78, 0.2, 1], "startColor2": [1.0, 0.5, 0.1, 1],
+        "gravityModifier": 0.9, "drag": 1.0, "inheritVelocity": 0.45,
+        "stretched": True, "lengthScale": 0.05, "additive": False,
+        "endSizeScale": 0.5, "endAlpha": 0.2, "endTint": [0.9, 0.3, 0.1, 1]}}
 
 
 def curve_effect_points():
@@ -447,8 +449,11 @@ def rider():
             {"type": "RagdollSphereContainer", "fields": {
                 "sphereGuard": "Hips/SphereGuard", "ragdoll": {"ref": ".", "component": "Ragdoll"}}},
             # Beside the skater controller, which the level adds with the rider's settings.
+            # At riding speed the board turns hard on a small lean (a tenth of the full lean
+            # is a sharp bend at 12 m/s), so a carve sprays from a lean of 0.08 on.
             {"type": "WobblejackCurveEffect", "fields": {
-                "settings": "WobblejackSettings", "groundLayer": SPRAY_GROUND_LAYERS}},
+                "settings": "WobblejackSettings", "groundLayer": SPRAY_GROUND_LAYERS,
+                "minSpeed": 5.0, "minSteerInput": 0.08}},
         ],
         "children": [hips, board_object()],
     }

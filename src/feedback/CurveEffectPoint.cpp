@@ -57,6 +57,8 @@ void CurveEffectPoint::OnTriggerExit(engine::Collider* other) {
     groundContactCount = std::max(0, groundContactCount - 1);
 }
 
+void CurveEffectPoint::OnDisable() { groundContactCount = 0; }
+
 // Called every frame by the driver: the particle system is told only when its state
 // has to change, so a running spray is not restarted.
 void CurveEffectPoint::PlayEffect() {

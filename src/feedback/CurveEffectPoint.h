@@ -48,6 +48,9 @@ public:
     void OnTriggerStay(engine::Collider* other) override;
     /// A ground collider left: one fewer, never below zero.
     void OnTriggerExit(engine::Collider* other) override;
+    /// A switched-off point forgets the ground it touched: its sphere leaves the world
+    /// without exit reports of its own, so the count would stay up after it comes back.
+    void OnDisable() override;
 
 private:
     bool isPlaying = false;

@@ -75,6 +75,15 @@ TEST_F(CurveEffectPointTest, CountsGroundCollidersInAndOutAndNeverBelowZero) {
     }
 }
 
+TEST_F(CurveEffectPointTest, ASwitchedOffPointForgetsItsGround) {
+    CurveEffectPoint* p = MakePoint();
+    p->OnTriggerEnter(MakeCollider("Road", kGround));
+    ASSERT_TRUE(p->IsGrounded());
+    p->gameObject()->SetActive(false);
+    p->gameObject()->SetActive(true);
+    EXPECT_FALSE(p->IsGrounded());
+}
+
 TEST_F(CurveEffectPointTest, LogsEveryEntryAndEachMadeUpStay) {
     CurveEffectPoint* p = MakePoint();
     log.clear();

@@ -13,6 +13,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/ui/Overlay.h"
 #include "feedback/WobblejackCurveEffect.h"
 #include "rider/RideWorld.h"
 
@@ -35,6 +36,7 @@ protected:
         ASSERT_NE(renderer, nullptr) << error;
     }
     void TearDown() override {
+        overlay.reset();
         renderer.reset();
         window.Close();
         engine::Screen::Reset();
@@ -47,6 +49,7 @@ protected:
 
     engine::Window window;
     std::unique_ptr<engine::GLRenderer> renderer;
+    std::unique_ptr<engine::Overlay> overlay;
 };
 
 }  // namespace
@@ -89,4 +92,41 @@ TEST_F(CurveSprayScreenshot, ACarveThrowsVisibleSpraysAndTheTrailMarksTheRoad) {
         changed += d > 30;
     }
     EXPECT_GT(changed, 300) << "pixels the sprays change";
+}
+
+TEST_F(CurveSprayScreenshot, TheCurveEffectPanelDrawsAtTheTopLeft) {
+    overlay = std::make_unique<engine::Overlay>();
+    ASSERT_TRUE(overlay->Init());
+    ASSERT_TRUE(overlay->AttachRenderer(renderer.get()));
+    BuildGame("Level0");
+    auto* effect = scene.FindObjectOfType<WobblejackCurveEffect>();
+    ASSERT_NE(effect, nullptr);
+    auto debug = std::make_shared<DebugApp>();
+    debug->showCurveEffectDebugUI = true;
+    effect->debugApp = debug;
+    Ride(0.5f);
+    InputFeed().BeginFrame();
+    engine::TimeControl::BeginFrame(FrameSeconds);
+    scene.Update();
+    scene.LateUpdate();
+    renderer->Render(scene);
+    overlay->BeginFrame(FrameSeconds);
+    scene.OnGUI();
+    overlay->EndFrame(&scene);
+    engine::TimeControl::EndFrame();
+    int w = 0, h = 0;
+    const auto px = renderer->ReadPixels(w, h);
+    auto brightness = [&](int x, int yFromTop) {
+        const size_t i = (static_cast<size_t>(yFromTop) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+        return px[i] + px[i + 1] + px[i + 2];
+    };
+    // A box of 15 px text: 270 px wide, 24 px lines for the 4 points and 8 more lines.
+    // Its right part (clear of the text) is dark; beside it the sky is bright.
+    const int boxBottom = 6 + static_cast<int>(24.0f * 12.0f + 8.0f);
+    EXPECT_LT(brightness(262, 20), 3 * 120);
+    EXPECT_LT(brightness(262, boxBottom - 6), 3 * 120);
+    EXPECT_GT(brightness(400, 20), 3 * 150);
+    if (const char* dir = std::getenv("WOBBLE_SCREENSHOT_DIR")) {
+        EXPECT_TRUE(renderer->Screenshot(std::string(dir) + "/curve-effect-panel.png"));
+    }
 }

@@ -354,7 +354,7 @@ void PhysicsWorld::RemoveCollider(Collider* collider) {
     ColliderRecord* c = collider->_record;
     if (!c) return;
     Impl& w = *_impl;
-    if (c->attached && c->isolated) {
+    if (c->attached && collider->IsTrigger() && collider->IsIsolated()) {
         // Not part of the body: the body stays as it is.
         std::erase(c->attached->triggers, c);
     } else if (c->attached) {

@@ -514,6 +514,13 @@ def rider_entries(course):
     rider = {
         "template": "CharacterWobblejack", "name": "CharacterWobblejack",
         "position": r3(v_add(start, [0, 0.02, 0])), "rotation": r3([slope, h, 0]),
+        # The rider's effects read the settings the courses are ridden with.
+        "overrides": {
+            ".": {"components": {"WobblejackCurveEffect": {"fields": {"settings": "RideSettings"}}}},
+            "Board/Trail": {"components": {"BoardTrailEffect": {"fields": {
+                "settings": "RideSettings",
+                "skaterInputController": {"ref": "CharacterWobblejack", "component": "SkaterInputController"}}}}},
+        },
         "components": [
             {"type": "Player"},
             {"type": "SkaterInputController", "fields": {

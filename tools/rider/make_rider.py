@@ -332,6 +332,76 @@ def trunk():
     return spine1, guard
 
 
+# ---- effects: the board trail and the curve sprays --------------------------------------
+# The ground the sprays count: the road and the level's plain ground (not obstacles, not the lava).
+SPRAY_GROUND_LAYERS = (1 << LAYERS["Default"]) | (1 << LAYERS["Ground"])
+# Spray points near the wheels, one per wheel; the sphere reaches just below the wheels'
+# contact so that a board rolling on the ground touches with all four.
+SPRAY_POINT_RADIUS = 0.06
+SPRAY_POINT_HEIGHT = 0.03
+
+
+def board_trail():
+    """A flat ribbon on the road behind the tail: the line the board took. Its width and
+    opacity follow the board's speed (BoardTrailEffect); along its length it narrows to
+    nothing and deepens from sky blue to the cap's teal."""
+    return {"name": "Trail", "position": [0, 0.04, -BOARD_LENGTH / 2 + 0.05], "components": [
+        {"type": "TrailRenderer", "fields": {
+            "time": 1.6, "widthMultiplier": 0.1, "minVertexDistance": 0.12, "alignment": "Flat",
+            "widthCurve": [[0, 1], [0.6, 0.75], [1, 0]],
+            "colorGradient": {"colorKeys": [{"color": [0.35, 0.85, 0.95], "time": 0},
+                                            {"color": [0.3, 0.9, 0.8], "time": 0.35},
+                                            {"color": COLORS["cap"][:3], "time": 1}],
+                              "alphaKeys": [{"alpha": 1, "time": 0}, {"alpha": 1, "time": 1}]}}},
+        {"type": "BoardTrailEffect", "fields": {"settings": "WobblejackSettings"}}]}
+
+
+def grit_spray():
+    """Grit and dust thrown back off the board's edge: earthy brown against the light road,
+    puffing up and fading as it falls back."""
+    return {"type": "ParticleSystem", "fields": {
+        "playOnAwake": False, "looping": True, "rateOverTime": 130, "maxParticles": 260,
+        "shape": "Cone", "shapeAngle": 28, "shapeRadius": 0.04,
+        "startLifetimeMin": 0.4, "startLifetimeMax": 0.8, "startSpeedMin": 2.5, "startSpeedMax": 5.5,
+        "startSizeMin": 0.05, "startSizeMax": 0.12,
+        "startColor": [0.55, 0.40, 0.26, 1.0], "startColor2": [0.42, 0.33, 0.25, 0.95],
+        "gravityModifier": 1.0, "drag": 1.8, "inheritVelocity": 0.45,
+        "endSizeScale": 2.4, "endAlpha": 0.0, "endTint": [0.85, 0.8, 0.78, 1]}}
+
+
+def spark_spray():
+    """Sparks off the tail: short, hot streaks (drawn opaque: light added to the pale road
+    would not show)."""
+    return {"type": "ParticleSystem", "fields": {
+        "playOnAwake": False, "looping": True, "rateOverTime": 90, "maxParticles": 160,
+        "shape": "Cone", "shapeAngle": 20, "shapeRadius": 0.02,
+        "startLifetimeMin": 0.18, "startLifetimeMax": 0.4, "startSpeedMin": 4.0, "startSpeedMax": 7.5,
+        "startSizeMin": 0.035, "startSizeMax": 0.06,
+        "startColor": [1.0, 0.78, 0.2, 1], "startColor2": [1.0, 0.5, 0.1, 1],
+        "gravityModifier": 0.9, "drag": 1.0, "inheritVelocity": 0.45,
+        "stretched": True, "lengthScale": 0.05, "additive": False,
+        "endSizeScale": 0.5, "endAlpha": 0.2, "endTint": [0.9, 0.3, 0.1, 1]}}
+
+
+def curve_effect_points():
+    """The curve sprays' points, one near each wheel: a trigger sphere that senses the
+    ground (on the sensor layer, which meets only the course) and a spray thrown up and
+    back, out from the board's side: grit at the front wheels, sparks at the back."""
+    half = TRUCK_SPACING / 2
+    points = []
+    for z, n, spray in ((half, "Front", grit_spray()), (-half, "Back", spark_spray())):
+        for sx, sn in ((-1, "Left"), (1, "Right")):
+            # +Z of the spray object: up 30 degrees, turned back and out from the board's side.
+            points.append({"name": f"{n}{sn}Point", "layer": SENSOR_LAYER,
+                           "position": r3((sx * (BOARD_WIDTH / 2 - 0.01), SPRAY_POINT_HEIGHT, z)),
+                           # Isolated: a sensor for an effect must not change how the rider moves.
+                           "components": [sphere(SPRAY_POINT_RADIUS, trigger=True) | {"fields": {
+                               "radius": SPRAY_POINT_RADIUS, "center": [0, 0, 0], "isTrigger": True, "isolated": True}},
+                               {"type": "CurveEffectPoint"}],
+                           "children": [{"name": "Spray", "rotation": [-30, sx * 140, 0], "components": [spray]}]})
+    return {"name": "CurveEffectPointManager", "children": points}
+
+
 def board_object():
     half = TRUCK_SPACING / 2
     deck_thickness = 0.02
@@ -349,8 +419,8 @@ def board_object():
         for x, sn in ((-0.075, "Left"), (0.075, "Right")):
             children.append(visual(f"{n}{sn}Wheel", "Cylinder", (x, WHEEL_RADIUS, z),
                                    (2 * WHEEL_RADIUS, 0.0175, 2 * WHEEL_RADIUS), "wheel", rotation=(0, 0, 90)))
-    children.append({"name": "Trail", "position": [0, 0.01, -BOARD_LENGTH / 2], "components": [
-        {"type": "TrailRenderer", "fields": {"time": 0.4, "widthMultiplier": 0.1, "minVertexDistance": 0.05}}]})
+    children.append(board_trail())
+    children.append(curve_effect_points())
     children.append({"name": "FloorSensor", "layer": SENSOR_LAYER, "position": [0, 0.0, 0], "components": [
         sphere(0.06, trigger=True),
         {"type": "SphereGravityChecker", "fields": {"groundLayers": GROUND_LAYERS}}]})
@@ -396,6 +466,12 @@ def rider():
                 "ragdollSettings": "RagdollSettings"}},
             {"type": "RagdollSphereContainer", "fields": {
                 "sphereGuard": "Hips/SphereGuard", "ragdoll": {"ref": ".", "component": "Ragdoll"}}},
+            # Beside the skater controller, which the level adds with the rider's settings.
+            # At riding speed the board turns hard on a small lean (a tenth of the full lean
+            # is a sharp bend at 12 m/s), so a carve sprays from a lean of 0.08 on.
+            {"type": "WobblejackCurveEffect", "fields": {
+                "settings": "WobblejackSettings", "groundLayer": SPRAY_GROUND_LAYERS,
+                "minSpeed": 5.0, "minSteerInput": 0.08}},
         ],
         "children": [hips, board_object()],
     }

@@ -488,7 +488,10 @@ void PhysicsWorld::RemoveCollider(Collider* collider) {
     ColliderRecord* c = collider->_record;
     if (!c) return;
     Impl& w = *_impl;
-    if (c->attached) {
+    if (c->attached && collider->IsTrigger() && collider->IsIsolated()) {
+        // Not part of the body: the body stays as it is.
+        std::erase(c->attached->triggers, c);
+    } else if (c->attached) {
         std::erase(c->attached->children, c);
         std::erase(c->attached->triggers, c);
         c->attached->dirty = true;
@@ -624,10 +627,12 @@ void PhysicsWorld::Impl::ResolveAttachment(ColliderRecord& c) {
             }
         }
     }
+    // An isolated trigger is no part of its body: the body is never rebuilt for it.
+    const bool isolatedTrigger = c.collider->IsTrigger() && c.collider->IsIsolated();
     if (c.attached) {
         std::erase(c.attached->children, &c);
         std::erase(c.attached->triggers, &c);
-        c.attached->dirty = true;
+        if (!isolatedTrigger) c.attached->dirty = true;
     }
     RemoveOwnObject(c);
     c.attached = nb;
@@ -648,7 +653,7 @@ void PhysicsWorld::Impl::ResolveAttachment(ColliderRecord& c) {
     if (!c.shape) return;
     if (nb) {
         (trigger ? nb->triggers : nb->children).push_back(&c);
-        nb->dirty = true;
+        if (!isolatedTrigger) nb->dirty = true;
     }
 }
 
@@ -733,6 +738,8 @@ void PhysicsWorld::Impl::WakeTouching(const btCollisionObject* o) {
 }
 
 void PhysicsWorld::Impl::RemoveOwnObject(ColliderRecord& c) {
+    if (c.isolated) std::erase(isolatedTriggers, &c);
+    c.isolated = false;
     if (c.inBullet) {
         WakeTouching(c.object.get());
         world.ReleasePredictiveContactsOf(c.object.get());
@@ -775,9 +782,15 @@ void PhysicsWorld::Impl::PlaceOwnObject(ColliderRecord& c) {
     o.setInterpolationWorldTransform(o.getWorldTransform());
     // Static shapes sleep: Bullet then skips their bounds and their pairs with sleeping bodies.
     o.setActivationState(c.attached ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-    world.addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     c.stamp = c.attached ? ChainStamp(c.collider->transform(), c.attached->rb->transform())
                          : ChainStamp(c.collider->transform());
+    if (trigger && c.collider->IsIsolated()) {
+        // Beside the world: the broadphase, its pairs and the queries never see it.
+        c.isolated = true;
+        isolatedTriggers.push_back(&c);
+        return;
+    }
+    world.addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     c.inBullet = true;
 }
 
@@ -1148,7 +1161,7 @@ void PhysicsWorld::Impl::ApplyStructure() {
     for (auto& b : bodies)
         if (b->dirty) RebuildBody(*b);
     for (auto& c : colliders)
-        if (!c->inBullet && c->shape && !c->excluded && (!c->attached || c->collider->IsTrigger())) {
+        if (!c->inBullet && !c->isolated && c->shape && !c->excluded && (!c->attached || c->collider->IsTrigger())) {
             if (c->attached && !c->attached->inBullet) continue;
             PlaceOwnObject(*c);
         }
@@ -1395,6 +1408,68 @@ uint64_t PairKey(uint32_t a, uint32_t b) {
 bool Asleep(const BodyRecord* b) { return !b || b->body->getActivationState() == ISLAND_SLEEPING; }
 }  // namespace
 
+void PhysicsWorld::Impl::AddStepPoint(ColliderRecord* c0, ColliderRecord* c1, bool trigger, const btManifoldPoint& p,
+                                      std::vector<std::pair<uint32_t, PointData>>& raw) {
+    if (!c0 || !c1 || c0 == c1) return;
+    const float dist = p.getDistance();
+    const float imp = trigger ? 0.0f : p.getAppliedImpulse();
+    const uint64_t key = PairKey(c0->id, c1->id);
+    auto [it, added] = stepIndex.try_emplace(key, static_cast<uint32_t>(stepPairs.size()));
+    if (added) {
+        StepPair sp;
+        sp.a = c0->id < c1->id ? c0 : c1;
+        sp.b = c0->id < c1->id ? c1 : c0;
+        sp.trigger = trigger;
+        stepPairs.push_back(sp);
+    }
+    StepPair& sp = stepPairs[it->second];
+    // Bullet's normal points from body 1 to body 0.
+    const btVector3 normal = sp.a == c0 ? p.m_normalWorldOnB : -p.m_normalWorldOnB;
+    sp.impulseOnA += normal * imp;
+    ++sp.pointCount;
+    raw.push_back({it->second, PointData{(p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f, normal, dist, imp}});
+}
+
+void PhysicsWorld::Impl::FindIsolatedTriggerPoints(std::vector<std::pair<uint32_t, PointData>>& raw) {
+    // Each isolated trigger is tested against the world where it is now (after the step).
+    // The test reads the broadphase and hands back the temporary contact data it makes,
+    // so the world's own pairs and manifolds stay exactly as they were.
+    struct Collect : btCollisionWorld::ContactResultCallback {
+        Impl* w = nullptr;
+        ColliderRecord* self = nullptr;
+        std::vector<std::pair<uint32_t, PointData>>* raw = nullptr;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            const ObjectTag* other = TagOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+            return other && w->MayCollide(self->tag, *other);
+        }
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                                 const btCollisionObjectWrapper* w1, int, int index1) override {
+            if (cp.getDistance() > 0.0f) return 0;  // triggers need overlap
+            const ObjectTag* t0 = TagOf(w0->getCollisionObject());
+            const ObjectTag* t1 = TagOf(w1->getCollisionObject());
+            if (!t0 || !t1) return 0;
+            ColliderRecord* c0 = t0->Resolve(index0);
+            ColliderRecord* c1 = t1->Resolve(index1);
+            if (!c0 || !c1) return 0;
+            if (!ColliderPairAllowed(*c0, *c1)) return 0;  // compound children decide per pair
+            w->AddStepPoint(c0, c1, true, cp, *raw);
+            return 0;
+        }
+    };
+    for (ColliderRecord* c : isolatedTriggers) {
+        if (!c->object || !c->shape) continue;
+        if (c->attached && !c->attached->inBullet) continue;
+        const btTransform pose = c->attached ? TriggerPose(*c) : ShapeWorldPose(*c);
+        c->object->setWorldTransform(pose);
+        c->object->setInterpolationWorldTransform(pose);
+        Collect cb;
+        cb.w = this;
+        cb.self = c;
+        cb.raw = &raw;
+        world.contactTest(c->object.get(), cb);
+    }
+}
+
 void PhysicsWorld::Impl::FindContacts() {
     stepPairs.clear();
     stepIndex.clear();
@@ -1417,27 +1492,10 @@ void PhysicsWorld::Impl::FindContacts() {
             const float imp = p.getAppliedImpulse();
             // Speculative points count once they carried an impulse; triggers need overlap.
             if (!(dist <= 0.0f || (!trigger && imp > 0.0f))) continue;
-            ColliderRecord* c0 = t0->Resolve(p.m_index0);
-            ColliderRecord* c1 = t1->Resolve(p.m_index1);
-            if (!c0 || !c1 || c0 == c1) continue;
-            const uint64_t key = PairKey(c0->id, c1->id);
-            auto [it, added] = stepIndex.try_emplace(key, static_cast<uint32_t>(stepPairs.size()));
-            if (added) {
-                StepPair sp;
-                sp.a = c0->id < c1->id ? c0 : c1;
-                sp.b = c0->id < c1->id ? c1 : c0;
-                sp.trigger = trigger;
-                stepPairs.push_back(sp);
-            }
-            StepPair& sp = stepPairs[it->second];
-            // Bullet's normal points from body 1 to body 0.
-            const btVector3 normal = sp.a == c0 ? p.m_normalWorldOnB : -p.m_normalWorldOnB;
-            sp.impulseOnA += normal * imp;
-            ++sp.pointCount;
-            raw.push_back({it->second, PointData{(p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f, normal,
-                                                 dist, trigger ? 0.0f : imp}});
+            AddStepPoint(t0->Resolve(p.m_index0), t1->Resolve(p.m_index1), trigger, p, raw);
         }
     }
+    FindIsolatedTriggerPoints(raw);
     // Counting sort of the points by pair.
     uint32_t offset = 0;
     for (StepPair& sp : stepPairs) {

@@ -76,6 +76,7 @@ struct ColliderRecord {
     bool shapeDirty = true;
     bool resolveDirty = true;
     bool inBullet = false;       // its own object is in the Bullet world
+    bool isolated = false;       // an isolated trigger placed beside the world (never inBullet)
     bool excluded = false;       // a mesh under a body: not simulated
     bool warnedExcluded = false;
 };
@@ -242,6 +243,7 @@ struct PhysicsWorld::Impl {
     std::unordered_map<uint64_t, uint32_t> stepIndex;
     std::vector<physics_detail::PointData> stepPoints;
     std::unordered_map<uint64_t, physics_detail::ActivePair> active;
+    std::vector<physics_detail::ColliderRecord*> isolatedTriggers;  // placed, tested after each step
 
     // reports of the last step(s), delivered after the step's FixedUpdates
     std::vector<physics_detail::Report> reports, delivering;
@@ -274,6 +276,11 @@ struct PhysicsWorld::Impl {
     void AfterStep();
     void WriteBack();
     void FindContacts();
+    /// Adds the overlaps of the isolated triggers (tested against the world now) to the
+    /// step's points.
+    void AddStepPoint(physics_detail::ColliderRecord* c0, physics_detail::ColliderRecord* c1, bool trigger,
+                      const btManifoldPoint& p, std::vector<std::pair<uint32_t, physics_detail::PointData>>& raw);
+    void FindIsolatedTriggerPoints(std::vector<std::pair<uint32_t, physics_detail::PointData>>& raw);
     void CheckJoints();
     void Deliver();
     void DeliverReport(const physics_detail::Report& r, const std::vector<physics_detail::PointData>& points);

@@ -57,13 +57,15 @@ protected:
 TEST_F(CurveSprayScreenshot, ACarveThrowsVisibleSpraysAndTheTrailMarksTheRoad) {
     engine::Random::InitState(1);  // as the script was recorded
     BuildGame("Level1", false);
-    const char* at = std::getenv("WOBBLE_SPRAY_AT");
-    const float shotTime = at ? static_cast<float>(std::atof(at)) : 9.2f;  // s into the run, in the left bend
-    float t = 0.0f;
-    PlayScript("Level1-clear.jsonl", shotTime + 1.0f, [&] {
-        t += FrameSeconds;
-        if (WobblejackCurveEffect* e = scene.FindObjectOfType<WobblejackCurveEffect>()) e->SetAbTestVisible(true);
-        return t >= shotTime;
+    // The shot is taken in the first bend where the board has carved for a third of a
+    // second (so the spray has built up), whenever the recorded ride reaches it.
+    int carving = 0;
+    PlayScript("Level1-clear.jsonl", 20.0f, [&] {
+        WobblejackCurveEffect* e = scene.FindObjectOfType<WobblejackCurveEffect>();
+        if (!e) return false;
+        e->SetAbTestVisible(true);
+        carving = e->IsEmittingCurveEffect() ? carving + 1 : 0;
+        return carving >= 20;
     });
     WobblejackCurveEffect* effect = scene.FindObjectOfType<WobblejackCurveEffect>();
     ASSERT_NE(effect, nullptr);

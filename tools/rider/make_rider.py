@@ -399,6 +399,16 @@ def ragdoll_settings():
                                               (1 << LAYERS["WobblejackSpine"]),
         # Impulses (kg m/s) on every body: the lightest parts fly fastest.
         "ragdollExplosionForce": 8.0,
+        "soundSettings": "SoundSettings",
+    }}
+
+
+def sound_settings():
+    """The ragdoll's own one-shots, played where the body breaks (clips from
+    tools/audio/make_sounds.py): a bone crunch on death, a crack per broken joint."""
+    return {"type": "SoundSettings", "fields": {
+        "seRagdollBreak": {"clips": [f"Sounds/seRagdollBreak_{i:02d}" for i in range(3)], "volume": 1.0},
+        "seRagdollPartBreak": {"clips": [f"Sounds/seRagdollPartBreak_{i:02d}" for i in range(2)], "volume": 0.9},
     }}
 
 
@@ -495,6 +505,7 @@ def write(name, data, header):
 def main():
     write("CharacterWobblejack", rider(), "The skater rider: ragdoll body on a skateboard.")
     write("RagdollSettings", ragdoll_settings(), "Death, break and stabiliser tunables of the rider's body.")
+    write("SoundSettings", sound_settings(), "The ragdoll's death and part-break sounds.")
     write("WobblejackPoseData", pose_data(), "The rider's pose library: per-bone local rotations in degrees.")
     write("WobblejackSettings", wobblejack_settings(), "The skater's tunables.")
     for name, data in materials().items():

@@ -142,9 +142,7 @@ bool WobblejackSoundController::IsOwnPart(const RagdollPart* part) const {
     return !own || part->RagdollComponent() == own;
 }
 
-float WobblejackSoundController::MeasureHeightAboveFloor() const {
-    const SkaterInputController* c = controller.Get();
-    engine::Rigidbody* board = c ? c->BoardRigidbody() : nullptr;
+float WobblejackSoundController::MeasureHeightAboveFloor(engine::Rigidbody* board) const {
     if (airFloorLayers == 0 || !board) return -1.0f;
     engine::RaycastHit hit;
     if (engine::Physics::Raycast(board->Position(), engine::Vector3::Down(), hit, airFloorRaycastMaxDistance,
@@ -186,8 +184,18 @@ void WobblejackSoundController::OnGoal() {
 // ---- frame -------------------------------------------------------------------------------
 
 void WobblejackSoundController::Update() {
-    SkaterInputController* c = controller.Get();
+    const SkaterInputController* c = controller.Get();
     if (!c) return;
+    RiderReadings r;
+    r.grounded = c->IsGrounded();
+    r.floorDetected = c->IsFloorDetected();
+    r.horizSpeed = c->HorizSpeed();
+    r.smoothedSpeed = c->SmoothedSpeed();
+    r.board = c->BoardRigidbody();
+    Step(r, engine::Time::DeltaTime());
+}
+
+void WobblejackSoundController::Step(const RiderReadings& rider, float dt) {
     if (DebugGamePause::IsPaused()) {
         if (!_silentLoopsStopped) {
             StopAllLoops();
@@ -196,20 +204,19 @@ void WobblejackSoundController::Update() {
         return;  // timers stand still too
     }
 
-    const float dt = engine::Time::DeltaTime();
     if (_snagCooldownTimer > 0.0f) _snagCooldownTimer -= dt;
     if (_hitCooldownTimer > 0.0f) _hitCooldownTimer -= dt;
 
     const bool dead = IsDead();
-    const bool grounded = c->IsGrounded();
-    const bool floorDetected = c->IsFloorDetected();
-    const float speed = c->HorizSpeed();
+    const bool grounded = rider.grounded;
+    const bool floorDetected = rider.floorDetected;
+    const float speed = rider.horizSpeed;
 
     const float decel = (_initialized && dt > 0.0f) ? (_prevSpeed - speed) / dt : 0.0f;
     const bool snagCondRaw = _initialized && dt > 0.0f && _prevSpeed >= snagMinSpeedBefore && decel >= snagDecelThreshold;
     const ICurveEffectEmission* curve = curveEffect.Get();
     const bool curveCond = curve && curve->IsEmittingCurveEffect();
-    const float height = MeasureHeightAboveFloor();
+    const float height = MeasureHeightAboveFloor(rider.board);
     const bool airCond = height >= 0.0f ? height >= airMinHeight : !floorDetected;
     const bool slideCond = floorDetected && speed >= slideMinSpeed;
 
@@ -217,7 +224,7 @@ void WobblejackSoundController::Update() {
     SoundManager* manager = SoundManager::Instance();
     const float slideT = SpeedT01(speed, slideMinSpeed, slideModulationMaxSpeed);
     const float curveT = SpeedT01(speed, 0.0f, curveModulationMaxSpeed);
-    const float airT = SpeedT01(c->SmoothedSpeed(), 0.0f, airVolumeMaxSpeed);
+    const float airT = SpeedT01(rider.smoothedSpeed, 0.0f, airVolumeMaxSpeed);
 
     if (!abTestSeEnabled) {
         if (!_silentLoopsStopped) {

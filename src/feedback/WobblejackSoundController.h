@@ -27,6 +27,9 @@
 class SkaterInputController;
 class Ragdoll;
 class BoardCollisionReporter;
+namespace engine {
+class Rigidbody;
+}
 
 class WobblejackSoundController : public engine::Behaviour {
 public:
@@ -100,6 +103,15 @@ public:
     float hitVolumeDbAtMin = -12.0f, hitVolumeDbAtMax = 0.0f;
     float hitCooldown = 0.3f;
 
+    /// What the controller reads from the skater controller each frame.
+    struct RiderReadings {
+        bool grounded = false;
+        bool floorDetected = false;       ///< grounded, or the floor sensor touches ground
+        float horizSpeed = 0.0f;          ///< m/s, smoothed horizontal board speed
+        float smoothedSpeed = 0.0f;       ///< m/s, smoothed 3D board speed
+        engine::Rigidbody* board = nullptr;  ///< may be null (no floor ray then)
+    };
+
     // ---- interface ----
     /// The AB-test switch of the whole set of rider sounds (the game driver sets it).
     void SetAbTestEnabled(bool enabled) { abTestSeEnabled = enabled; }
@@ -127,7 +139,11 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    /// With a skater controller: Step with its readings and the scaled frame time.
     void Update() override;
+    /// One frame of conditions and sounds from the given readings over dt s of game time
+    /// (skipped, loops stopped once, while the debug pause is on).
+    void Step(const RiderReadings& rider, float dt);
     /// Draws the "SE Condition" panel while DebugApp.showSeConditionDebugUI is on.
     void OnGUI() override;
 
@@ -141,7 +157,7 @@ private:
     void StopAllLoops();
     bool IsOwnPart(const RagdollPart* part) const;
     bool IsDead() const;
-    float MeasureHeightAboveFloor() const;
+    float MeasureHeightAboveFloor(engine::Rigidbody* board) const;
     void PlayTakeoff(float speed);
     void PlaySnag(float speedBefore);
     static float Lerp(float a, float b, float t) { return a + t * (b - a); }

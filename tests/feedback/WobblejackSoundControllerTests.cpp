@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "feedback/SoundTestWorld.h"
+#include "ragdoll/BoardCollisionReporter.h"
+#include "rider/RideWorld.h"
 #include "game/DebugGamePause.h"
 #include "game/GoalArea.h"
 #include "ragdoll/Ragdoll.h"
@@ -323,6 +325,42 @@ TEST_F(WobblejackSoundControllerTest, DisabledDefinitionOrMissingSettingsPlayNot
     Ride(InAir(8.0f), 2);
     GoalArea::OnGoal.Invoke();
     for (const auto& c : manager->SeChannels()) EXPECT_NE(c->ClipName(), "SE_GAME_CLEAR_00");
+}
+
+}  // namespace
+
+// ---- on the shipped rider ---------------------------------------------------------------
+
+
+namespace {
+
+class WobblejackSoundControllerRideTest : public testsupport::RideWorld {};
+
+TEST_F(WobblejackSoundControllerRideTest, ShippedRiderIsWiredAndRollsWithTheSlideLoop) {
+    BuildGame("Level0");
+    auto* sound = scene.FindObjectOfType<WobblejackSoundController>();
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->controller.Get(), Rider());
+    EXPECT_EQ(sound->ragdoll.Get(), Body());
+    ASSERT_NE(sound->SeSettings(), nullptr);
+    EXPECT_EQ(sound->SeSettings()->slide.clipName, "SE_GAME_SLIDE_00");
+    auto* reporter = Board()->GetComponent<BoardCollisionReporter>();
+    ASSERT_NE(reporter, nullptr);
+    EXPECT_TRUE(static_cast<bool>(reporter->OnCollision));
+    SoundManager* manager = SoundManager::Instance();
+    ASSERT_NE(manager, nullptr);  // started by the hub
+    EXPECT_EQ(manager->GetClipManager()->RootPath(), "Sounds/");
+
+    bool rolled = false;
+    float fastest = 0.0f;
+    PlayScript("Level0-clear.jsonl", 8.0f, [&] {
+        fastest = std::max(fastest, sound->CurrentDiagnostics().horizSpeed);
+        rolled = rolled || manager->IsSePlaying("SE_GAME_SLIDE_00");
+        return false;
+    });
+    EXPECT_GT(fastest, sound->slideMinSpeed);
+    EXPECT_TRUE(rolled);
+    EXPECT_TRUE(sound->CurrentDiagnostics().valid);
 }
 
 }  // namespace

@@ -320,7 +320,7 @@ def slide_loop(rng):
         exc = mul(white(rng, m), exp_env(m, 0.0008))
         tick = bandpass(exc, rng.uniform(2500.0, 5000.0), 2.0)
         add_into(x, tick, rng.randrange(n), rng.uniform(0.15, 0.4), wrap=True)
-    return normalise_loop(remove_dc(x), -17.0, -4.0)
+    return normalise_loop(remove_dc(x), -23.0, -8.0)
 
 
 def air_loop(rng):
@@ -342,7 +342,7 @@ def air_loop(rng):
                 for w, lo, a, s, g in zip(whoosh, low, airy, swell, gust)]
 
     x = seamless(bed, n, overlap)
-    return normalise_loop(remove_dc(x), -19.0, -5.0)
+    return normalise_loop(remove_dc(x), -22.0, -8.0)
 
 
 def curve_loop(rng):
@@ -365,7 +365,7 @@ def curve_loop(rng):
     sq = lfo(n, n, int(1840 * 1.8))
     for i in range(n):
         x[i] += 0.025 * squeal_amp[i] * sq[i]
-    return normalise_loop(remove_dc(x), -18.0, -4.0)
+    return normalise_loop(remove_dc(x), -22.0, -8.0)
 
 
 # ---- one-shots ----------------------------------------------------------------------------

@@ -160,8 +160,9 @@ SENSOR_LAYER = "Sensor"
 # What the ground sensors count as ground: the course layers (never the rider's own).
 GROUND_LAYERS = sum(1 << LAYERS[n] for n in ("Default", "Ground", "Obstacle", "KillGround"))
 
-# What the rider can hit with a sound: the course and its obstacles (never its own body).
-HIT_LAYERS = sum(1 << LAYERS[n] for n in ("Default", "Ground", "Obstacle", "CollisionHitCube"))
+# What the rider can hit with a sound: obstacles and walls (not the road, whose seams the
+# wheels knock against all the time, and never its own body).
+HIT_LAYERS = sum(1 << LAYERS[n] for n in ("Default", "Obstacle", "CollisionHitCube"))
 
 
 def joint(connected, twist, swing1, swing2, breakForce, breakTorque, axis=(1, 0, 0), swingAxis=(0, 1, 0)):
@@ -386,7 +387,11 @@ def rider():
             {"type": "WobblejackSoundController", "fields": {
                 "ragdoll": {"ref": ".", "component": "Ragdoll"},
                 "seSettings": "WobblejackSeSettings",
-                "hitObstacleLayers": HIT_LAYERS}},
+                "hitObstacleLayers": HIT_LAYERS,
+                # The board's speed dips for a step at every road seam (100-250 m/s² in the
+                # recorded rides); only the hard jolts (a few per ride) sound as a snag.
+                "snagDecelThreshold": 300.0,
+                "snagCooldown": 1.5}},
         ],
         "children": [hips, board_object()],
     }

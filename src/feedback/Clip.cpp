@@ -19,8 +19,12 @@ void Clip::Update() {
         AudioClip = std::move(loaded);
         return;
     }
-    if (!_foundAssetType.empty()) _exception = "the asset is not AudioClip type=" + _foundAssetType;
-    else _exception = "can't load asset name=" + _name;
+    if (!_foundAssetType.empty()) {
+        _exception = "the asset is not AudioClip type=" + _foundAssetType;
+        engine::Log::Error("[SoundManager] " + *_exception);
+        return;
+    }
+    _exception = "can't load asset name=" + _name;
     // The log line carries the loader's own reason as well (which file, what was wrong).
     const std::string& detail = loadRequest->Error();
     engine::Log::Error("[SoundManager] " + *_exception + (detail.empty() ? "" : " (" + detail + ")"));

@@ -113,8 +113,11 @@ TEST(SoundE2E, RollingIsHeardAllTheWayAndTheGoalRingsItsJingle) {
     EXPECT_LT(audio.LevelDb(0.0, 0.5), -80.0) << "silence while the rider stands at the start";
     for (double t = 2.0; t + 0.5 < goal; t += 0.5)
         EXPECT_GT(audio.LevelDb(t, t + 0.5), -50.0) << "rolling sound missing at " << t << " s";
-    // Faster is louder: the slide loop's level follows the speed.
-    EXPECT_GT(audio.LevelDb(goal - 3.0, goal - 0.1), audio.LevelDb(2.0, 3.0) + 6.0);
+    // Faster is louder: the slide loop's level follows the speed, from the first second of
+    // rolling (slow, just pushed off) to the last seconds before the goal.
+    double rollStart = 0.5;
+    while (rollStart < goal && audio.LevelDb(rollStart, rollStart + 0.25) < -50.0) rollStart += 0.25;
+    EXPECT_GT(audio.LevelDb(goal - 3.0, goal - 0.1), audio.LevelDb(rollStart, rollStart + 1.0) + 6.0);
     // The jingle's notes (C5 E5 G5 C6) stand far above the rolling before the goal.
     for (double hz : {523.25, 659.25, 783.99, 1046.5})
         EXPECT_GT(audio.ToneDb(goal + 0.35, goal + 1.0, hz), audio.ToneDb(goal - 1.0, goal - 0.1, hz) + 15.0) << hz;

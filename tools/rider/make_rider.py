@@ -406,10 +406,11 @@ def rider():
                 "ragdoll": {"ref": ".", "component": "Ragdoll"},
                 "seSettings": "WobblejackSeSettings",
                 "hitObstacleLayers": HIT_LAYERS,
-                # The board's speed dips for a step at every road seam (100-250 m/s² in the
-                # recorded rides); only the hard jolts (a few per ride) sound as a snag.
-                "snagDecelThreshold": 300.0,
-                "snagCooldown": 1.5}},
+                # On the recorded clearing rides the board's speed wobbles by up to 80 m/s²
+                # from step to step; only the hard jolts (120-350 m/s², none to two a ride)
+                # sound as a snag.
+                "snagDecelThreshold": 120.0,
+                "snagCooldown": 1.0}},
         ],
         "children": [hips, board_object()],
     }

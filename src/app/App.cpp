@@ -118,7 +118,17 @@ bool App::SetupPresentation() {
         // Nothing reads the draw counts of a headless run: skip building draw lists.
         _renderer = std::make_unique<engine::NullRenderer>(false);
     }
-    _audio = _options.headless ? engine::AudioDevice::OpenNull() : engine::AudioDevice::OpenDefault();
+    if (!_options.audioOutPath.empty()) {
+        std::string error;
+        _audio = engine::AudioDevice::OpenLoopback(44100, &error);
+        if (!_audio) {
+            std::fprintf(stderr, "wobble: cannot record audio: %s\n", error.c_str());
+            return false;
+        }
+        _audioCapture = std::make_unique<AudioCapture>();
+    } else {
+        _audio = _options.headless ? engine::AudioDevice::OpenNull() : engine::AudioDevice::OpenDefault();
+    }
     _audio->MakeCurrent();
     _overlay = std::make_unique<engine::Overlay>();
     _overlay->Init();
@@ -144,6 +154,7 @@ void App::EndOverlayAndPresent() {
     _overlay->EndFrame(_scene.get());
     // The device's own update frees finished one-shots even in scenes without sources.
     _audio->Update(engine::Time::UnscaledDeltaTime(), engine::Time::FrameCount());
+    if (_audioCapture) _audioCapture->Render(*_audio, engine::Time::UnscaledDeltaTime());
     if (ScreenshotDue()) {
         _screenshotTaken = true;
         if (!_renderer->Screenshot(_options.screenshotPath))
@@ -222,6 +233,7 @@ int App::Run() {
 void App::Finish(double wallSeconds) {
     if (_recorder) _recorder->Close();
     engine::StoredSettings::Default().Save();
+    if (_audioCapture) _audioCapture->Write(_options.audioOutPath, _audio->SampleRate());
     const double simulated = engine::Time::TimeSinceStart();
     std::printf("wobble: %lld frames, %lld physics steps, %.2f s simulated in %.3f s wall (%.0fx real time), "
                 "slowest frame %.2f ms\n",

@@ -8,6 +8,7 @@
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputState.h"
+#include "app/AudioCapture.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/platform/FrameLoop.h"
 #include "engine/platform/FramePacer.h"
@@ -52,6 +53,7 @@ private:
     std::unique_ptr<engine::WindowInputSink> _windowSink;
     std::unique_ptr<engine::Renderer> _renderer;
     std::unique_ptr<engine::AudioDevice> _audio;
+    std::unique_ptr<AudioCapture> _audioCapture;  ///< with --audio-out
     std::unique_ptr<engine::Overlay> _overlay;
     engine::FramePacer _pacer;
     bool _screenshotTaken = false;

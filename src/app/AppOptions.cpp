@@ -21,6 +21,7 @@ std::optional<AppOptions> ParseAppOptions(int argc, char** argv, int& exitCode) 
     cli.add_option("--record", o.recordPath, "Record this run's input to FILE");
     auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random source");
     cli.add_option("--report", o.reportPath, "Write a JSON summary of the run to FILE at exit");
+    cli.add_option("--audio-out", o.audioOutPath, "Record the game's audio into the WAV FILE (plays silently)");
     cli.add_option("--level", o.level, "Play one level by name instead of the level cycle");
     cli.add_option("--assets", o.assetsDir, "Folder of packaged resources")->check(CLI::ExistingDirectory);
     cli.add_option("--width", o.width, "Window width in pixels (default 540)")->check(CLI::Range(64, 8192));

@@ -22,6 +22,7 @@ struct AppOptions {
     std::string screenshotPath;     ///< take a screenshot ...
     double screenshotAt = 1.0;      ///< ... at this game time (s)
     bool quiet = false;             ///< no info lines on stderr
+    std::string audioOutPath;       ///< record the game's audio (loopback, silent) into this WAV
 };
 
 /// Parses argv. On --help prints usage and sets exitCode 0; on a bad option prints a

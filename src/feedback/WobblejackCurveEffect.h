@@ -17,12 +17,13 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
 #include "feedback/CurveEffectPoint.h"
+#include "feedback/ICurveEffectEmission.h"
 #include "game/DebugApp.h"
 #include "ragdoll/WobblejackSettings.h"
 
 class SkaterInputController;
 
-class WobblejackCurveEffect : public engine::Behaviour {
+class WobblejackCurveEffect : public engine::Behaviour, public ICurveEffectEmission {
 public:
     ENGINE_COMPONENT(WobblejackCurveEffect)
 
@@ -36,7 +37,7 @@ public:
     bool abTestVisible = true;                           ///< AB-test visibility (the game driver sets it)
 
     /// At least one point sprays this frame (the rider sound's curve loop plays on it).
-    bool IsEmittingCurveEffect() const { return anyPointEmitting; }
+    bool IsEmittingCurveEffect() const override { return anyPointEmitting; }
     bool IsAbTestVisible() const { return abTestVisible; }
     void SetAbTestVisible(bool visible) { abTestVisible = visible; }
     /// Settings are present and their enableCurveEffect is on.

@@ -12,6 +12,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/Button.h"
 #include "feedback/WobblejackCurveEffect.h"
+#include "feedback/WobblejackSoundController.h"
 #include "game/DebugGamePause.h"
 #include "game/FullScreenInputHandler.h"
 #include "game/Level.h"
@@ -202,6 +203,8 @@ void Main::ApplyPlayerVariant() {
     }
     if (auto* curveEffect = _level->GetComponentInChildren<WobblejackCurveEffect>(true))
         curveEffect->SetAbTestVisible(_abTests.IsCurveEffectVisible);
+    if (auto* sound = _level->GetComponentInChildren<WobblejackSoundController>(true))
+        sound->SetAbTestEnabled(_abTests.IsSeEnabled);
     if (OnPlayerVariantChanged.HasSubscribers()) OnPlayerVariantChanged.Invoke();
 }
 

@@ -44,6 +44,7 @@ void SystemService::ManualStart(AbTestEntries abTestEntries, std::function<void(
     _started = true;
     _lastSetAbTestEntries = std::move(abTestEntries);
     LoadSaveData();
+    if (Ovelto::SoundManager* sound = soundManager.Get()) sound->ManualStart();
     // Groups are drawn (and onTestGroupAssign invoked) by the AB-test service, which
     // this build does not have yet: testGroupAssigned stays as stored.
 }
@@ -116,6 +117,7 @@ engine::Routine SystemService::CoTryShowInterstitial(float /*intervalSeconds*/, 
 
 void SystemService::ManualUpdate(float /*dt*/) {
     const float dt = std::min(engine::Time::UnscaledDeltaTime(), engine::Time::MaximumDeltaTime());
+    if (Ovelto::SoundManager* sound = soundManager.Get()) sound->ManualUpdate(dt);
     // Play time counts while no ad plays (none can play in this build); it is saved
     // with the next save of any kind.
     if (_saveData) _saveData->totalPlayTime += static_cast<double>(dt);
@@ -202,4 +204,6 @@ using Ovelto::HyperCasual::SystemService;
 
 // The hub's own settings (resolution, review timing, scene references) arrive with the
 // services that use them.
-ENGINE_REGISTER_COMPONENT(SystemService) {}
+ENGINE_REGISTER_COMPONENT(SystemService) {
+    t.Field("soundManager", &SystemService::soundManager);
+}

@@ -17,7 +17,9 @@
 #include "engine/assets/Reflect.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Ref.h"
 #include "engine/scene/Routine.h"
+#include "feedback/SoundManager.h"
 #include "services/AbTestEntry.h"
 #include "services/AbTestValueList.h"
 
@@ -70,6 +72,9 @@ public:
         /// has the wrong type keeps its default with a warning.
         static std::optional<SaveData> FromJson(const std::string& text);
     };
+
+    /// The scene's sound manager, started and updated by the hub; may be unset (no sound).
+    engine::Ref<Ovelto::SoundManager> soundManager;
 
     // ---- the calls of the game driver ----
 

@@ -7,6 +7,8 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioTestSignals.h"
+#include "engine/assets/Resources.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -171,6 +173,33 @@ TEST_P(RagdollSoundTests, DeathPlaysOneClipOfTheEntryAtThePart) {
     Build(s);
     body.ragdoll->OnDeath(body.parts[2], DeathCause::ForceKill);
     EXPECT_EQ(device->VoiceCount(), c.voices);
+}
+
+TEST_F(RagdollTests, ShippedSoundSettingsMakeADeathAudible) {
+    std::string error;
+    auto device = engine::AudioDevice::OpenLoopback(44100, &error);
+    if (!device) GTEST_SKIP() << error;
+    device->MakeCurrent();
+    auto shipped = engine::Resources::Load<RagdollSettings>("RagdollSettings");
+    ASSERT_NE(shipped, nullptr);
+    ASSERT_NE(shipped->soundSettings, nullptr);
+    EXPECT_FALSE(shipped->soundSettings->seRagdollBreak.clips.empty());
+    EXPECT_FALSE(shipped->soundSettings->seRagdollPartBreak.clips.empty());
+    for (const auto& clip : shipped->soundSettings->seRagdollBreak.clips) ASSERT_NE(clip, nullptr);
+    Build(shipped);
+    auto render = [&](float seconds) {
+        std::vector<int16_t> out(static_cast<size_t>(seconds * 44100.0f) * 2);
+        EXPECT_TRUE(device->RenderSamples(out.data(), static_cast<int>(out.size() / 2)));
+        return out;
+    };
+    // Heard from beside the head, as the camera would.
+    device->SetListener(body.parts[2]->transform()->Position() + Vector3{0, 0, -2}, engine::Quaternion::Identity());
+    EXPECT_LT(audiotest::Rms(render(0.2f), 0), 1e-4);  // silence before
+    body.ragdoll->OnDeath(body.parts[2], DeathCause::ForceKill);
+    const double crash = audiotest::Rms(render(0.4f), 0);
+    EXPECT_GT(crash, 0.01) << "the death crunch should be clearly audible";
+    render(1.0f);
+    EXPECT_LT(audiotest::Rms(render(0.2f), 0), 1e-4);  // and over
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RagdollSoundTests,

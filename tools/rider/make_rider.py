@@ -174,6 +174,10 @@ SENSOR_LAYER = "Sensor"
 # What the ground sensors count as ground: the course layers (never the rider's own).
 GROUND_LAYERS = sum(1 << LAYERS[n] for n in ("Default", "Ground", "Obstacle", "KillGround"))
 
+# What the rider can hit with a sound: obstacles and walls (not the road, whose seams the
+# wheels knock against all the time, and never its own body).
+HIT_LAYERS = sum(1 << LAYERS[n] for n in ("Default", "Obstacle", "CollisionHitCube"))
+
 
 def joint(connected, twist, swing1, swing2, breakForce, breakTorque, axis=(1, 0, 0), swingAxis=(0, 1, 0)):
     """A character joint to `connected` with limits in degrees from the rest pose."""
@@ -472,6 +476,17 @@ def rider():
             {"type": "WobblejackCurveEffect", "fields": {
                 "settings": "WobblejackSettings", "groundLayer": SPRAY_GROUND_LAYERS,
                 "minSpeed": 5.0, "minSteerInput": 0.08}},
+            # Sound only: reads the skater controller (added by the level) and the ragdoll,
+            # adds no body or collider. The air loop follows the floor sensor (no floor ray).
+            {"type": "WobblejackSoundController", "fields": {
+                "ragdoll": {"ref": ".", "component": "Ragdoll"},
+                "seSettings": "WobblejackSeSettings",
+                "hitObstacleLayers": HIT_LAYERS,
+                # On the recorded clearing rides the board's speed wobbles by up to 80 m/s²
+                # from step to step; only the hard jolts (120-350 m/s², none to two a ride)
+                # sound as a snag.
+                "snagDecelThreshold": 120.0,
+                "snagCooldown": 1.0}},
         ],
         "children": [hips, board_object()],
     }
@@ -493,6 +508,35 @@ def ragdoll_settings():
                                               (1 << LAYERS["WobblejackSpine"]),
         # Impulses (kg m/s) on every body: the lightest parts fly fastest.
         "ragdollExplosionForce": 8.0,
+        "soundSettings": "SoundSettings",
+    }}
+
+
+def sound_settings():
+    """The ragdoll's own one-shots, played where the body breaks (clips from
+    tools/audio/make_sounds.py): a bone crunch on death, a crack per broken joint."""
+    return {"type": "SoundSettings", "fields": {
+        "seRagdollBreak": {"clips": [f"Sounds/seRagdollBreak_{i:02d}" for i in range(3)], "volume": 1.0},
+        "seRagdollPartBreak": {"clips": [f"Sounds/seRagdollPartBreak_{i:02d}" for i in range(2)], "volume": 0.9},
+    }}
+
+
+def se_settings():
+    """Clip and base level of each rider sound (clips from tools/audio/make_sounds.py). The
+    slide, air, curve, take-off, snag and hit levels are shaped by speed on top of these."""
+    def se(clip, volume_db=0.0, pitch=1.0):
+        return {"enabled": True, "clipName": clip, "volumeDb": volume_db, "pitch": pitch}
+    return {"type": "WobblejackSeSettings", "fields": {
+        "slide": se("SE_GAME_SLIDE_00", -6.0),
+        "air": se("SE_GAME_AIR_00", -8.0),
+        "curve": se("SE_GAME_CURVE_00", -6.0),
+        "land": se("SE_GAME_LANDING_00", -3.0),
+        "takeoff": se("SE_GAME_TAKEOFF_00", -3.0),
+        "snag": se("SE_GAME_STUMBLE_00", -3.0),
+        "goal": se("SE_GAME_CLEAR_00", -2.0),
+        "partBreak": se("SE_GAME_BREAK_00", -4.0),
+        "hit": se("SE_GAME_HIT_00", -3.0),
+        "death": se("SE_GAME_DEATH_00", -1.0),
     }}
 
 
@@ -589,6 +633,8 @@ def write(name, data, header):
 def main():
     write("CharacterWobblejack", rider(), "The skater rider: ragdoll body on a skateboard.")
     write("RagdollSettings", ragdoll_settings(), "Death, break and stabiliser tunables of the rider's body.")
+    write("SoundSettings", sound_settings(), "The ragdoll's death and part-break sounds.")
+    write("WobblejackSeSettings", se_settings(), "The rider's sound effects: clip and base level of each.")
     write("WobblejackPoseData", pose_data(), "The rider's pose library: per-bone local rotations in degrees.")
     write("WobblejackSettings", wobblejack_settings(), "The skater's tunables.")
     for name, data in materials().items():

@@ -340,6 +340,7 @@ TEST_F(WobblejackSoundControllerRideTest, ShippedRiderIsWiredAndRollsWithTheSlid
     BuildGame("Level0");
     auto* sound = scene.FindObjectOfType<WobblejackSoundController>();
     ASSERT_NE(sound, nullptr);
+    sound->SetAbTestEnabled(true);  // an installation in the sound test's "on" group
     EXPECT_EQ(sound->controller.Get(), Rider());
     EXPECT_EQ(sound->ragdoll.Get(), Body());
     ASSERT_NE(sound->SeSettings(), nullptr);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/input/Input.h"
+
 using engine::Vector2;
 
 const char* InputDirectionName(InputDirection direction) {
@@ -62,4 +64,16 @@ void CubeBoardPointer::Read(bool pressed, const Vector2& position, float directi
     jumpFiredThisPress = false;
     currentDirection = previousDirection = InputDirection::None;
     dragDelta = Vector2::Zero();
+}
+
+bool CubeBoardPointer::ReadEngineFinger(Vector2& outPosition, bool& outPressed) {
+    if (engine::Input::TouchCount() > 0) {
+        const engine::Touch t = engine::Input::GetTouch(0);
+        outPosition = t.position;
+        outPressed = t.phase != engine::TouchPhase::Ended && t.phase != engine::TouchPhase::Canceled;
+        return true;
+    }
+    outPosition = engine::Input::MousePosition();
+    outPressed = engine::Input::GetMouseButton(0);
+    return outPressed;
 }

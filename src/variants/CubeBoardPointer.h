@@ -25,6 +25,10 @@ public:
     /// The class of a movement: None when both axes are under 0.001 px; vertical when
     /// |x| <= |y| (ties go vertical), Up for y > 0; otherwise Right for x > 0, else Left.
     static InputDirection ClassifyDirection(const engine::Vector2& movement);
+    /// The finger read straight from the engine's input, past automatic play and the
+    /// debug menu's blocking: the first touch, else the primary mouse button. Returns
+    /// whether a pointer is there.
+    static bool ReadEngineFinger(engine::Vector2& outPosition, bool& outPressed);
 
     bool pointerDown = false;
     engine::Vector2 dragOrigin;      ///< px, where the press began

@@ -71,8 +71,8 @@ HOVER = {
 HOVER_REST = HOVER["hoverTargetHeight"] - 9.81 / HOVER["hoverSpringStrength"]  # m, mid-plane above ground
 
 CUBE_V12 = dict(HOVER, **{
-    "maxMoveSpeed": 14.0,
-    "acceleration": 12.0,
+    "maxMoveSpeed": 13.0,
+    "acceleration": 5.0,
     "deceleration": 4.0,
     "airForwardAccelerationMultiplier": 0.3,
     "maxRotateSpeed": 80.0,
@@ -156,8 +156,71 @@ CAMERA_V12 = {
 }
 
 
+# The earlier cube board: the same box and rider on a single hover ray from the body.
+CUBE_EARLIER = {k: v for k, v in CUBE_V12.items() if not k.startswith("forward")}
+
+CAMERA_EARLIER = {
+    "type": "PlayerCubeBoardCameraSettings",
+    "fields": {"offset": [0, 3.0, -6.5], "lookAtHeightBias": 1.2, "positionSmoothTime": 0.12,
+               "rotationSmoothTime": 0.25, "maxFollowSpeed": 30, "clampForwardOvershoot": True},
+}
+
+# ---------------------------------------------------------------------------
+# The ball board and the flat board: simpler riders without a ragdoll.
+
+BALL_RADIUS = 0.35
+
+
+def ball_board():
+    r = BALL_RADIUS
+    board = {
+        "name": "Board", "layer": "WobblejackBoard", "position": [0, round(r + 0.02, 3), 0],
+        "components": [
+            {"type": "Rigidbody", "fields": {"mass": 5.0, "drag": 0.0, "angularDrag": 0.5}},
+            {"type": "SphereCollider", "fields": {"radius": r, "friction": 0.9}},
+            {"type": "MeshFilter", "fields": {"mesh": "Sphere"}},
+            {"type": "MeshRenderer", "fields": {"color": COLORS["ball"], "castShadows": True}},
+            {"type": "PlayerBallBoardController", "fields": {
+                "maxMoveSpeed": 12.0, "acceleration": 10.0, "deceleration": 3.0, "maxRotateSpeed": 80.0,
+                "swipeRotateRange": 0.2, "jumpHeight": 1.2, "airGravityMultiplier": 1.5,
+                "groundLayerMask": GROUND_MASK, "visualTransform": "Board/Visual", "debugApp": "DebugApp"}},
+        ],
+        "children": [{"name": "Visual", "children": [
+            # A band round the ball's equator and a fin on top: they show the heading while the ball rolls.
+            visual("Band", "Cylinder", (0, 0, 0), (2 * r + 0.03, 0.03, 2 * r + 0.03), "ballStripe"),
+            visual("Fin", "Box", (0, r + 0.06, -0.05), (0.05, 0.12, 0.25), "ballStripe"),
+        ]}],
+        "scale": [2 * r, 2 * r, 2 * r],
+    }
+    # The ball's own mesh is drawn at the body's scale; keep the collider in metres instead.
+    board.pop("scale")
+    board["children"].insert(0, visual("Ball", "Sphere", (0, 0, 0), (2 * r, 2 * r, 2 * r), "ball"))
+    board["components"] = [c for c in board["components"] if c["type"] not in ("MeshFilter", "MeshRenderer")]
+    return {"name": "PlayerBallBoard", "components": [{"type": "Player"}], "children": [board]}
+
+
+def flat_board():
+    board = {
+        "name": "Board", "layer": "WobblejackBoard", "position": [0, 0.02, 0],
+        "components": [
+            {"type": "CharacterMover", "fields": {"radius": 0.3, "height": 0.6, "center": [0, 0.3, 0],
+                                                 "stepOffset": 0.25, "layerMask": GROUND_MASK}},
+            {"type": "PlayerBoardController", "fields": {
+                "maxMoveSpeed": 9.0, "acceleration": 8.0, "deceleration": 4.0, "maxRotateSpeed": 80.0,
+                "swipeRotateRange": 0.2, "jumpHeight": 1.2, "terrainLayerMask": GROUND_MASK,
+                "modelTransform": "Board/Model", "debugApp": "DebugApp"}},
+        ],
+        "children": [{"name": "Model", "children": [
+            visual("Deck", "Box", (0, 0.06, 0), (0.4, 0.04, 1.1), "flat"),
+            visual("Stripe", "Box", (0, 0.082, 0), (0.08, 0.006, 1.0), "boardEdge"),
+            visual("Nose", "Box", (0, 0.09, 0.56), (0.36, 0.03, 0.08), "flat", rotation=(-20, 0, 0)),
+        ]}],
+    }
+    return {"name": "PlayerBoard", "components": [{"type": "Player"}], "children": [board]}
+
+
 def camera(name, follower_type, settings, extra_fields=None):
-    fields = {"settings": settings}
+    fields = {"settings": settings} if settings else {}
     fields.update(extra_fields or {})
     return {"name": name, "tag": "MainCamera", "components": [
         {"type": "Camera", "fields": {"fieldOfView": 60}},
@@ -185,6 +248,23 @@ def main():
                  "CubeBoardCameraSettingsV12", {"debugApp": "DebugApp"}),
           "The hovering cube board's follow camera (its target is set by the level).")
     write("CubeBoardCameraSettingsV12", CAMERA_V12, "Tuning of the hovering cube board's follow camera.")
+    write("PlayerCubeBoard",
+          cube_board("PlayerCubeBoard", "earlier", CUBE_EARLIER, {}, {}, "earlier"),
+          "The earlier cube board (one hover ray) with the ragdoll rider on it.")
+    write("PlayerCubeBoardMainCamera",
+          camera("PlayerCubeBoardMainCamera", "PlayerCubeBoardCameraFollower", "CubeBoardCameraSettings"),
+          "The earlier cube board's follow camera (its target is set by the level).")
+    write("CubeBoardCameraSettings", CAMERA_EARLIER, "Tuning of the earlier cube board's follow camera.")
+    plain_camera = {"offset": [0, 3.0, -6.5], "lookAtHeightBias": 1.0, "positionSmoothTime": 0.15,
+                    "rotationSmoothTime": 0.25}
+    write("PlayerBallBoard", ball_board(), "The ball board: a rolling sphere.")
+    write("PlayerBallBoardMainCamera",
+          camera("PlayerBallBoardMainCamera", "PlayerBallBoardCameraFollower", None, plain_camera),
+          "The ball board's follow camera (its target is set by the level).")
+    write("PlayerBoard", flat_board(), "The flat board: a character mover that slides on the ground.")
+    write("PlayerBoardMainCamera",
+          camera("PlayerBoardMainCamera", "PlayerBoardCameraFollower", None, plain_camera),
+          "The flat board's follow camera (its target is set by the level).")
 
 
 if __name__ == "__main__":

@@ -83,7 +83,7 @@ CUBE_V12 = dict(HOVER, **{
     "airLateralGripStrength": 2.0,
     "ripBoostUpwardSpeed": 3.0,
     "splineAssistForce": 8.0,
-    "jumpHeight": 0.4,
+    "jumpHeight": 0.8,
     "airGravityMultiplier": 1.0,
     "groundCheckDistance": 0.2,
     "groundLayerMask": GROUND_MASK,
@@ -134,7 +134,7 @@ def cube_board(name, kind, controller_fields, anchor_fields, pose_fields, color)
             {"type": prefix + "PlayerCubeBoardRagdollPoseDriver", "fields": dict(pose_fields, **{
                 "ragdoll": ragdoll,
                 "stabilizer": {"ref": "Rider", "component": "RagdollStabilizer"},
-                "settings": "RideSettings"})},
+                "settings": "CubeBoardRiderSettings"})},
         ],
         "children": [cube_visual(color)],
     }
@@ -219,6 +219,39 @@ def flat_board():
     return {"name": "PlayerBoard", "components": [{"type": "Player"}], "children": [board]}
 
 
+# ---------------------------------------------------------------------------
+# The cube-board rider's poses: the skater's stance, with turns and a crouch that stay
+# tall, because on the cube board only the feet are carried and the legs hold the body
+# up against the turns by themselves.
+
+def pose(name, hips, spine, head, thigh, leg, arm, fore):
+    bones = [("Hips", hips), ("Spine_1", spine), ("Spine_2", spine), ("Spine_3", spine), ("Head", head)]
+    for side, s in (("Left", -1), ("Right", 1)):
+        bones += [(side + "_Thigh", (thigh[0], 0, thigh[2] * s)), (side + "_Leg", leg),
+                  (side + "_Arm", (arm[0], 0, arm[2] * s)), (side + "_ForeArm", fore), (side + "_Hand", (0, 0, 0))]
+    return {"poseName": name, "bones": [{"boneName": b, "localEulerAngles": list(e)} for b, e in bones]}
+
+
+CUBE_POSES = {"type": "RagdollPoseData", "fields": {"poses": [
+    pose("CubeStand", (4, 90, 0), (0, 0, 0), (-4, 0, 0), (-8, 0, 10), (14, 0, 0), (-5, 0, 20), (-15, 0, 0)),
+    pose("CubeCrouch", (12, 90, 0), (2, 0, 0), (-12, 0, 0), (-30, 0, 10), (45, 0, 0), (-20, 0, 30), (-25, 0, 0)),
+    pose("CubeCarveLeft", (-2, 90, 0), (-2, 0, 0), (0, 0, 0), (-12, 0, 10), (20, 0, 0), (-5, 0, 55), (-20, 0, 0)),
+    pose("CubeCarveRight", (8, 90, 0), (3, 0, 0), (-6, 0, 0), (-14, 0, 10), (22, 0, 0), (-15, 0, 45), (-25, 0, 0)),
+    pose("CubeJump", (8, 90, 0), (2, 0, 0), (-6, 0, 0), (-24, 0, 12), (36, 0, 0), (-25, 0, 70), (-15, 0, 0)),
+]}}
+
+
+def cube_rider_settings():
+    """The skater's settings asset with the cube-board rider's poses and a gentler hip lean."""
+    text = open(os.path.join(ASSETS, "WobblejackSettings.json"), encoding="utf-8").read()
+    base = json.loads("\n".join(l for l in text.splitlines() if not l.strip().startswith("//")))
+    fields = dict(base["fields"])
+    fields.update({"poseData": "CubeBoardPoseData", "standPoseName": "CubeStand", "crouchPoseName": "CubeCrouch",
+                   "steerLeftPoseName": "CubeCarveLeft", "steerRightPoseName": "CubeCarveRight",
+                   "jumpPoseName": "CubeJump", "idlePoseName": "", "maxLeanAngle": 10.0})
+    return {"type": "WobblejackSettings", "fields": fields}
+
+
 def camera(name, follower_type, settings, extra_fields=None):
     fields = {"settings": settings} if settings else {}
     fields.update(extra_fields or {})
@@ -239,6 +272,8 @@ def write(name, data, header):
 
 
 def main():
+    write("CubeBoardPoseData", CUBE_POSES, "The cube-board rider's poses: per-bone local rotations in degrees.")
+    write("CubeBoardRiderSettings", cube_rider_settings(), "The skater's settings with the cube-board rider's poses.")
     write("PlayerCubeBoardV12",
           cube_board("PlayerCubeBoard_v1.2", "v12", CUBE_V12,
                      {"hipBoneName": "Hips"}, {}, "board"),

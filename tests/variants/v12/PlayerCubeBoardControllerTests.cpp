@@ -364,4 +364,48 @@ TEST_F(PlayerCubeBoardV12ControllerTests, FollowsTheCentreLineDownhill) {
     EXPECT_TRUE(c->IsGrounded());
 }
 
+TEST_F(PlayerCubeBoardV12ControllerTests, ForwardRaysIgnoreWallsAndLiftTheNoseBeforeARamp) {
+    struct Case {
+        const char* what;
+        float rampAngle;  // degrees of the surface ahead; 90 is a wall
+        bool lifts;
+    };
+    const Case cases[] = {{"a wall straight ahead", 90.0f, false}, {"a 30 degree ramp ahead", 30.0f, true}};
+    for (const Case& k : cases) {
+        ClearScene();
+        PlayerCubeBoardController* c = Board({0, 1, 0});
+        c->Body()->SetUseGravity(false);
+        c->airGravityMultiplier = 1.0f;
+        c->enableForwardHover = true;
+        // A slab whose top face, tilted by the angle and rising ahead, passes through a point
+        // 0.65 m ahead of the board's nose and 0.7 m below it: the 45 degree rays reach it.
+        GameObject* ahead = Ground(0.0f, {6, 0.2f, 6}, {0, 0, 0}, "Ahead");
+        ahead->transform()->SetRotation(engine::Quaternion::Euler(-k.rampAngle, 0, 0));
+        ahead->transform()->SetPosition(Vector3(0, 0.3f, 1.2f) - ahead->transform()->Up() * 0.1f);
+        Step(2);
+        EXPECT_EQ(c->ForwardHoverLeanFactor() > 0.0f, k.lifts) << k.what;
+        bool anyValid = false;
+        for (const auto& sample : c->ForwardHoverSamples()) anyValid = anyValid || sample.valid;
+        EXPECT_EQ(anyValid, k.lifts) << k.what;
+    }
+}
+
+TEST_F(PlayerCubeBoardV12ControllerTests, AStepAheadLiftsTheBoardUnlessItAlreadyRisesFastEnough) {
+    Ground();
+    PlayerCubeBoardController* c = Board({0, 0.27f, 0});
+    c->enableForwardHorizontalHover = true;
+    Step(60);
+    // A step 0.5 m ahead of the nose, higher than the box.
+    Ground(0.4f, {4, 1, 2}, {0, 0, 2.05f}, "Step");
+    Step();
+    const auto& samples = c->ForwardHorizontalSamples();
+    ASSERT_TRUE(samples[0].valid && samples[1].valid);
+    EXPECT_NEAR(samples[0].fraction, 0.5f, 0.02f);  // 1 - 0.5 / 1
+    EXPECT_GT(samples[0].force.y, 0.0f);
+    c->Body()->SetVelocity({0, 2.0f, 0});  // already climbing faster than 1.5 m/s
+    Step();
+    EXPECT_TRUE(c->ForwardHorizontalSamples()[0].valid);
+    EXPECT_EQ(c->ForwardHorizontalSamples()[0].force, Vector3::Zero());
+}
+
 }  // namespace

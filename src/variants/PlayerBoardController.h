@@ -67,6 +67,12 @@ public:
     bool HasValidGroundNormal() const { return hasValidGroundNormal; }
     engine::Quaternion CurrentTerrainTilt() const { return currentTerrainTilt; }
     const CubeBoardPointer& Pointer() const { return pointer; }
+    /// How many of the four corner rays hit the ground on the last pass.
+    int TerrainRayHits() const {
+        int n = 0;
+        for (const auto& r : terrainRays) n += r.valid ? 1 : 0;
+        return n;
+    }
     /// The same contact rules as the ball board's.
     void HandleHit(engine::Collider* other);
     /// One terrain-tilt pass over dt seconds (the frame runs it; tests call it alone).

@@ -86,8 +86,23 @@ TEST_F(PlayerBoardControllerTests, TerrainTiltFollowsTheGroundUnderTheCornersAnd
     narrow->transform()->SetPosition({-5.0f, -0.5f, 0});  // its edge runs under the board's centre line
     Step();  // the physics sees the moved ground
     for (int i = 0; i < 200; ++i) b->UpdateTerrainTilt(0.02f);
+    EXPECT_EQ(b->TerrainRayHits(), 2);
     EXPECT_FALSE(b->HasValidGroundNormal());
     EXPECT_LT(Quaternion::Angle(b->CurrentTerrainTilt(), Quaternion::Identity()), 0.5f);
+}
+
+TEST_F(PlayerBoardControllerTests, ThreeRaysAreEnoughForTheGroundNormal) {
+    // Flat ground whose edge (x + z = 0.7) leaves only the front-right corner ray (0.3, 0.6) over the void.
+    GameObject* ground = Ground(0.0f, {20, 1, 20}, {0, 0, 0}, "Cut");
+    ground->transform()->SetRotation(Quaternion::Euler(0, 45, 0));
+    const Vector3 n = Vector3(1, 0, 1).Normalized();
+    ground->transform()->SetPosition(n * (0.7f / std::sqrt(2.0f) - 10.0f) + Vector3(0, -0.5f, 0));
+    PlayerBoardController* b = Board({0, 0.5f, 0});
+    Step();
+    b->UpdateTerrainTilt(0.02f);
+    EXPECT_EQ(b->TerrainRayHits(), 3);
+    EXPECT_TRUE(b->HasValidGroundNormal());
+    EXPECT_LT(Vector3::Angle(b->CachedGroundNormal(), Vector3::Up()), 0.5f);
 }
 
 TEST_F(PlayerBoardControllerTests, AKillZoneStopsItAndReportsTheDeath) {

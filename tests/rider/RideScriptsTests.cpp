@@ -121,7 +121,7 @@ struct Gains {
 };
 Gains GainsFor(const std::string& level) {
     Gains g;
-    if (level == "Level3") g.ki = 0.8f;
+    if (level == "Level3") g.ki = 0.4f;
     return g;
 }
 Gains gains;

@@ -195,6 +195,11 @@ void App::BuildScene() {
             if (!main) throw std::runtime_error("the game scene has no Main, so --level cannot be used");
             main->levelNames = {_options.level};
         }
+        if (_options.variant) {
+            Main* main = root->GetComponentInChildren<Main>(true);
+            if (!main) throw std::runtime_error("the game scene has no Main, so --variant cannot be used");
+            main->forcedPlayerVariantIndex = *_options.variant;
+        }
         return;
     }
     BuildDemoScene(*_scene);

@@ -13,6 +13,7 @@ std::optional<AppOptions> ParseAppOptions(int argc, char** argv, int& exitCode) 
     long frames = 0;
     double seconds = 0;
     unsigned seed = 0;
+    int variant = 0;
     auto* framesOpt = cli.add_option("--frames", frames, "Stop after N frames")->check(CLI::PositiveNumber);
     auto* secondsOpt = cli.add_option("--seconds", seconds, "Stop after S seconds of game time")->check(CLI::PositiveNumber);
     cli.add_option("--fps", o.fps, "Headless frame rate (default 60)")->check(CLI::Range(1.0, 1000.0));
@@ -23,6 +24,8 @@ std::optional<AppOptions> ParseAppOptions(int argc, char** argv, int& exitCode) 
     cli.add_option("--report", o.reportPath, "Write a JSON summary of the run to FILE at exit");
     cli.add_option("--audio-out", o.audioOutPath, "Record the game's audio into the WAV FILE (plays silently)");
     cli.add_option("--level", o.level, "Play one level by name instead of the level cycle");
+    auto* variantOpt = cli.add_option("--variant", variant, "Rider variant of the level's switcher (0: the skater)")
+                           ->check(CLI::NonNegativeNumber);
     cli.add_option("--assets", o.assetsDir, "Folder of packaged resources")->check(CLI::ExistingDirectory);
     cli.add_option("--width", o.width, "Window width in pixels (default 540)")->check(CLI::Range(64, 8192));
     cli.add_option("--height", o.height, "Window height in pixels (default 960)")->check(CLI::Range(64, 8192));
@@ -44,6 +47,7 @@ std::optional<AppOptions> ParseAppOptions(int argc, char** argv, int& exitCode) 
     if (framesOpt->count()) o.frames = frames;
     if (secondsOpt->count()) o.seconds = seconds;
     if (seedOpt->count()) o.seed = seed;
+    if (variantOpt->count()) o.variant = variant;
     exitCode = 0;
     return o;
 }

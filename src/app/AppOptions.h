@@ -15,6 +15,7 @@ struct AppOptions {
     std::optional<unsigned> seed;   ///< seed of the shared random source
     std::string reportPath;         ///< JSON summary written at exit
     std::string level;              ///< play this level directly instead of the level cycle
+    std::optional<int> variant;     ///< rider variant of the level's switcher (0: the skater)
     std::string assetsDir;          ///< packaged resources folder override
     int width = 540;
     int height = 960;

@@ -73,6 +73,7 @@ void Main::Start() {
     }
     // Every run starts with the AB tests' variant (always 0 in this game).
     _currentPlayerVariantIndex = _abTests.PlayerVariantIndex;
+    if (forcedPlayerVariantIndex >= 0) _currentPlayerVariantIndex = forcedPlayerVariantIndex;
     _userData = hub ? hub->LoadUserData<UserData>() : UserData();
     _levelIndex = _userData.levelIndex;
     // The first frame loads the level.

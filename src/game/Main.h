@@ -71,6 +71,9 @@ public:
     engine::Ref<Ovelto::HyperCasual::SystemService> systemService;
     /// Rider variant chosen when the driver is first enabled.
     int initialPlayerVariantIndex = 0;
+    /// Development (command line --variant): when >= 0, every run starts with this variant
+    /// instead of the AB tests' one. Not part of the scene's data.
+    int forcedPlayerVariantIndex = -1;
 
     /// Raised each time a variant has been applied to a level.
     engine::Event<> OnPlayerVariantChanged;

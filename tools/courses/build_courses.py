@@ -569,6 +569,50 @@ def rider_entries(course):
     return [camera, rider]
 
 
+# The board variants beside the skater: inactive copies of the variant templates
+# (tools/variants/make_variants.py) at the start, each with its own camera, that the level's
+# variant switcher turns on. The course object carries the centre line they follow.
+BOARD_VARIANTS = [
+    # label, rider template and object name, camera template and object name
+    ("Pattern2", "PlayerCubeBoard", "PlayerCubeBoard", "PlayerCubeBoardMainCamera", "PlayerCubeBoardMainCamera"),
+    ("Pattern3", "PlayerCubeBoardV12", "PlayerCubeBoard_v1.2", "PlayerCubeBoardMainCameraV12",
+     "PlayerCubeBoardMainCamera_v1.2"),
+    ("Pattern4", "PlayerBallBoard", "PlayerBallBoard", "PlayerBallBoardMainCamera", "PlayerBallBoardMainCamera"),
+    ("Pattern5", "PlayerBoard", "PlayerBoard", "PlayerBoardMainCamera", "PlayerBoardMainCamera"),
+]
+CAMERA_FOLLOWERS = {
+    "PlayerCubeBoardMainCamera": "PlayerCubeBoardCameraFollower",
+    "PlayerCubeBoardMainCameraV12": "PlayerCubeBoardV12.PlayerCubeBoardCameraFollower",
+    "PlayerBallBoardMainCamera": "PlayerBallBoardCameraFollower",
+    "PlayerBoardMainCamera": "PlayerBoardCameraFollower",
+}
+
+
+def board_variants(course, available=None):
+    """The switcher's variant list and the inactive variant entries; templates missing from
+    assets/ are left out."""
+    start, h, slope, w = course.frame_at(RIDER_START)
+    back = heading_dir(h)
+    cam_pos = v_add(start, [-back[0] * 7, 3.0, -back[2] * 7])
+    variants = [{"label": "Pattern1", "objectNames": ["Main Camera", "CharacterWobblejack"]}]
+    entries = []
+    for label, rider_t, rider_name, cam_t, cam_name in BOARD_VARIANTS:
+        if available is not None and not (rider_t in available and cam_t in available):
+            continue
+        variants.append({"label": label, "objectNames": [rider_name, cam_name]})
+        entries.append({"template": rider_t, "name": rider_name, "active": False,
+                        "position": r3(v_add(start, [0, 0.02, 0])), "rotation": r3([slope, h, 0])})
+        entries.append({"template": cam_t, "name": cam_name, "active": False,
+                        "position": r3(cam_pos), "rotation": r3([15, h, 0]),
+                        "overrides": {".": {"components": {CAMERA_FOLLOWERS[cam_t]: {
+                            "fields": {"target": rider_name + "/Board"}}}}}})
+    return variants, entries
+
+
+def variant_templates():
+    return {os.path.splitext(n)[0] for n in os.listdir(ASSETS) if n.endswith(".json")}
+
+
 def level_template(course, goal_s, extra):
     (x0, x1), (y0, y1), (z0, z1) = bounds(course)
     pal = course.palette
@@ -581,18 +625,21 @@ def level_template(course, goal_s, extra):
     children = rider_entries(course) + [
         light,
         environment,
-        {"name": "Course", "children": road_entries(course) + course.objects},
+        {"name": "Course", "components": [{"type": "CourseCenterline"}],
+         "children": road_entries(course) + course.objects},
         goal(course, goal_s),
         start_gate(course),
         distance_posts(course, end=goal_s - 4.0),
         kill_ground(course),
     ] + [chevrons(course, a + 2.0, b - 2.0, sign) for a, b, sign in course.bends] + [
         jump_markers(course, lip, length) for lip, length in course.kickers] + extra
+    variants, variant_entries = board_variants(course, variant_templates())
+    children += variant_entries
     return {
         "name": course.name,
         "components": [
             {"type": "Level", "fields": {"appSettings": "AppSettings"}},
-            {"type": "PlayerVariantSwitcher"},
+            {"type": "PlayerVariantSwitcher", "fields": {"variants": variants}},
         ],
         "children": children,
     }

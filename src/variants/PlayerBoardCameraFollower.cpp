@@ -1,0 +1,3 @@
+#include "variants/PlayerBoardCameraFollower.h"
+
+ENGINE_REGISTER_COMPONENT(PlayerBoardCameraFollower) { RegisterBoardFollowCameraFields(t); }

@@ -1,0 +1,306 @@
+#!/usr/bin/env python3
+"""Writes the rider variant templates and their settings assets under assets/.
+
+  PlayerCubeBoardV12.json          the hovering cube board ("PlayerCubeBoard_v1.2"): a box that
+                                   floats on spring rays with the ragdoll rider fixed to it by
+                                   its feet, posed from the finger
+  PlayerCubeBoardMainCameraV12.json  its follow camera ("PlayerCubeBoardMainCamera_v1.2")
+  CubeBoardCameraSettingsV12.json  that camera's tuning
+  PlayerCubeBoard.json             the earlier cube board ("PlayerCubeBoard"), one hover ray
+  PlayerCubeBoardMainCamera.json   its plain follow camera
+  CubeBoardCameraSettings.json     that camera's tuning
+  PlayerBallBoard.json             the ball board: a rolling sphere
+  PlayerBallBoardMainCamera.json   its camera
+  PlayerBoard.json                 the flat board: a character mover that slides on the ground
+  PlayerBoardMainCamera.json       its camera
+
+The levels place these as inactive siblings of the skater (tools/courses/build_courses.py)
+and the level's variant switcher turns one of them on. The values below were tuned by
+riding the courses headless and looking at the pictures.
+
+Run from the repository root:  python3 tools/variants/make_variants.py
+Edit this script, not the generated files.
+"""
+import json
+import os
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+ASSETS = os.environ.get("WOBBLE_ASSETS_DIR", os.path.join(ROOT, "assets"))
+
+# Layer numbers of the project's physics settings (assets/ProjectSettings/Physics.json).
+LAYERS = {"Default": 0, "Ground": 3, "Obstacle": 6, "Goal": 7, "WobblejackBoard": 8, "Wobblejack": 9,
+          "WobblejackSpine": 10, "CollisionHitCube": 11, "SphereGuard": 12, "KillGround": 13, "Sensor": 14}
+# What the boards stand on: the course, never the rider's own layers.
+GROUND_MASK = sum(1 << LAYERS[n] for n in ("Default", "Ground", "Obstacle", "KillGround"))
+
+# The rider template and where its feet stand: the skater's deck top (make_rider.py).
+RIDER_TEMPLATE = "CharacterWobblejack"
+RIDER_DECK_TOP = 0.115
+
+COLORS = {
+    "board": [0.16, 0.62, 0.92, 1], "boardEdge": [0.95, 0.95, 0.98, 1], "glow": [0.45, 1.0, 0.95, 1],
+    "earlier": [0.62, 0.40, 0.90, 1], "ball": [1.0, 0.72, 0.20, 1], "ballStripe": [0.95, 0.30, 0.30, 1],
+    "flat": [0.30, 0.78, 0.40, 1], "grip": [0.18, 0.18, 0.20, 1],
+}
+
+
+def r3(v):
+    return [round(float(x), 4) for x in v]
+
+
+def visual(name, mesh, position, scale, color, rotation=(0, 0, 0), shadows=True):
+    return {"name": name, "position": r3(position), "rotation": r3(rotation), "scale": r3(scale),
+            "components": [
+                {"type": "MeshFilter", "fields": {"mesh": mesh}},
+                {"type": "MeshRenderer", "fields": {"color": COLORS[color], "castShadows": shadows}}]}
+
+
+# ---------------------------------------------------------------------------
+# The hovering cube board.
+
+CUBE_SIZE = (0.56, 0.10, 1.10)   # m, the box: wide enough for the rider's stance, long like a snowboard
+CUBE_MASS = 6.0                  # kg; the rider hangs on the kinematic anchor, not on the board
+
+# Hover: the spring holds the box's mid-height plane at target - g / spring above the ground.
+HOVER = {
+    "hoverTargetHeight": 0.30,
+    "hoverSpringStrength": 300.0,
+    "hoverDamping": 26.0,
+    "hoverRayDistance": 1.0,
+}
+HOVER_REST = HOVER["hoverTargetHeight"] - 9.81 / HOVER["hoverSpringStrength"]  # m, mid-plane above ground
+
+CUBE_V12 = dict(HOVER, **{
+    "maxMoveSpeed": 13.0,
+    "acceleration": 5.0,
+    "deceleration": 4.0,
+    "airForwardAccelerationMultiplier": 0.3,
+    "maxRotateSpeed": 60.0,
+    "swipeRotateRange": 0.2,
+    "airStrafeAcceleration": 10.0,
+    "airMaxStrafeSpeed": 5.0,
+    "lateralGripStrength": 6.0,
+    "airLateralGripStrength": 2.0,
+    "ripBoostUpwardSpeed": 3.0,
+    "splineAssistForce": 8.0,
+    "jumpHeight": 0.8,
+    "airGravityMultiplier": 1.0,
+    "groundCheckDistance": 0.2,
+    "groundLayerMask": GROUND_MASK,
+    # The forward rays see a rise before the board reaches it; on flat ground they add a
+    # little constant lift that the spring absorbs.
+    "forwardHoverRayAngle": 30.0,
+    "forwardHoverRayDistance": 0.9,
+    "forwardHoverLeadTime": 0.05,
+    "forwardHoverStrength": 6.0,
+    "forwardHoverDamping": 4.0,
+    "forwardHoverVisualLeanMaxAngle": 8.0,
+    "forwardHorizontalRayDistance": 0.8,
+    "forwardHorizontalHoverStrength": 20.0,
+    "maxLeanAngle": 18.0,
+})
+
+
+def cube_visual(color):
+    """The board's drawn model: a slab with a light rim and a glowing underside strip."""
+    w, h, l = CUBE_SIZE
+    return {"name": "Visual", "children": [
+        visual("Slab", "Box", (0, 0, 0), (w, h, l), color),
+        visual("RimLeft", "Box", (-w / 2 + 0.02, h / 2 + 0.005, 0), (0.04, 0.012, l * 0.96), "boardEdge"),
+        visual("RimRight", "Box", (w / 2 - 0.02, h / 2 + 0.005, 0), (0.04, 0.012, l * 0.96), "boardEdge"),
+        visual("Grip", "Box", (0, h / 2 + 0.003, 0), (w * 0.8, 0.006, l * 0.8), "grip"),
+        visual("Glow", "Box", (0, -h / 2 - 0.004, 0), (w * 0.7, 0.008, l * 0.85), "glow", shadows=False),
+    ]}
+
+
+def rider_entry():
+    """The skater's body standing on the box, without its skateboard."""
+    top = HOVER_REST + CUBE_SIZE[1] / 2
+    return {"template": RIDER_TEMPLATE, "name": "Rider", "position": r3((0, top - RIDER_DECK_TOP + 0.005, 0)),
+            "overrides": {"Board": {"active": False}}}
+
+
+def cube_board(name, kind, controller_fields, anchor_fields, pose_fields, color):
+    prefix = "PlayerCubeBoardV12." if kind == "v12" else ""
+    ragdoll = {"ref": "Rider", "component": "Ragdoll"}
+    board = {
+        "name": "Board", "layer": "WobblejackBoard", "position": r3((0, HOVER_REST, 0)),
+        "components": [
+            {"type": "Rigidbody", "fields": {"mass": CUBE_MASS, "drag": 0.0, "angularDrag": 4.0}},
+            {"type": "BoxCollider", "fields": {"size": r3(CUBE_SIZE), "friction": 0.0}},
+            {"type": prefix + "PlayerCubeBoardController", "fields": dict(controller_fields, **{
+                "visualTransform": "Board/Visual"})},
+            {"type": prefix + "PlayerCubeBoardRagdollAnchor", "fields": dict(anchor_fields, ragdoll=ragdoll)},
+            {"type": prefix + "PlayerCubeBoardRagdollPoseDriver", "fields": dict(pose_fields, **{
+                "ragdoll": ragdoll,
+                "stabilizer": {"ref": "Rider", "component": "RagdollStabilizer"},
+                "settings": "CubeBoardRiderSettings"})},
+        ],
+        "children": [cube_visual(color)],
+    }
+    return {"name": name, "components": [{"type": "Player"}], "children": [board, rider_entry()]}
+
+
+CAMERA_V12 = {
+    "type": "PlayerCubeBoardV12.PlayerCubeBoardCameraSettings",
+    "fields": {
+        "startOffset": [0, 3.2, -7.5], "startLookAtHeightBias": 1.2, "startStateDuration": 1.5,
+        "offset": [0, 3.0, -6.5], "lookAtHeightBias": 1.2, "lookAtSideOffset": 1.2,
+        "idleOffset": [0, 3.0, -6.5], "idleLookAtHeightBias": 1.2,
+        "highSpeedOffset": [0, 3.4, -7.5], "highSpeedLookAtHeightBias": 1.4,
+        "highSpeedEnterThreshold": 11.0, "highSpeedExitThreshold": 9.5,
+        "bankTurnLookAtSideOffset": 1.8,
+        "jumpOffset": [0, 3.6, -7.5], "jumpLookAtHeightBias": 1.2,
+        "positionSmoothTime": 0.12, "lookAtSmoothTime": 0.1, "rotationSmoothTime": 0.25,
+    },
+}
+
+
+# The earlier cube board: the same box and rider on a single hover ray from the body.
+CUBE_EARLIER = {k: v for k, v in CUBE_V12.items() if not k.startswith("forward")}
+
+CAMERA_EARLIER = {
+    "type": "PlayerCubeBoardCameraSettings",
+    "fields": {"offset": [0, 3.0, -6.5], "lookAtHeightBias": 1.2, "positionSmoothTime": 0.12,
+               "rotationSmoothTime": 0.25, "maxFollowSpeed": 30, "clampForwardOvershoot": True},
+}
+
+# ---------------------------------------------------------------------------
+# The ball board and the flat board: simpler riders without a ragdoll.
+
+BALL_RADIUS = 0.35
+
+
+def ball_board():
+    r = BALL_RADIUS
+    board = {
+        "name": "Board", "layer": "WobblejackBoard", "position": [0, round(r + 0.02, 3), 0],
+        "components": [
+            {"type": "Rigidbody", "fields": {"mass": 5.0, "drag": 0.0, "angularDrag": 0.5}},
+            {"type": "SphereCollider", "fields": {"radius": r, "friction": 0.9}},
+            {"type": "MeshFilter", "fields": {"mesh": "Sphere"}},
+            {"type": "MeshRenderer", "fields": {"color": COLORS["ball"], "castShadows": True}},
+            {"type": "PlayerBallBoardController", "fields": {
+                "maxMoveSpeed": 12.0, "acceleration": 10.0, "deceleration": 3.0, "maxRotateSpeed": 80.0,
+                "swipeRotateRange": 0.2, "jumpHeight": 1.2, "airGravityMultiplier": 1.5,
+                "groundLayerMask": GROUND_MASK, "visualTransform": "Board/Visual", "debugApp": "DebugApp"}},
+        ],
+        "children": [{"name": "Visual", "children": [
+            # A band round the ball's equator and a fin on top: they show the heading while the ball rolls.
+            visual("Band", "Cylinder", (0, 0, 0), (2 * r + 0.03, 0.03, 2 * r + 0.03), "ballStripe"),
+            visual("Fin", "Box", (0, r + 0.06, -0.05), (0.05, 0.12, 0.25), "ballStripe"),
+        ]}],
+        "scale": [2 * r, 2 * r, 2 * r],
+    }
+    # The ball's own mesh is drawn at the body's scale; keep the collider in metres instead.
+    board.pop("scale")
+    board["children"].insert(0, visual("Ball", "Sphere", (0, 0, 0), (2 * r, 2 * r, 2 * r), "ball"))
+    board["components"] = [c for c in board["components"] if c["type"] not in ("MeshFilter", "MeshRenderer")]
+    return {"name": "PlayerBallBoard", "components": [{"type": "Player"}], "children": [board]}
+
+
+def flat_board():
+    board = {
+        "name": "Board", "layer": "WobblejackBoard", "position": [0, 0.02, 0],
+        "components": [
+            {"type": "CharacterMover", "fields": {"radius": 0.3, "height": 0.6, "center": [0, 0.3, 0],
+                                                 "stepOffset": 0.25, "layerMask": GROUND_MASK}},
+            {"type": "PlayerBoardController", "fields": {
+                "maxMoveSpeed": 9.0, "acceleration": 8.0, "deceleration": 4.0, "maxRotateSpeed": 80.0,
+                "swipeRotateRange": 0.2, "jumpHeight": 1.2, "terrainLayerMask": GROUND_MASK,
+                "modelTransform": "Board/Model", "debugApp": "DebugApp"}},
+        ],
+        "children": [{"name": "Model", "children": [
+            visual("Deck", "Box", (0, 0.06, 0), (0.4, 0.04, 1.1), "flat"),
+            visual("Stripe", "Box", (0, 0.082, 0), (0.08, 0.006, 1.0), "boardEdge"),
+            visual("Nose", "Box", (0, 0.09, 0.56), (0.36, 0.03, 0.08), "flat", rotation=(-20, 0, 0)),
+        ]}],
+    }
+    return {"name": "PlayerBoard", "components": [{"type": "Player"}], "children": [board]}
+
+
+# ---------------------------------------------------------------------------
+# The cube-board rider's poses: the skater's stance, with turns and a crouch that stay
+# tall, because on the cube board only the feet are carried and the legs hold the body
+# up against the turns by themselves.
+
+def pose(name, hips, spine, head, thigh, leg, arm, fore):
+    bones = [("Hips", hips), ("Spine_1", spine), ("Spine_2", spine), ("Spine_3", spine), ("Head", head)]
+    for side, s in (("Left", -1), ("Right", 1)):
+        bones += [(side + "_Thigh", (thigh[0], 0, thigh[2] * s)), (side + "_Leg", leg),
+                  (side + "_Arm", (arm[0], 0, arm[2] * s)), (side + "_ForeArm", fore), (side + "_Hand", (0, 0, 0))]
+    return {"poseName": name, "bones": [{"boneName": b, "localEulerAngles": list(e)} for b, e in bones]}
+
+
+CUBE_POSES = {"type": "RagdollPoseData", "fields": {"poses": [
+    pose("CubeStand", (4, 90, 0), (0, 0, 0), (-4, 0, 0), (-8, 0, 10), (14, 0, 0), (-5, 0, 20), (-15, 0, 0)),
+    pose("CubeCrouch", (12, 90, 0), (2, 0, 0), (-12, 0, 0), (-30, 0, 10), (45, 0, 0), (-20, 0, 30), (-25, 0, 0)),
+    pose("CubeCarveLeft", (-2, 90, 0), (-2, 0, 0), (0, 0, 0), (-12, 0, 10), (20, 0, 0), (-5, 0, 55), (-20, 0, 0)),
+    pose("CubeCarveRight", (8, 90, 0), (3, 0, 0), (-6, 0, 0), (-14, 0, 10), (22, 0, 0), (-15, 0, 45), (-25, 0, 0)),
+    pose("CubeJump", (8, 90, 0), (2, 0, 0), (-6, 0, 0), (-24, 0, 12), (36, 0, 0), (-25, 0, 70), (-15, 0, 0)),
+]}}
+
+
+def cube_rider_settings():
+    """The skater's settings asset with the cube-board rider's poses and a gentler hip lean."""
+    text = open(os.path.join(ASSETS, "WobblejackSettings.json"), encoding="utf-8").read()
+    base = json.loads("\n".join(l for l in text.splitlines() if not l.strip().startswith("//")))
+    fields = dict(base["fields"])
+    fields.update({"poseData": "CubeBoardPoseData", "standPoseName": "CubeStand", "crouchPoseName": "CubeCrouch",
+                   "steerLeftPoseName": "CubeCarveLeft", "steerRightPoseName": "CubeCarveRight",
+                   "jumpPoseName": "CubeJump", "idlePoseName": "", "maxLeanAngle": 10.0})
+    return {"type": "WobblejackSettings", "fields": fields}
+
+
+def camera(name, follower_type, settings, extra_fields=None):
+    fields = {"settings": settings} if settings else {}
+    fields.update(extra_fields or {})
+    return {"name": name, "tag": "MainCamera", "components": [
+        {"type": "Camera", "fields": {"fieldOfView": 60}},
+        {"type": "AudioListener"},
+        {"type": "CameraShaker"},
+        {"type": follower_type, "fields": fields},
+    ]}
+
+
+def write(name, data, header):
+    path = os.path.join(ASSETS, name + ".json")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("// %s\n// Written by tools/variants/make_variants.py; edit the script, not this file.\n" % header)
+        json.dump(data, f, ensure_ascii=False, indent=1)
+        f.write("\n")
+
+
+def main():
+    write("CubeBoardPoseData", CUBE_POSES, "The cube-board rider's poses: per-bone local rotations in degrees.")
+    write("CubeBoardRiderSettings", cube_rider_settings(), "The skater's settings with the cube-board rider's poses.")
+    write("PlayerCubeBoardV12",
+          cube_board("PlayerCubeBoard_v1.2", "v12", CUBE_V12,
+                     {"hipBoneName": "Hips"}, {}, "board"),
+          "The hovering cube board with the ragdoll rider on it.")
+    write("PlayerCubeBoardMainCameraV12",
+          camera("PlayerCubeBoardMainCamera_v1.2", "PlayerCubeBoardV12.PlayerCubeBoardCameraFollower",
+                 "CubeBoardCameraSettingsV12", {"debugApp": "DebugApp"}),
+          "The hovering cube board's follow camera (its target is set by the level).")
+    write("CubeBoardCameraSettingsV12", CAMERA_V12, "Tuning of the hovering cube board's follow camera.")
+    write("PlayerCubeBoard",
+          cube_board("PlayerCubeBoard", "earlier", CUBE_EARLIER, {}, {}, "earlier"),
+          "The earlier cube board (one hover ray) with the ragdoll rider on it.")
+    write("PlayerCubeBoardMainCamera",
+          camera("PlayerCubeBoardMainCamera", "PlayerCubeBoardCameraFollower", "CubeBoardCameraSettings"),
+          "The earlier cube board's follow camera (its target is set by the level).")
+    write("CubeBoardCameraSettings", CAMERA_EARLIER, "Tuning of the earlier cube board's follow camera.")
+    plain_camera = {"offset": [0, 3.0, -6.5], "lookAtHeightBias": 1.0, "positionSmoothTime": 0.15,
+                    "rotationSmoothTime": 0.25}
+    write("PlayerBallBoard", ball_board(), "The ball board: a rolling sphere.")
+    write("PlayerBallBoardMainCamera",
+          camera("PlayerBallBoardMainCamera", "PlayerBallBoardCameraFollower", None, plain_camera),
+          "The ball board's follow camera (its target is set by the level).")
+    write("PlayerBoard", flat_board(), "The flat board: a character mover that slides on the ground.")
+    write("PlayerBoardMainCamera",
+          camera("PlayerBoardMainCamera", "PlayerBoardCameraFollower", None, plain_camera),
+          "The flat board's follow camera (its target is set by the level).")
+
+
+if __name__ == "__main__":
+    main()

@@ -117,7 +117,11 @@ def rider_entry():
     """The skater's body standing on the box, without its skateboard."""
     top = HOVER_REST + CUBE_SIZE[1] / 2
     return {"template": RIDER_TEMPLATE, "name": "Rider", "position": r3((0, top - RIDER_DECK_TOP + 0.005, 0)),
-            "overrides": {"Board": {"active": False}}}
+            # The skater's board and its board-reading effects stay off: the boards ride
+            # without them.
+            "overrides": {"Board": {"active": False},
+                          ".": {"components": {"WobblejackCurveEffect": {"enabled": False},
+                                               "WobblejackSoundController": {"enabled": False}}}}}
 
 
 def cube_board(name, kind, controller_fields, anchor_fields, pose_fields, color):

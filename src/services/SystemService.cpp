@@ -43,6 +43,7 @@ void SystemService::ManualStart(AbTestEntries abTestEntries, std::function<void(
     }
     _started = true;
     _lastSetAbTestEntries = std::move(abTestEntries);
+    StartDebugTools();
     LoadSaveData();
     // Groups are drawn (and onTestGroupAssign invoked) by the AB-test service, which
     // this build does not have yet: testGroupAssigned stays as stored.
@@ -119,6 +120,7 @@ void SystemService::ManualUpdate(float /*dt*/) {
     // Play time counts while no ad plays (none can play in this build); it is saved
     // with the next save of any kind.
     if (_saveData) _saveData->totalPlayTime += static_cast<double>(dt);
+    UpdateCanvasVisibility(dt);
 }
 
 // ---- saved data ------------------------------------------------------------------
@@ -202,4 +204,4 @@ using Ovelto::HyperCasual::SystemService;
 
 // The hub's own settings (resolution, review timing, scene references) arrive with the
 // services that use them.
-ENGINE_REGISTER_COMPONENT(SystemService) {}
+ENGINE_REGISTER_COMPONENT(SystemService) { SystemService::ReflectDebugFields(t); }

@@ -1,0 +1,55 @@
+#include "engine/platform/ReviewNotice.h"
+
+#include <algorithm>
+
+#include "engine/core/Time.h"
+#include "engine/platform/Screen.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Gui.h"
+
+namespace engine {
+
+void ReviewNotice::Close() {
+    if (_closed) return;
+    _closed = true;
+    if (onClosed) onClosed();
+    GameObject::Destroy(gameObject());
+}
+
+void ReviewNotice::Update() {
+    _elapsed += Time::UnscaledDeltaTime();
+    if (_elapsed >= seconds) Close();
+}
+
+void ReviewNotice::OnGUI() {
+    if (_closed) return;
+    const float w = std::min(static_cast<float>(Screen::Width()) - 40.0f, 460.0f);
+    const float h = 190.0f;
+    const float x = (static_cast<float>(Screen::Width()) - w) * 0.5f;
+    const float y = (static_cast<float>(Screen::Height()) - h) * 0.5f;
+    GuiStyle style;
+    style.fontSize = 20.0f;
+    Gui::Box({x, y, w, h}, Title, style);
+    style.wordWrap = true;
+    Gui::Label({x + 16, y + 40, w - 32, 56}, Message, style);
+    style.fontSize = 15.0f;
+    style.color = Color(0.75f, 0.75f, 0.75f, 1.0f);
+    Gui::Label({x + 16, y + 96, w - 32, 24}, DesktopNote, style);
+    GuiStyle button;
+    button.fontSize = 20.0f;
+    button.alignment = TextAnchor::MiddleCenter;
+    if (Gui::Button({x + w * 0.5f - 70, y + h - 56, 140, 42}, "OK", button)) Close();
+}
+
+void ReviewNotice::OnDestroy() {
+    // Destroyed from outside (scene teardown): the launch still completes.
+    if (!_closed) {
+        _closed = true;
+        if (onClosed) onClosed();
+    }
+}
+
+}  // namespace engine
+
+using engine::ReviewNotice;
+ENGINE_REGISTER_COMPONENT(ReviewNotice) { t.Field("seconds", &ReviewNotice::seconds); }

@@ -106,6 +106,7 @@ void Main::Update() {
     if (Ovelto::FullScreenInputHandler* handler = inputHandler.Get()) handler->AutoTap = hub && hub->IsAutoPlay();
     if (LevelIsRunnable()) _level->ManualUpdate(engine::Time::DeltaTime());
     if (hub) hub->ManualUpdate(engine::Time::DeltaTime());
+    if (hub) hub->UpdateInputStateOnDebugMenu(inputHandler.Get());  // the menu's live pointer lines
 }
 
 // ---- the level routine -------------------------------------------------------------

@@ -31,7 +31,8 @@ std::string EngineVersionLine() {
     SDL_version sdl;
     SDL_GetVersion(&sdl);
     return "engine: SDL " + std::to_string(sdl.major) + "." + std::to_string(sdl.minor) + "." +
-           std::to_string(sdl.patch) + ", Bullet " + std::to_string(btGetVersion()) + ", ImGui " + IMGUI_VERSION;
+           std::to_string(sdl.patch) + ", Bullet " + std::to_string(btGetVersion() / 100) + "." +
+           std::to_string(btGetVersion() % 100) + ", ImGui " + IMGUI_VERSION;
 }
 
 // The debug settings asset is shared by every reader: a switch flipped here is seen by

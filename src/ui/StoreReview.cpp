@@ -10,14 +10,14 @@ namespace Ovelto {
 
 engine::Routine StoreReview::CoRequestReview(std::function<void()> onComplete) {
     const engine::ReviewOperation request = engine::InAppReview::RequestReviewFlow();
-    co_await engine::WaitUntil{[request] { return request.IsDone(); }};
+    while (!request.IsDone()) co_await engine::NextFrame{};
     engine::Log::Info("CoAndroidReview: RequestReviewFlow()");
     if (request.Error() != engine::ReviewErrorCode::NoError) {
         engine::Log::Error(std::string("RequestReviewFlow Error: ") + engine::ToString(request.Error()));
     } else {
         const engine::ReviewOperation launch = engine::InAppReview::LaunchReviewFlow(request.Info());
         engine::Log::Info("CoAndroidReview: LauncheReviewFlow()");
-        co_await engine::WaitUntil{[launch] { return launch.IsDone(); }};
+        while (!launch.IsDone()) co_await engine::NextFrame{};
         if (launch.Error() != engine::ReviewErrorCode::NoError)
             engine::Log::Error(std::string("LaunchReviewFlow Error: ") + engine::ToString(launch.Error()));
         engine::Log::Info(std::string("CoAndroidReview end : ") + engine::ToString(launch.Error()));

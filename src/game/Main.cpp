@@ -12,6 +12,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/Button.h"
 #include "game/DebugGamePause.h"
+#include "ragdoll/DeathImpactDebugDisplay.h"
 #include "game/FullScreenInputHandler.h"
 #include "game/Level.h"
 #include "game/LevelComplete.h"
@@ -239,6 +240,7 @@ ENGINE_REGISTER_COMPONENT(Main) {
     t.Field("levelNames", &Main::levelNames);
     t.Field("levelComplete", &Main::levelComplete);
     t.Field("inputHandler", &Main::inputHandler);
+    t.Field("deathImpactDebugDisplay", &Main::deathImpactDebugDisplay);
     t.Field("retryButton", &Main::retryButton);
     t.Field("nextStageButton", &Main::nextStageButton);
     t.Field("prevStageButton", &Main::prevStageButton);

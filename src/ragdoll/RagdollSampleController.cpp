@@ -39,9 +39,11 @@ void RagdollSampleController::CollectRagdolls() {
     if (!s) return;
     if (GameObject* target = s->Find("TargetRagdoll"))
         for (engine::Transform* child : target->transform()->Children())
-            if (::Ragdoll* r = child->gameObject()->GetComponentInChildren<::Ragdoll>(true)) _ragdolls.emplace_back(r);
+            if (::Ragdoll* r = child->gameObject()->GetComponentInChildren<::Ragdoll>(true); r && !r->IsDestroyed())
+                _ragdolls.emplace_back(r);
     if (_ragdolls.empty())
-        for (::Ragdoll* r : s->FindObjectsOfType<::Ragdoll>(true)) _ragdolls.emplace_back(r);
+        for (::Ragdoll* r : s->FindObjectsOfType<::Ragdoll>(true))
+            if (!r->IsDestroyed()) _ragdolls.emplace_back(r);  // not those of a scene being replaced
     _currentIndex = std::clamp(_currentIndex, 0, std::max(Count() - 1, 0));
 }
 
@@ -179,21 +181,30 @@ void RagdollSampleController::ResetScene() {
         return;
     }
     GameObject* own = gameObject()->transform()->Root()->gameObject();
-    const std::vector<engine::Transform*> roots = s->Roots();
-    for (engine::Transform* root : roots)
-        if (root->gameObject() != own) GameObject::Destroy(root->gameObject());
+    std::vector<engine::Ref<GameObject>> old;
+    for (engine::Transform* root : s->Roots())
+        if (root->gameObject() != own) old.emplace_back(root->gameObject());
+    for (const auto& go : old) GameObject::Destroy(go.Get());
     _ragdolls.clear();
     _ragdoll.Reset();
     _stabilizer.Reset();
     _killZone.Reset();
-    // The old objects go at the end of this frame; the new copy comes on the next one.
-    const engine::Ref<RagdollSampleController> self(this);
-    Invoke("ResetScene", 0.0f, [self, tpl] {
-        if (!self) return;
-        engine::Instantiate(*tpl, nullptr, self->scene());
-        self->CollectRagdolls();
-        self->Select(0);
-    });
+    StartRoutine(CoReload(tpl, std::move(old)));
+}
+
+engine::Routine RagdollSampleController::CoReload(std::shared_ptr<const engine::Template> tpl,
+                                                  std::vector<engine::Ref<GameObject>> old) {
+    // The new copy comes once the old objects are gone, so that they never meet.
+    auto anyLeft = [&old] {
+        for (const auto& go : old)
+            if (go) return true;
+        return false;
+    };
+    do co_await engine::NextFrame{};
+    while (anyLeft());
+    engine::Instantiate(*tpl, nullptr, scene());
+    CollectRagdolls();
+    Select(0);
 }
 
 void RagdollSampleController::OnGUI() {
@@ -212,11 +223,7 @@ void RagdollSampleController::OnGUI() {
             Select((_currentIndex + 1) % Count());
         y += NavH + Margin;
     }
-    ::Ragdoll* body = _ragdoll.Get();
-    engine::Gui::Label({x, y, ButtonW, 24.0f},
-                       body ? "[" + std::to_string(_currentIndex + 1) + "/" + std::to_string(Count()) + "] " +
-                                  body->gameObject()->Name()
-                            : std::string("Ragdoll なし"));
+    engine::Gui::Label({x, y, ButtonW, 24.0f}, SelectionText());
     y += 28.0f;
     const std::string stabilizer = std::string("⑤ スタビライザー [") + (StabilizerOn() ? "ON" : "OFF") +
                                    "]\n直立維持 ON/OFF 切替";
@@ -230,9 +237,19 @@ void RagdollSampleController::OnGUI() {
         DropKillZone();
     if (engine::Gui::Button({x, y + 208.0f, ButtonW, ButtonH}, stabilizer, buttonStyle)) ToggleStabilizer();
     if (engine::Gui::Button({x, y + 260.0f, ButtonW, ButtonH}, "⑥ リセット（シーン再読込）", buttonStyle)) ResetScene();
-    engine::Gui::Label({x, y + 312.0f, ButtonW, 20.0f},
-                       std::string("状態: ") + (body && body->IsDead() ? "Dead" : "Alive") +
-                           "  Stabilizer: " + (StabilizerOn() ? "ON" : "OFF"));
+    engine::Gui::Label({x, y + 312.0f, ButtonW, 20.0f}, StatusText());
+}
+
+std::string RagdollSampleController::SelectionText() const {
+    const ::Ragdoll* body = _ragdoll.Get();
+    if (!body) return "Ragdoll なし";
+    return "[" + std::to_string(_currentIndex + 1) + "/" + std::to_string(Count()) + "] " + body->gameObject()->Name();
+}
+
+std::string RagdollSampleController::StatusText() const {
+    const ::Ragdoll* body = _ragdoll.Get();
+    return std::string("状態: ") + (body && body->IsDead() ? "Dead" : "Alive") + "  Stabilizer: " +
+           (StabilizerOn() ? "ON" : "OFF");
 }
 
 ENGINE_REGISTER_COMPONENT(RagdollSampleController) {

@@ -7,8 +7,9 @@
 // a RagdollSettings asset when it has none.
 //
 // Reloading: the controller sits outside the scene's template (on its own root object)
-// and loads it by name: every other root object goes at the end of the frame, and the
-// template named sceneTemplate is made again on the next frame.
+// and loads it by name: every other root object goes at the end of the frame, and once
+// they are gone the template named sceneTemplate is made again.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,12 @@
 #include "engine/core/Vector3.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/Routine.h"
 
 namespace engine {
 class GameObject;
-}
+class Template;
+}  // namespace engine
 class Ragdoll;
 class RagdollStabilizer;
 
@@ -63,11 +66,17 @@ public:
     /// The chest bone the projectiles aim at (the ragdoll's own transform without one).
     engine::Transform* AimTarget() const;
 
+    /// The panel's selection line: "[i/n] name", or "Ragdoll なし".
+    std::string SelectionText() const;
+    /// The panel's status line: "状態: Dead|Alive  Stabilizer: ON|OFF".
+    std::string StatusText() const;
+
     void Start() override;
     void OnGUI() override;
 
 private:
     void EnsureSettings();
+    engine::Routine CoReload(std::shared_ptr<const engine::Template> tpl, std::vector<engine::Ref<engine::GameObject>> old);
     bool StabilizerOn() const;
 
     std::vector<engine::Ref<::Ragdoll>> _ragdolls;

@@ -14,6 +14,7 @@
 #include "game/GameFlowWorld.h"
 #include "game/LevelComplete.h"
 #include "game/Main.h"
+#include "ragdoll/DeathImpactDebugDisplay.h"
 #include "game/TestLevels.h"
 #include "services/SystemService.h"
 
@@ -481,3 +482,16 @@ TEST_P(MainIndexWrapTest, SavedIndexMapsIntoTheList) {
 INSTANTIATE_TEST_SUITE_P(Indices, MainIndexWrapTest,
                          ::testing::Values(std::pair{0, "A"}, std::pair{-1, "C"}, std::pair{4, "B"},
                                            std::pair{-4, "C"}, std::pair{3, "A"}, std::pair{-3, "A"}));
+
+TEST_F(MainTest, EachLevelStartClearsTheDeathImpactDisplay) {
+    auto* display = Create("RagdollDebug")->AddComponent<DeathImpactDebugDisplay>();
+    main->deathImpactDebugDisplay = display;
+    Boot({"A"});
+    display->OnDeathBoneImpact(nullptr, 50.0f, 10.0f);
+    ASSERT_EQ(display->Entries().size(), 1u);
+    main->RequestLevelMove(0);
+    Step(2);
+    EXPECT_TRUE(display->Entries().empty());
+    EXPECT_EQ(main->GetDeathImpactDebugDisplay(), display);
+}
+

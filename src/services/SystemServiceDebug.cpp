@@ -108,6 +108,8 @@ void SystemService::SetEnableFpsView(bool enabled) {
             if (go) engine::GameObject::Destroy(go);
             return;
         }
+        // Under everything else on the canvas, so that the debug menu covers it.
+        go->transform()->SetSiblingIndex(0);
         fpsView = view;
     }
     fpsView->Show(this);

@@ -21,12 +21,31 @@ void ReviewNotice::Update() {
     if (_elapsed >= seconds) Close();
 }
 
-void ReviewNotice::OnGUI() {
-    if (_closed) return;
+Rect ReviewNotice::Box() {
     const float w = std::min(static_cast<float>(Screen::Width()) - 40.0f, 460.0f);
     const float h = 190.0f;
-    const float x = (static_cast<float>(Screen::Width()) - w) * 0.5f;
-    const float y = (static_cast<float>(Screen::Height()) - h) * 0.5f;
+    return {(static_cast<float>(Screen::Width()) - w) * 0.5f, (static_cast<float>(Screen::Height()) - h) * 0.5f, w, h};
+}
+
+void ReviewNotice::Raycast(PointerEventData& eventData, std::vector<RaycastResult>& out) {
+    if (_closed) return;
+    const Rect box = Box();
+    const float x = eventData.position.x;
+    const float yFromTop = static_cast<float>(Screen::Height()) - eventData.position.y;
+    if (x < box.x || x > box.x + box.width || yFromTop < box.y || yFromTop > box.y + box.height) return;
+    RaycastResult hit;
+    hit.gameObject = gameObject();
+    hit.module = this;
+    hit.index = static_cast<int>(out.size());
+    hit.screenPosition = eventData.position;
+    out.push_back(hit);
+}
+
+void ReviewNotice::OnGUI() {
+    if (_closed) return;
+    const Rect box = Box();
+    const float x = box.x, y = box.y, w = box.width, h = box.height;
+    Gui::DrawRect(box, Color(0.08f, 0.1f, 0.14f, 0.92f));  // opaque enough to read over any screen
     GuiStyle style;
     style.fontSize = 20.0f;
     Gui::Box({x, y, w, h}, Title, style);

@@ -1,15 +1,19 @@
 #pragma once
 // The desktop stand-in for the store's review dialog: a box in the middle of the screen
 // that asks for a rating, with an "OK" button. It closes itself on the button or after
-// its time (unscaled seconds) and destroys its object. Made by InAppReview.
+// its time (unscaled seconds) and destroys its object. Like a system dialog it takes
+// the presses on its box, so the game and its UI underneath get none of them. Made by
+// InAppReview.
+#include <climits>
 #include <functional>
 
 #include "engine/assets/Reflect.h"
-#include "engine/scene/Behaviour.h"
+#include "engine/core/Rect.h"
+#include "engine/ui/BaseRaycaster.h"
 
 namespace engine {
 
-class ReviewNotice : public Behaviour {
+class ReviewNotice : public BaseRaycaster {
 public:
     ENGINE_COMPONENT(ReviewNotice)
 
@@ -26,6 +30,14 @@ public:
     /// Closes now: calls onClosed once and destroys the object at the end of the frame.
     void Close();
     bool IsClosed() const { return _closed; }
+
+    /// The box on screen (pixels from the top-left corner).
+    static Rect Box();
+    /// A hit on this object for positions inside the box.
+    void Raycast(PointerEventData& eventData, std::vector<RaycastResult>& resultAppendList) override;
+    /// Above every canvas.
+    int SortOrderPriority() const override { return INT_MAX; }
+    int RenderOrderPriority() const override { return INT_MAX; }
 
     void Update() override;
     void OnGUI() override;

@@ -100,19 +100,33 @@ SHOULDER_HALF_WIDTH = 0.19 # m
 LEG_SPLAY = 10.0           # degrees each leg leans out, so the feet stand on the trucks
 ARM_SPLAY = 12.0           # degrees the arms hang out from the body
 
-# The stand: local Euler degrees of each bone relative to its parent. The rider is built
-# in this pose (so joint limits are measured from it and it spawns at rest) and the pose
-# library's stand pose holds the same angles. Per side: s = -1 left, +1 right.
+# The stand: local Euler degrees of each bone relative to its parent. The pose library's
+# stand pose holds these angles; the rider is built in them plus the settling below (so
+# joint limits are measured from the stance it rests in). Knees nearly straight: a bent
+# knee under the body's weight asks more of the leg springs than the 0.02 s step lets them
+# give without ringing. Per side: s = -1 left, +1 right.
 STAND = {
     "Hips": (4, 90, 0), "Spine": (0, 0, 0), "Head": (-4, 0, 0),
-    "Thigh": (-8, 0, LEG_SPLAY), "Leg": (14, 0, 0),
+    "Thigh": (-6, 0, LEG_SPLAY), "Leg": (4, 0, 0),
     "Arm": (-5, 0, 20), "ForeArm": (-15, 0, 0), "Hand": (0, 0, 0),
+}
+# The stabiliser holds each bone with a spring, so under its own weight the body settles a
+# little away from the stand: the arms hang lower, the back and knees give a few degrees.
+# The body is built in that settled stance (measured on flat ground), so that it spawns at
+# rest instead of sagging into it, swinging its arms, for the first seconds. The pose
+# library keeps the stand itself as the targets.
+LOAD_SAG = {
+    "Spine_1": (2.8, 0, 0), "Spine_2": (1.8, 0, 0), "Spine_3": (1.5, 0, 0), "Head": (1.1, 0, 0),
+    "Thigh": (-0.6, 0, 0), "Leg": (3, 0, 0),
+    "Arm": (-2.5, -1.4, -11.8), "ForeArm": (5, -0.2, -4.4), "Hand": (3, 0, -1.7),
 }
 
 
-def stand_local(name, s=1):
+def stand_local(name, s=1, bone_name=None):
+    """The build rotation of a bone: its stand angles plus the settling (per side s)."""
     x, y, z = STAND[name]
-    return (x, y * s, z * s)
+    dx, dy, dz = LOAD_SAG.get(bone_name or name, (0, 0, 0))
+    return (x + dx, (y + dy) * s, (z + dz) * s)
 
 
 # The spine carries the upper body mostly on its joint limits: each vertebra group bends
@@ -173,9 +187,11 @@ def joint(connected, twist, swing1, swing2, breakForce, breakTorque, axis=(1, 0,
 
 
 # Angular drag per body group: extra damping that cannot overshoot, where the stabiliser's
-# own damping (explicit at 50 Hz) would.
-ANGULAR_DRAG = {"Hips": 5.7, "Spine": 7.7, "Head": 7.7, "Thigh": 1.4, "Leg": 1.4, "Foot": 8.0,
-                "Arm": 11.1, "ForeArm": 11.1, "Hand": 10.0}
+# own damping (explicit at 50 Hz) would. The spine and head need the most: each is driven
+# toward its parent's current rotation, and with less drag their sideways sway fed itself
+# and grew until the neck hit its limits.
+ANGULAR_DRAG = {"Hips": 5.7, "Spine": 25, "Head": 25, "Thigh": 1.4, "Leg": 1.4, "Foot": 8.0,
+                "Arm": 15, "ForeArm": 20, "Hand": 25}
 SHOE = 0.75  # kg, a skate shoe on each foot
 
 
@@ -274,7 +290,7 @@ def trunk():
     spine_rise = [0.10, 0.13, 0.14]            # Hips->Spine_1->Spine_2->Spine_3 origins
     shoulders_above_spine3 = SHOULDER_TO_HIP - sum(spine_rise)
     head_len = HEAD_NECK * 0.92
-    head = bone("Head", SPINE_LAYER, (0, shoulders_above_spine3 + 0.03, 0), STAND["Head"],
+    head = bone("Head", SPINE_LAYER, (0, shoulders_above_spine3 + 0.03, 0), stand_local("Head"),
                 [body(MASS["head"] * M), capsule(0.10, head_len, (0, head_len / 2, 0.01)), part(),
                  joint("Hips/Spine_1/Spine_2/Spine_3", NECK_TWIST, 35, 15, 4000, 600)],
                 [capsule_visual("Neck", 0.05, 0.12, (0, 0.04, 0), "skin"),
@@ -287,7 +303,7 @@ def trunk():
                      box((0.24, 0.26, 0.25), (0, head_len * 0.58, 0.01)) | {"fields": {
                          "size": r3((0.24, 0.26, 0.25)), "center": r3((0, head_len * 0.58, 0.01)), "isTrigger": True}},
                      {"type": "CollisionHitCubeDeathDetector"}]}])
-    spine3 = bone("Spine_3", SPINE_LAYER, (0, spine_rise[2], 0), STAND["Spine"],
+    spine3 = bone("Spine_3", SPINE_LAYER, (0, spine_rise[2], 0), stand_local("Spine", 1, "Spine_3"),
                   [body(trunk_mass * TRUNK_SPLIT["Spine_3"]), box(CHEST, (0, 0.12, 0)), part()] +
                   [joint("Hips/Spine_1/Spine_2", SPINE_TWIST, SPINE_SWING, SPINE_SWING, 9000, 900)],
                   [visual("Visual", "Box", (0, 0.095, 0), (CHEST[0], 0.19, CHEST[2]), "shirt"),
@@ -296,7 +312,7 @@ def trunk():
                                                           "center": r3((0, 0.08, 0)), "isTrigger": True}},
                        {"type": "CollisionHitCubeTimeDeathDetector"}]},
                    arm("Left"), arm("Right"), head])
-    spine2 = bone("Spine_2", SPINE_LAYER, (0, spine_rise[1], 0), STAND["Spine"],
+    spine2 = bone("Spine_2", SPINE_LAYER, (0, spine_rise[1], 0), stand_local("Spine", 1, "Spine_2"),
                   [body(trunk_mass * TRUNK_SPLIT["Spine_2"]), box(WAIST, (0, 0.07, 0)), part(),
                    joint("Hips/Spine_1", SPINE_TWIST, SPINE_SWING, SPINE_SWING, 9000, 900)],
                   [visual("Visual", "Box", (0, 0.07, 0), WAIST, "shirtDark"),
@@ -304,7 +320,7 @@ def trunk():
                        sphere(0.24, trigger=True),
                        {"type": "RecoveryTriggerSphere", "fields": {"groundLayers": GROUND_LAYERS}}]},
                    spine3])
-    spine1 = bone("Spine_1", SPINE_LAYER, (0, spine_rise[0], 0), STAND["Spine"],
+    spine1 = bone("Spine_1", SPINE_LAYER, (0, spine_rise[0], 0), stand_local("Spine", 1, "Spine_1"),
                   [body(trunk_mass * TRUNK_SPLIT["Spine_1"]), box(BELLY, (0, 0.13, 0)), part(),
                    joint("Hips", SPINE_TWIST, SPINE_SWING, SPINE_SWING, 9000, 900)],
                   [visual("Visual", "Box", (0, 0.13, 0), BELLY, "shirt"), spine2])
@@ -348,8 +364,10 @@ def board_object():
 
 def rider():
     spine1, guard = trunk()
-    # Hips placed so that the soles stand on the deck, the ankles a little behind the
-    # board's centre line (toes over the edge).
+    # Hips placed so that the soles stand on the deck, the ankles behind the board's centre
+    # line (toes over the edge): the stance then presses on the middle of the deck. With the
+    # ankles nearer the middle the load sat on the toe-side edge, and the board rocked on
+    # its long edges.
     hips_q = euler(*STAND["Hips"])
     ankles = []
     for side in (-1, 1):
@@ -360,7 +378,7 @@ def rider():
     ankle_y = ankles[0][1]
     ankle_x = ankles[0][0]
     hips_height = DECK_TOP + FOOT_HEIGHT - ankle_y
-    ankle_behind = 0.03  # m
+    ankle_behind = 0.07  # m
     hips_rotation = STAND["Hips"]
     hips_mass = MASS["trunk"] * M * TRUNK_SPLIT["Hips"]
     hips = bone("Hips", BODY_LAYER, (-ankle_behind - ankle_x, hips_height, 0), hips_rotation,

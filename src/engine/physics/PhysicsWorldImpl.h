@@ -17,6 +17,7 @@
 #include "engine/scene/Ref.h"
 
 namespace engine {
+class BoxCollider;
 class Transform;
 }
 
@@ -168,12 +169,38 @@ struct Report {
 
 namespace engine {
 
-/// Bullet's world with one addition: the speculative (predictive) contact manifolds that
+namespace physics_detail {
+/// A static box collider with seam ends (BoxCollider::SetSeamEnds), or null.
+const BoxCollider* SeamBox(const btCollisionObject* o, const btCollisionShape* shape);
+/// Whether a contact's normal lies on one of the seam faces of the box shape placed at tr
+/// (the box being the manifold's body B when boxIsB, else body A).
+bool OnSeamFace(const btManifoldPoint& cp, const btCollisionShape* shape, const btTransform& tr, bool boxIsB);
+}  // namespace physics_detail
+
+/// Bullet's world with two additions. The speculative (predictive) contact manifolds that
 /// continuous detection makes for fast bodies live until the next step, so an object taken
 /// out of the world between steps must have its own dropped, or they point at freed memory.
+/// And a fast body's sweep that meets the seam face of a road box (the next box of the
+/// same surface) neither makes a speculative contact nor clamps the body's motion: the
+/// surface goes on, and either would stop the body at the joint.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    /// Moves the bodies to their integrated poses; a fast body's motion stops where its
+    /// swept sphere first meets something solid (not a seam face).
+    void integrateTransforms(btScalar timeStep) override;
+    void createPredictiveContacts(btScalar timeStep) override {
+        btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+        for (int i = 0; i < m_predictiveManifolds.size(); ++i) {
+            btPersistentManifold* m = m_predictiveManifolds[i];
+            // The swept body is body A; the object it met is body B.
+            const btCollisionObject* b = m->getBody1();
+            if (!physics_detail::SeamBox(b, b->getCollisionShape())) continue;
+            for (int k = m->getNumContacts() - 1; k >= 0; --k)
+                if (physics_detail::OnSeamFace(m->getContactPoint(k), b->getCollisionShape(), b->getWorldTransform(), true))
+                    m->removeContactPoint(k);
+        }
+    }
     /// Releases the predictive manifolds that involve o (call before o leaves the world).
     void ReleasePredictiveContactsOf(const btCollisionObject* o) {
         for (int i = m_predictiveManifolds.size() - 1; i >= 0; --i) {

@@ -12,12 +12,12 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/Button.h"
 #include "game/DebugGamePause.h"
-#include "ragdoll/DeathImpactDebugDisplay.h"
 #include "game/FullScreenInputHandler.h"
 #include "game/Level.h"
 #include "game/LevelComplete.h"
 #include "game/PlayerVariantSwitcher.h"
 #include "game/ResourcesLevelSource.h"
+#include "ragdoll/DeathImpactDebugDisplay.h"
 #include "services/SystemService.h"
 
 using Ovelto::HyperCasual::SystemService;

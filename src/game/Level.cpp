@@ -3,6 +3,7 @@
 #include "engine/core/Time.h"
 #include "game/Main.h"
 #include "game/Player.h"
+#include "ragdoll/DeathImpactDebugDisplay.h"
 #include "ragdoll/IRagdoll.h"
 
 namespace {
@@ -27,6 +28,8 @@ void Level::ManualStart(::Main* main) {
     _player = GetComponentInChildren<::Player>(false);
     _ragdoll = GetComponentInChildren<IRagdoll>(false);
     _ragdollComponent = dynamic_cast<engine::Component*>(_ragdoll);
+    if (main)
+        if (DeathImpactDebugDisplay* display = main->GetDeathImpactDebugDisplay()) display->Clear();
 }
 
 void Level::ManualFixedUpdate(float deltaTime, bool pointerDown, engine::Vector2 pointer) {

@@ -19,6 +19,7 @@
 #include "game/LevelComplete.h"
 #include "game/PlayerVariantSwitcher.h"
 #include "game/ResourcesLevelSource.h"
+#include "ragdoll/DeathImpactDebugDisplay.h"
 #include "services/SystemService.h"
 
 using Ovelto::HyperCasual::SystemService;
@@ -109,6 +110,7 @@ void Main::Update() {
     if (Ovelto::FullScreenInputHandler* handler = inputHandler.Get()) handler->AutoTap = hub && hub->IsAutoPlay();
     if (LevelIsRunnable()) _level->ManualUpdate(engine::Time::DeltaTime());
     if (hub) hub->ManualUpdate(engine::Time::DeltaTime());
+    if (hub) hub->UpdateInputStateOnDebugMenu(inputHandler.Get());  // the menu's live pointer lines
 }
 
 // ---- the level routine -------------------------------------------------------------
@@ -245,6 +247,7 @@ ENGINE_REGISTER_COMPONENT(Main) {
     t.Field("levelNames", &Main::levelNames);
     t.Field("levelComplete", &Main::levelComplete);
     t.Field("inputHandler", &Main::inputHandler);
+    t.Field("deathImpactDebugDisplay", &Main::deathImpactDebugDisplay);
     t.Field("retryButton", &Main::retryButton);
     t.Field("nextStageButton", &Main::nextStageButton);
     t.Field("prevStageButton", &Main::prevStageButton);

@@ -39,6 +39,7 @@ class SystemService;
 }  // namespace HyperCasual
 }  // namespace Ovelto
 
+class DeathImpactDebugDisplay;
 class Level;
 class PlayerVariantSwitcher;
 
@@ -63,6 +64,8 @@ public:
     engine::Ref<Ovelto::FullScreenInputHandler> inputHandler;
     /// Handed to the hub's start; may be null.
     engine::Ref<Ovelto::HyperCasual::CpiTestKit> cpiTestKit;
+    /// Cleared at each level start; may be null.
+    engine::Ref<::DeathImpactDebugDisplay> deathImpactDebugDisplay;
     /// On-screen level-move buttons (retry: step 0, next: +1, previous: -1); may be null.
     engine::Ref<engine::Button> retryButton;
     engine::Ref<engine::Button> nextStageButton;
@@ -82,6 +85,8 @@ public:
     /// Pending level step: empty, 0 (retry), +1 (next) or -1 (previous).
     std::optional<int> levelMoveRequest;
 
+    /// The assigned death-impact debug display, or null.
+    ::DeathImpactDebugDisplay* GetDeathImpactDebugDisplay() const { return deathImpactDebugDisplay.Get(); }
     /// The level now running, or null.
     Level* CurrentLevel() const { return _level.Get(); }
     /// The current level index; not bounded, may be negative.

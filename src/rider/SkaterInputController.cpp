@@ -93,6 +93,13 @@ const SkaterInputController::Pose* SkaterInputController::PoseFor(SkaterPose kin
     return nullptr;
 }
 
+void SkaterInputController::OnDestroy() {
+    // The hub may already be gone when the whole scene is torn down.
+    if (Ovelto::HyperCasual::SystemService* hub = systemService.Get(); hub && _debugMenuOpenedToken != 0)
+        hub->OnDebugMenuOpened.Remove(_debugMenuOpenedToken);
+    _debugMenuOpenedToken = 0;
+}
+
 void SkaterInputController::OnDebugMenuOpened() {
     isPointerDown = false;
     dragDelta = Vector2::Zero();
@@ -103,6 +110,12 @@ void SkaterInputController::OnDebugMenuOpened() {
 void SkaterInputController::Start() {
     // 1. The service hub (automatic play; the debug menu).
     if (engine::Scene* s = scene()) systemService = s->FindObjectOfType<Ovelto::HyperCasual::SystemService>();
+    if (Ovelto::HyperCasual::SystemService* hub = systemService.Get()) {
+        const engine::Ref<SkaterInputController> self(this);
+        _debugMenuOpenedToken = hub->OnDebugMenuOpened.Add([self] {
+            if (self) self->OnDebugMenuOpened();
+        });
+    }
     // 2. Assets that the level did not set.
     if (!appSettings) appSettings = LoadSettings<AppSettings>("AppSettings", this);
     if (!debugApp) debugApp = LoadSettings<DebugApp>("DebugApp", this);

@@ -106,6 +106,8 @@ public:
     void OnDebugMenuOpened();
 
     void Start() override;
+    /// Unsubscribes from the hub's debug-menu event.
+    void OnDestroy() override;
     void Update() override;
     void FixedUpdate() override;
     /// Draws the "Input Debug" panel while DebugApp.showSkaterInputDebugUI is on.
@@ -140,6 +142,7 @@ private:
     void LiftAll(float minUpSpeed);
 
     // ---- state ----
+    int _debugMenuOpenedToken = 0;    // subscription to the hub's OnDebugMenuOpened; 0 when none
     bool isPointerDown = false;
     engine::Vector2 pointerStartPos;  // px
     engine::Vector2 dragDelta;        // screen fractions, one component non-zero at most

@@ -43,6 +43,7 @@ void SystemService::ManualStart(AbTestEntries abTestEntries, std::function<void(
     }
     _started = true;
     _lastSetAbTestEntries = std::move(abTestEntries);
+    StartDebugTools();
     LoadSaveData();
     if (Ovelto::SoundManager* sound = soundManager.Get()) sound->ManualStart();
     // Groups are drawn (and onTestGroupAssign invoked) by the AB-test service, which
@@ -121,6 +122,7 @@ void SystemService::ManualUpdate(float /*dt*/) {
     // Play time counts while no ad plays (none can play in this build); it is saved
     // with the next save of any kind.
     if (_saveData) _saveData->totalPlayTime += static_cast<double>(dt);
+    UpdateCanvasVisibility(dt);
 }
 
 // ---- saved data ------------------------------------------------------------------
@@ -206,4 +208,5 @@ using Ovelto::HyperCasual::SystemService;
 // services that use them.
 ENGINE_REGISTER_COMPONENT(SystemService) {
     t.Field("soundManager", &SystemService::soundManager);
+    SystemService::ReflectDebugFields(t);
 }

@@ -17,15 +17,31 @@
 #include "engine/assets/Reflect.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Event.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Routine.h"
 #include "feedback/SoundManager.h"
 #include "services/AbTestEntry.h"
 #include "services/AbTestValueList.h"
 
+namespace engine {
+class Button;
+class Canvas;
+class GameObject;
+class Template;
+class Transform;
+}  // namespace engine
+namespace Ovelto {
+class DebugMenuBase;
+class FullScreenInputHandler;
+class HiddenCommand;
+class NoConnectionWindow;
+}  // namespace Ovelto
+
 namespace Ovelto::HyperCasual {
 
 class CpiTestKit;
+class FpsView;
 
 class SystemService : public engine::Behaviour {
 public:
@@ -104,6 +120,71 @@ public:
     std::function<void()> OnPrevLevelButton;
     std::function<void()> OnNextLevelButton;
 
+
+    // ---- debug menu, FPS view, no-connection window and the hub's canvas ----
+    // (implemented in SystemServiceDebug.cpp)
+
+    /// Template of the FPS view.
+    static constexpr const char* FpsViewTemplateName = "Ovelto/Prefabs/FpsView";
+
+    engine::Ref<Ovelto::HiddenCommand> hiddenCommand;           ///< opens the debug menu; may be null
+    engine::Ref<engine::Transform> canvasTransform;             ///< parent of the menu, FPS view, window
+    std::shared_ptr<const engine::Template> debugMenuTemplate;  ///< root holds a DebugMenuBase
+    engine::Ref<engine::Canvas> canvas;                         ///< drawn only while something on it shows
+    engine::Ref<engine::GameObject> levelButtonsRoot;           ///< level-move buttons; inactive after start
+    engine::Ref<engine::Button> prevLevelButton;
+    engine::Ref<engine::Button> nextLevelButton;
+
+    /// Raised after the debug menu was shown (game input is blocked by then).
+    engine::Event<> OnDebugMenuOpened;
+    /// Raised after the debug menu was closed (game input is unblocked by then).
+    engine::Event<> OnDebugMenuClosed;
+
+    /// Creates the menu on first call (from debugMenuTemplate under canvasTransform);
+    /// every call shows it, blocks game input and raises OnDebugMenuOpened. Logs an error
+    /// and does nothing when there is no template or it holds no DebugMenuBase.
+    void ShowDebugMenu();
+    /// Replaces the hidden command's match action (ShowDebugMenu by default).
+    void OverrideOnHiddenCommandEnter(std::function<void()> action);
+    /// Passes the pointer handler (may be null) to the menu while it exists and is visible.
+    void UpdateInputStateOnDebugMenu(Ovelto::FullScreenInputHandler* inputHandler);
+    /// true: creates the FPS view from FpsViewTemplateName on first use and shows it;
+    /// false: hides it (nothing when it was never made).
+    void SetEnableFpsView(bool enabled);
+    /// Shows or hides levelButtonsRoot (nothing without it).
+    void SetEnableLevelMoveDebug(bool enabled);
+    /// Sets IsAutoPlay and GameInput's automatic play.
+    void SetEnableAutoPlay(bool enabled);
+    /// Creates the no-connection window under canvasTransform (once) and starts it with
+    /// the tolerance in seconds.
+    void InitNoConnectionWindow(float torrelanceSeconds);
+    /// Runs the store review request now (the outcome is only logged).
+    void RequestInAppReviewForDebug();
+    /// The advertising SDK's debuggers; forwarded to the advertising service when there is one.
+    void ShowMediationDebugger();
+    void ShowCreativeDebugger();
+
+    /// A debug control lives on the canvas permanently, so the canvas stays drawn.
+    bool HasPersistentDebugUI() const { return _hasPersistentDebugUI; }
+    void SetHasPersistentDebugUI(bool value) { _hasPersistentDebugUI = value; }
+    /// Whether the canvas was drawn at the last frame update.
+    bool CanvasVisible() const { return _canvasVisible; }
+    /// canvasTransform (may be null).
+    engine::Transform* CanvasTransform() const { return canvasTransform.Get(); }
+    /// The debug menu, null until first opened; the FPS view, null until first enabled;
+    /// the no-connection window, null unless InitNoConnectionWindow made it.
+    Ovelto::DebugMenuBase* DebugMenu() const { return debugMenu.Get(); }
+    FpsView* GetFpsView() const { return fpsView.Get(); }
+    Ovelto::NoConnectionWindow* GetNoConnectionWindow() const { return noConnectionWindow.Get(); }
+    /// Text of the last error or exception logged anywhere (empty when none).
+    const std::string& LastError() const { return _lastError; }
+    void SetLastError(std::string text) { _lastError = std::move(text); }
+    /// Build number of the packaged "Ovelto/buildVersion" text (0 when absent).
+    int BuildVersion() const { return _buildVersion; }
+    void SetBuildVersion(int value) { _buildVersion = value; }
+    /// Seconds since the last interstitial.
+    float InterstitialTimer() const { return _interstitialTimer; }
+
     // ---- saved data ----
 
     /// Writes the live record under SaveDataKey and flushes the stored settings. Refused
@@ -140,6 +221,20 @@ public:
     static std::vector<std::filesystem::path> InstallTimestampCandidates();
 
 private:
+    // Debug tools: the hidden command's action and the level buttons (start-up), the
+    // canvas visibility (frame update), the serialised references.
+    void StartDebugTools();
+    void UpdateCanvasVisibility(float dt);
+    static void ReflectDebugFields(engine::TypeBuilder<SystemService>& t);
+    engine::Ref<Ovelto::DebugMenuBase> debugMenu;
+    engine::Ref<FpsView> fpsView;
+    engine::Ref<Ovelto::NoConnectionWindow> noConnectionWindow;
+    std::string _lastError;
+    int _buildVersion = 0;
+    float _interstitialTimer = 0.0f;
+    bool _hasPersistentDebugUI = false;
+    bool _canvasVisible = false;
+
     void LoadSaveData();
     /// Keeps unreadable stored text under a new key so that it can be recovered.
     void KeepUnreadable(const std::string& text, const std::string& reason);

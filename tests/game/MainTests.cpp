@@ -15,6 +15,7 @@
 #include "game/LevelComplete.h"
 #include "feedback/WobblejackCurveEffect.h"
 #include "game/Main.h"
+#include "ragdoll/DeathImpactDebugDisplay.h"
 #include "game/TestLevels.h"
 #include "services/SystemService.h"
 
@@ -505,3 +506,16 @@ TEST_F(MainTest, EachLoadCopiesTheCurveEffectsAbVisibilityIntoTheLevel) {
     ASSERT_NE(effect, nullptr);
     EXPECT_EQ(effect->IsAbTestVisible(), main->AbTests().IsCurveEffectVisible);
 }
+
+TEST_F(MainTest, EachLevelStartClearsTheDeathImpactDisplay) {
+    auto* display = Create("RagdollDebug")->AddComponent<DeathImpactDebugDisplay>();
+    main->deathImpactDebugDisplay = display;
+    Boot({"A"});
+    display->OnDeathBoneImpact(nullptr, 50.0f, 10.0f);
+    ASSERT_EQ(display->Entries().size(), 1u);
+    main->RequestLevelMove(0);
+    Step(2);
+    EXPECT_TRUE(display->Entries().empty());
+    EXPECT_EQ(main->GetDeathImpactDebugDisplay(), display);
+}
+

@@ -293,6 +293,22 @@ TEST_F(SkaterInputControllerTest, FingerStateTable) {
     }
 }
 
+TEST_F(SkaterInputControllerTest, TheHubsDebugMenuOpeningLiftsTheFingerUntilTheRiderIsGone) {
+    auto* hub = scene->CreateGameObject("SystemService")->AddComponent<Ovelto::HyperCasual::SystemService>();
+    Build();  // set-up subscribes to the hub found in the scene
+    EXPECT_TRUE(hub->OnDebugMenuOpened.HasSubscribers());
+    Touch(Vector2(500, 1000));
+    Move(Vector2(800, 1000));
+    ASSERT_TRUE(controller->IsPointerDown());
+    hub->OnDebugMenuOpened.Invoke();
+    EXPECT_FALSE(controller->IsPointerDown());
+    EXPECT_EQ(controller->DragDelta(), Vector2::Zero());
+
+    engine::GameObject::DestroyImmediate(root);
+    EXPECT_FALSE(hub->OnDebugMenuOpened.HasSubscribers());
+    hub->OnDebugMenuOpened.Invoke();  // nothing left to call
+}
+
 // ---- poses ----
 
 TEST_F(SkaterInputControllerTest, PoseFollowsTheDrag) {

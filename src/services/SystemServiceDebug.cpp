@@ -1,0 +1,156 @@
+// The hub's debug tools: the hidden command's action, the debug menu, the FPS view,
+// the no-connection window, the level-move buttons and the visibility of the hub's
+// canvas. Kept apart from the hub's services so that each side reads on its own.
+#include <algorithm>
+
+#include "engine/assets/Resources.h"
+#include "engine/assets/Template.h"
+#include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+#include "game/GameInput.h"
+#include "services/SystemService.h"
+#include "ui/DebugMenuBase.h"
+#include "ui/FpsView.h"
+#include "ui/HiddenCommand.h"
+#include "ui/NoConnectionWindow.h"
+#include "ui/StoreReview.h"
+
+namespace Ovelto::HyperCasual {
+
+void SystemService::StartDebugTools() {
+    // The gesture opens the menu through a weak handle: a match after the hub is gone does nothing.
+    const engine::Ref<SystemService> self(this);
+    if (Ovelto::HiddenCommand* command = hiddenCommand.Get()) command->onMatch = [self] {
+            if (self) self->ShowDebugMenu();
+        };
+    if (engine::Button* prev = prevLevelButton.Get()) prev->onClick.Add([self] {
+            if (self && self->OnPrevLevelButton) self->OnPrevLevelButton();
+        });
+    if (engine::Button* next = nextLevelButton.Get()) next->onClick.Add([self] {
+            if (self && self->OnNextLevelButton) self->OnNextLevelButton();
+        });
+    if (engine::GameObject* root = levelButtonsRoot.Get()) root->SetActive(false);
+}
+
+void SystemService::UpdateCanvasVisibility(float dt) {
+    bool visible = false;  // no advertising control on the canvas in this build
+    if (Ovelto::NoConnectionWindow* window = noConnectionWindow.Get()) {
+        window->ManualUpdate(dt);
+        visible = visible || window->Visible();
+    }
+    if (Ovelto::DebugMenuBase* menu = debugMenu.Get(); menu && menu->Visible()) {
+        menu->ManualUpdate();
+        visible = true;
+    }
+    if (engine::GameObject* root = levelButtonsRoot.Get(); root && root->ActiveSelf()) visible = true;
+    if (_hasPersistentDebugUI) visible = true;
+    if (FpsView* view = fpsView.Get(); view && view->Visible()) visible = true;
+    _canvasVisible = visible;
+    if (engine::Canvas* c = canvas.Get(); c && c->IsEnabledSelf() != visible) c->SetEnabled(visible);
+}
+
+void SystemService::ShowDebugMenu() {
+    if (!debugMenu) {
+        if (!debugMenuTemplate) {
+            engine::Log::Error("[SystemService] debugMenuTemplate is not set: the debug menu cannot be opened", this);
+            return;
+        }
+        engine::GameObject* go = engine::Instantiate(*debugMenuTemplate, canvasTransform.Get());
+        Ovelto::DebugMenuBase* menu = go ? go->GetComponent<Ovelto::DebugMenuBase>() : nullptr;
+        if (!menu) {
+            engine::Log::Error("[SystemService] the debug menu template has no DebugMenuBase at its root", this);
+            if (go) engine::GameObject::Destroy(go);
+            return;
+        }
+        debugMenu = menu;
+        menu->ManualStart(this);
+        const engine::Ref<SystemService> self(this);
+        menu->OnClosed.Add([self] {
+            GameInput::SetBlockGameInput(false);
+            if (self) self->OnDebugMenuClosed.Invoke();
+        });
+    }
+    debugMenu->Show();
+    GameInput::SetBlockGameInput(true);
+    // Drawn from this frame on, not only from the next frame update.
+    if (engine::Canvas* c = canvas.Get()) c->SetEnabled(true);
+    _canvasVisible = true;
+    OnDebugMenuOpened.Invoke();
+}
+
+void SystemService::OverrideOnHiddenCommandEnter(std::function<void()> action) {
+    if (Ovelto::HiddenCommand* command = hiddenCommand.Get()) command->onMatch = std::move(action);
+}
+
+void SystemService::UpdateInputStateOnDebugMenu(Ovelto::FullScreenInputHandler* inputHandler) {
+    if (Ovelto::DebugMenuBase* menu = debugMenu.Get(); menu && menu->Visible()) menu->UpdateInputState(inputHandler);
+}
+
+void SystemService::SetEnableFpsView(bool enabled) {
+    if (!enabled) {
+        if (FpsView* view = fpsView.Get()) view->Hide();
+        return;
+    }
+    if (!fpsView) {
+        const std::shared_ptr<const engine::Template> tpl = engine::Resources::LoadTemplate(FpsViewTemplateName);
+        if (!tpl) {
+            engine::Log::Error(std::string("[SystemService] no template \"") + FpsViewTemplateName + "\"", this);
+            return;
+        }
+        engine::GameObject* go = engine::Instantiate(*tpl, canvasTransform.Get());
+        FpsView* view = go ? go->GetComponentInChildren<FpsView>(true) : nullptr;
+        if (!view) {
+            engine::Log::Error(std::string("[SystemService] \"") + FpsViewTemplateName + "\" holds no FpsView", this);
+            if (go) engine::GameObject::Destroy(go);
+            return;
+        }
+        // Under everything else on the canvas, so that the debug menu covers it.
+        go->transform()->SetSiblingIndex(0);
+        fpsView = view;
+    }
+    fpsView->Show(this);
+}
+
+void SystemService::SetEnableLevelMoveDebug(bool enabled) {
+    if (engine::GameObject* root = levelButtonsRoot.Get()) root->SetActive(enabled);
+}
+
+void SystemService::SetEnableAutoPlay(bool enabled) {
+    SetIsAutoPlay(enabled);
+    GameInput::SetAutoPlay(enabled);
+}
+
+void SystemService::InitNoConnectionWindow(float torrelanceSeconds) {
+    if (!noConnectionWindow) {
+        Ovelto::NoConnectionWindow* window = Ovelto::NoConnectionWindow::Instantiate(canvasTransform.Get());
+        if (!window) return;  // the reason is logged
+        noConnectionWindow = window;
+    }
+    noConnectionWindow->ManualStart(torrelanceSeconds);
+}
+
+void SystemService::RequestInAppReviewForDebug() { Ovelto::StoreReview::RequestReview(this, nullptr); }
+
+void SystemService::ShowMediationDebugger() {
+    engine::Log::Warning("[SystemService] ShowMediationDebugger: no advertising service in this build", this);
+}
+
+void SystemService::ShowCreativeDebugger() {
+    engine::Log::Warning("[SystemService] ShowCreativeDebugger: no advertising service in this build", this);
+}
+
+void SystemService::ReflectDebugFields(engine::TypeBuilder<SystemService>& t) {
+    t.Field("hiddenCommand", &SystemService::hiddenCommand);
+    t.Field("canvasTransform", &SystemService::canvasTransform);
+    t.Field("debugMenuTemplate", &SystemService::debugMenuTemplate);
+    t.Field("canvas", &SystemService::canvas);
+    t.Field("levelButtonsRoot", &SystemService::levelButtonsRoot);
+    t.Field("prevLevelButton", &SystemService::prevLevelButton);
+    t.Field("nextLevelButton", &SystemService::nextLevelButton);
+}
+
+}  // namespace Ovelto::HyperCasual

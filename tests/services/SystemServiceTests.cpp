@@ -121,7 +121,7 @@ TEST_F(SystemServiceTest, LoadingVerifiesZeroMsaaAndDpi) {
     EXPECT_FALSE(hub->FirstStartInstallTimestamp());
 }
 
-TEST_F(SystemServiceTest, FirstStartMakesAFreshRecordThatTheFirstLevelStartSaves) {
+TEST_F(SystemServiceTest, FirstStartMakesAFreshRecordThatTheAbTestDrawSaves) {
     Start();
     const SaveData* d = hub->GetSaveData();
     ASSERT_NE(d, nullptr);
@@ -132,7 +132,8 @@ TEST_F(SystemServiceTest, FirstStartMakesAFreshRecordThatTheFirstLevelStartSaves
     EXPECT_TRUE(hub->FirstStartInstallTimestamp());
     EXPECT_FALSE(hub->HasUserData());
     EXPECT_EQ(hub->LoadUserData<UserData>().levelIndex, 0);
-    EXPECT_EQ(Stored(), "");  // not saved by loading itself
+    EXPECT_TRUE(d->testGroupAssigned);
+    EXPECT_EQ(StoredOnDisk(), d->ToJson());  // drawing the groups saves on a first start
     hub->OnLevelStart({}, true, false, false);
     EXPECT_EQ(StoredOnDisk(), d->ToJson());
 }
@@ -242,7 +243,9 @@ TEST_F(SystemServiceTest, AfterAResetEverySaveIsRefusedButNothingIsLostInMemory)
     hub->ResetSaveData();
     EXPECT_TRUE(log.Contains(engine::LogType::Warning, "SaveData has been reseted. REBOOT APPLICATION."));
     const std::string resetRecord = StoredOnDisk();
-    EXPECT_EQ(resetRecord, SaveData(250.0f, false).ToJson());  // written during the reset
+    SaveData expected(250.0f, false);
+    expected.testGroupAssigned = true;  // the groups are drawn anew
+    EXPECT_EQ(resetRecord, expected.ToJson());  // written during the reset
 
     u.levelIndex = 9;
     EXPECT_TRUE(hub->SaveUserData(u));
@@ -275,7 +278,7 @@ TEST_F(SystemServiceTest, PlayTimeCountsUnscaledFrameTimeAndIsSavedWithTheNextSa
         hub->ManualUpdate(0.0f);
     }
     EXPECT_NEAR(hub->GetSaveData()->totalPlayTime, 121.0 / 60.0, 1e-4);
-    EXPECT_EQ(Stored(), "");
+    EXPECT_EQ(SaveData::FromJson(StoredOnDisk())->totalPlayTime, 0.0);  // as saved at start
     hub->OnLevelStart({}, true, false, false);
     EXPECT_NEAR(SaveData::FromJson(StoredOnDisk())->totalPlayTime, 121.0 / 60.0, 1e-4);
 }

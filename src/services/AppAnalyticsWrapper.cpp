@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "util/NumberText.h"
+#include "services/ServiceText.h"
 
 namespace Ovelto::HyperCasual {
 
@@ -43,7 +43,7 @@ void AppAnalyticsWrapper::Poll() {
 
 void AppAnalyticsWrapper::OnDependencyCheck(LocalAnalyticsSdk::DependencyStatus status) {
     engine::Log::Info("AppAnalyticsWrapper: dependency check finished at " +
-                      Ovelto::Statistics::NumberText(engine::Time::RealtimeSinceStartup()) + " s: " + ToString(status));
+                      FloatText(engine::Time::RealtimeSinceStartup()) + " s: " + ToString(status));
     _initializing = false;
     if (status == LocalAnalyticsSdk::DependencyStatus::Available) {
         _ready = true;

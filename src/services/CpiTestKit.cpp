@@ -176,6 +176,8 @@ void CpiTestKit::SendEventToServer(const std::string& userId, const std::string&
         return;
     }
     ++_requestsSent;
+    _sentEventNames.push_back(key);
+    if (_sentEventNames.size() > 32) _sentEventNames.pop_front();
     engine::HttpClient::Default().Post(url, BuildEventBody(userId, key, parameterJson),
                                        {{"Content-Type", "application/json"}, {ApiKeyHeader, _apiKey}},
                                        [](const engine::HttpResponse& response) {

@@ -5,6 +5,7 @@
 // the analytics events the app analytics SDK does not take. With the app analytics
 // SDK in the build it sends nothing: the SDK's data replaces it.
 #include <cstdint>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -80,6 +81,9 @@ public:
     void SetNextReferrerClient(std::unique_ptr<InstallReferrerClient> client) { _nextReferrerClient = std::move(client); }
     /// Requests sent to the gateway in this run.
     int RequestsSent() const { return _requestsSent; }
+    /// Names of the latest requests, in the order they were sent (the gateway may
+    /// receive concurrent requests in another order); at most 32 are kept.
+    const std::deque<std::string>& SentEventNames() const { return _sentEventNames; }
 
     void Start() override;
     void Update() override;
@@ -101,6 +105,7 @@ private:
     bool _gatewayLoaded = false;
     bool _warnedNoGateway = false;
     int _requestsSent = 0;
+    std::deque<std::string> _sentEventNames;
 };
 
 }  // namespace Ovelto::HyperCasual

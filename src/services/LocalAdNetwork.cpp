@@ -205,8 +205,9 @@ void LocalAdNetwork::Draw() {
         const float bh = 50.0f * unit;
         engine::Gui::DrawRect({0, h - bh, w, bh}, _banner.color);
         engine::GuiStyle dark = small;
-        dark.color = engine::Color::Black();
-        if (engine::Gui::Button({0, h - bh, w, bh}, "LocalAds banner", dark)) Click();
+        dark.color = engine::Color(0.1f, 0.1f, 0.12f, 1.0f);
+        engine::Gui::Label({0, h - bh, w * 0.75f, bh}, "LocalAds banner", dark);
+        if (engine::Gui::Button({w * 0.76f, h - bh + 6.0f * unit, w * 0.2f, bh - 12.0f * unit}, "Visit", small)) Click();
     }
     if (_showing.active) {
         engine::Gui::DrawRect({0, 0, w, h}, engine::Color(0.08f, 0.1f, 0.16f, 1.0f));

@@ -383,6 +383,20 @@ void SystemService::InitializeAbTests(const AbTestEntries& entries) {
     Save();
 }
 
+bool SystemService::RerollAbTestValueIfDeprecated(const AbTestEntry* entry, const std::string& deprecatedValueBody) {
+    if (!entry || entry->values.empty() || !_saveData) return false;
+    std::vector<std::string>& list = _saveData->testGroupValues;
+    if (entry->index < 0 || entry->index >= static_cast<int>(list.size())) return false;
+    std::string& stored = list[static_cast<size_t>(entry->index)];
+    if (stored != entry->prefix + "_" + deprecatedValueBody) return false;
+    const std::string old = stored;
+    const int pick = engine::Random::Range(0, static_cast<int>(entry->values.size()));
+    stored = entry->prefix + "_" + entry->values[static_cast<size_t>(pick)];
+    Save();
+    engine::Log::Info("SystemService.RerollAbTestValueIfDeprecated: " + old + " -> " + stored, this);
+    return true;
+}
+
 // ---- debug switches ---------------------------------------------------------------
 
 void SystemService::SetEnableAutoPlay(bool enabled) {

@@ -138,6 +138,9 @@ public:
     AbTestValueList GetAbTestValueList() const;
     /// Draws one group per test and saves (testGroupAssigned is set even for no entries).
     void InitializeAbTests(const AbTestEntries& entries);
+    /// Redraws a test whose stored group is prefix + "_" + deprecatedValueBody among the
+    /// entry's current values, and saves; false when nothing was redrawn.
+    bool RerollAbTestValueIfDeprecated(const AbTestEntry* entry, const std::string& deprecatedValueBody);
     /// Automatic play switched on from the debug menu.
     bool IsAutoPlay() const { return _isAutoPlay; }
     void SetIsAutoPlay(bool value) { _isAutoPlay = value; }

@@ -23,10 +23,13 @@
 #include "services/LocalAnalyticsSdk.h"
 #include "services/ServiceTestSupport.h"
 #include "services/Vibration.h"
+#include "services/Vibrator.h"
+#include "services/WobblejackAbTests.h"
 #include "game/UserData.h"
 #include "services/SystemService.h"
 
 using Ovelto::HyperCasual::AbTestEntries;
+using Ovelto::HyperCasual::AbTestEntry;
 using Ovelto::HyperCasual::SystemService;
 using SaveData = SystemService::SaveData;
 
@@ -682,4 +685,77 @@ TEST_F(SystemServiceRunTest, TheCanvasIsDrawnOnlyWhileSomethingOnItShows) {
     hub->SetHasPersistentDebugUI(false);
     HubFrame();
     EXPECT_FALSE(hub->CanvasVisible());
+}
+
+TEST_F(SystemServiceRunTest, AFreshInstallDrawsOneGroupPerTestAndReportsThemAsUserProperties) {
+    WobblejackAbTests tests;
+    bool assigned = false;
+    hub->ManualStart(tests.CreateEntries(), [&assigned] { assigned = true; }, nullptr);
+    EXPECT_TRUE(assigned);
+    const auto& values = hub->GetSaveData()->testGroupValues;
+    ASSERT_EQ(values.size(), 4u);
+    EXPECT_EQ(values[0], "");
+    EXPECT_TRUE(values[1] == "InterstitialTiming_30" || values[1] == "InterstitialTiming_60") << values[1];
+    EXPECT_TRUE(values[2] == "CurveEffect_off" || values[2] == "CurveEffect_on") << values[2];
+    EXPECT_TRUE(values[3] == "Se_off" || values[3] == "Se_on") << values[3];
+    EXPECT_TRUE(SaveData::FromJson(StoredOnDisk())->testGroupAssigned);
+    for (int i = 0; i < 600 && !(hub->StartRoutineDone() && hub->GetAppAnalyticsWrapper() &&
+                                 !hub->GetAppAnalyticsWrapper()->Initializing());
+         ++i) {
+        HubFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    HubFrame();
+    std::vector<std::pair<std::string, std::string>> properties;
+    for (const auto& j : testsupport::JsonLines(EventsFile()))
+        if (j.contains("userProperty")) properties.emplace_back(j["userProperty"], j["value"]);
+    ASSERT_EQ(properties.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(properties[i].first, "test_group_" + std::to_string(i));
+        EXPECT_EQ(properties[i].second, values[i]);
+    }
+
+    // A later start draws nothing.
+    OpenStore();
+    SystemService* again = Create("Hub2")->AddComponent<SystemService>();
+    bool drawnAgain = false;
+    again->ManualStart(WobblejackAbTests().CreateEntries(), [&drawnAgain] { drawnAgain = true; }, nullptr);
+    EXPECT_FALSE(drawnAgain);
+    EXPECT_EQ(again->GetSaveData()->testGroupValues, values);
+}
+
+TEST_F(SystemServiceRunTest, DrawingHonoursTheVibratorAndSkipsEntriesWithoutValues) {
+    Start();
+    AbTestEntries entries(3);
+    entries[0] = AbTestEntry{0, "Empty", {}};
+    entries[2] = AbTestEntry::CreateBool(2, "Haptics", Ovelto::HyperCasual::RequiredFeature::Vibrator);
+    const bool hadVibrator = Ovelto::HyperCasual::Vibrator::Instance().Enabled;
+    Ovelto::HyperCasual::Vibrator::Instance().Enabled = false;
+    engine::LogCapture log;
+    SystemService* other = Create("Other")->AddComponent<SystemService>();
+    other->ManualStart(AbTestEntries{}, nullptr, nullptr);
+    other->InitializeAbTests(entries);
+    Ovelto::HyperCasual::Vibrator::Instance().Enabled = hadVibrator;
+    EXPECT_TRUE(log.Contains(engine::LogType::Error,
+                             "SystemService.InitializeAbTest(): Entry has no value. index=0 prefix=Empty"));
+    EXPECT_EQ(other->GetSaveData()->testGroupValues, (std::vector<std::string>{"", "", "Haptics_null"}));
+}
+
+TEST_F(SystemServiceRunTest, AWithdrawnGroupIsRedrawnAmongTheCurrentValues) {
+    SaveData record(250.0f, false);
+    record.testGroupAssigned = true;
+    record.testGroupValues = {"", "InterstitialTiming_45"};
+    Store().SetString(SystemService::SaveDataKey, record.ToJson());
+    Start();
+    const AbTestEntry timing{1, "InterstitialTiming", {"30", "60"}};
+    EXPECT_FALSE(hub->RerollAbTestValueIfDeprecated(&timing, "30"));  // not the stored group
+    EXPECT_FALSE(hub->RerollAbTestValueIfDeprecated(nullptr, "45"));
+    const AbTestEntry outside{5, "InterstitialTiming", {"30"}};
+    EXPECT_FALSE(hub->RerollAbTestValueIfDeprecated(&outside, "45"));  // index beyond the list
+    engine::LogCapture log;
+    EXPECT_TRUE(hub->RerollAbTestValueIfDeprecated(&timing, "45"));
+    const std::string now = hub->GetSaveData()->testGroupValues[1];
+    EXPECT_TRUE(now == "InterstitialTiming_30" || now == "InterstitialTiming_60") << now;
+    EXPECT_TRUE(log.Contains(engine::LogType::Info, "SystemService.RerollAbTestValueIfDeprecated: InterstitialTiming_45 -> " + now));
+    EXPECT_EQ(SaveData::FromJson(StoredOnDisk())->testGroupValues[1], now);
 }

@@ -43,7 +43,15 @@ const char* ToString(LocalAnalyticsSdk::DependencyStatus status) {
 
 LocalAnalyticsSdk::LocalAnalyticsSdk() : LocalAnalyticsSdk(engine::DataFolder::Default().Path()) {}
 
-LocalAnalyticsSdk::LocalAnalyticsSdk(std::filesystem::path folder) : _file(std::move(folder) / FileName) {}
+LocalAnalyticsSdk::LocalAnalyticsSdk(std::filesystem::path folder) : _file(std::move(folder) / FileName) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(_file, ec) && std::filesystem::file_size(_file, ec) > MaxFileBytes) {
+        std::filesystem::path old = _file;
+        old.replace_extension(".1.jsonl");
+        std::filesystem::rename(_file, old, ec);
+        if (ec) engine::Log::Warning(std::string(ProductName) + ": cannot move " + _file.string() + " aside: " + ec.message());
+    }
+}
 
 LocalAnalyticsSdk::~LocalAnalyticsSdk() {
     if (_check.valid()) _check.wait();

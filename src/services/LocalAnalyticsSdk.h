@@ -4,7 +4,7 @@
 // to "analytics-events.jsonl" in the app's data folder and echoed to the log, so a
 // run's analytics traffic can be read back. The dependency check runs on a worker
 // thread (it checks that the events file can be written) and its result is handed
-// back on the main thread by Poll().
+// back on the main thread by Poll(). A file that has grown large is moved aside first.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -29,6 +29,9 @@ public:
     static constexpr const char* ProductName = "LocalAnalytics";
     /// File name of the events file inside the data folder.
     static constexpr const char* FileName = "analytics-events.jsonl";
+    /// A file grown past this size is moved aside (to "analytics-events.1.jsonl",
+    /// replacing an older one) when an SDK is made, so the files stay bounded.
+    static constexpr uintmax_t MaxFileBytes = 16u * 1024u * 1024u;
     /// The SDK's predefined event and parameter names.
     static constexpr const char* EventAppOpen = "app_open";
     static constexpr const char* EventLevelStart = "level_start";

@@ -73,6 +73,7 @@ void SystemService::ManualStart(AbTestEntries abTestEntries, std::function<void(
     _physicalWidth = engine::Screen::Width();
     _physicalHeight = engine::Screen::Height();
     _physicalDpi = engine::DeviceInfo::ScreenDpi();
+    _tuner.reset();  // the tuning works from these
 
     LoadSaveData();
 
@@ -282,7 +283,7 @@ void SystemService::ReportAttributionOnce() {
                                             Param("attr_tracker_name", a.TrackerName),
                                             Param("attr_tracker_token", a.TrackerToken),
                                             Param("attr_cost_type", a.CostType),
-                                            Param("attr_cost_amount", static_cast<double>(static_cast<float>(a.CostAmount.value_or(0.0)))),
+                                            Param("attr_cost_amount", a.CostAmount.value_or(0.0)),
                                             Param("attr_cost_currency", a.CostCurrency),
                                             Param("attr_fb_install_referrer", a.FbInstallReferrer)});
     engine::Log::Info(a.ToString(), this);
@@ -544,21 +545,14 @@ float SystemService::ApplyResolution(float dpi, int msaa, bool shadowCascadeEnab
     return Tuner().ApplyResolution(dpi, msaa, shadowCascadeEnabled, _shadowDistanceOverride).dpi;
 }
 
-void SystemService::UpResolution(float& dpi, int& msaa, bool& cascade) const {
-    ResolutionTuner(resolutionSettings, _physicalWidth, _physicalHeight, _physicalDpi).UpResolution(dpi, msaa, cascade);
-}
+void SystemService::UpResolution(float& dpi, int& msaa, bool& cascade) { Tuner().UpResolution(dpi, msaa, cascade); }
 
-void SystemService::DownResolution(float& dpi, int& msaa, bool& cascade) const {
-    ResolutionTuner(resolutionSettings, _physicalWidth, _physicalHeight, _physicalDpi).DownResolution(dpi, msaa, cascade);
-}
+void SystemService::DownResolution(float& dpi, int& msaa, bool& cascade) { Tuner().DownResolution(dpi, msaa, cascade); }
 
-float SystemService::CalcDpiScore(float dpi, int msaa, bool cascaded) const {
-    return ResolutionTuner(resolutionSettings, _physicalWidth, _physicalHeight, _physicalDpi).CalcDpiScore(dpi, msaa, cascaded);
-}
+float SystemService::CalcDpiScore(float dpi, int msaa, bool cascaded) { return Tuner().CalcDpiScore(dpi, msaa, cascaded); }
 
-float SystemService::CalcResoScore(float fps, float dpi, int msaa, bool cascaded, float maxFps) const {
-    return ResolutionTuner(resolutionSettings, _physicalWidth, _physicalHeight, _physicalDpi)
-        .CalcResoScore(fps, dpi, msaa, cascaded, maxFps);
+float SystemService::CalcResoScore(float fps, float dpi, int msaa, bool cascaded, float maxFps) {
+    return Tuner().CalcResoScore(fps, dpi, msaa, cascaded, maxFps);
 }
 
 void SystemService::TryChangeResolution(double avgFrameTime, bool downOnly) {

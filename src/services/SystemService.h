@@ -205,10 +205,12 @@ public:
     void TryChangeResolution(double avgFrameTime, bool downOnly);
     /// Applies and stores a state when it differs from the saved one.
     void TryApplyResolution(float newDpi, int newMsaa, bool newShadowCascadeEnabled, float fps);
-    void UpResolution(float& dpi, int& msaa, bool& shadowCascadeEnabled) const;
-    void DownResolution(float& dpi, int& msaa, bool& shadowCascadeEnabled) const;
-    float CalcDpiScore(float dpi, int msaa, bool shadowCascaded) const;
-    float CalcResoScore(float fps, float dpi, int msaa, bool shadowCascaded, float maxFps) const;
+    /// One notch up or down (see ResolutionTuner); the arguments are changed in place.
+    void UpResolution(float& dpi, int& msaa, bool& shadowCascadeEnabled);
+    void DownResolution(float& dpi, int& msaa, bool& shadowCascadeEnabled);
+    /// Quality and state scores (see ResolutionTuner).
+    float CalcDpiScore(float dpi, int msaa, bool shadowCascaded);
+    float CalcResoScore(float fps, float dpi, int msaa, bool shadowCascaded, float maxFps);
     static int RoundUp4(int x) { return ResolutionTuner::RoundUp4(x); }
     void SetShadowDistanceOverride(float value);
     void ClearShadowDistanceOverride() { SetShadowDistanceOverride(0.0f); }

@@ -115,7 +115,8 @@ bool App::SetupPresentation() {
         engine::DeviceInfo::SetScreenDpi(_window->DisplayDpi());
         engine::DeviceInfo::SetDisplayRefreshRate({static_cast<uint32_t>(_window->DisplayRefreshRate()), 1u});
     } else {
-        _renderer = std::make_unique<engine::NullRenderer>();
+        // Nothing reads the draw counts of a headless run: skip building draw lists.
+        _renderer = std::make_unique<engine::NullRenderer>(false);
     }
     _audio = _options.headless ? engine::AudioDevice::OpenNull() : engine::AudioDevice::OpenDefault();
     _audio->MakeCurrent();

@@ -94,14 +94,23 @@ std::vector<CourseTrack::SegmentBox> CourseTrack::BuildColliderBoxes() const {
     const size_t n = centerLine.size();
     if (n < 2) return boxes;
     const float depth = std::max(colliderThickness, 0.01f);
-    // Straight runs of one width become one box: every joint between boxes is a seam a
-    // board's edge can catch on, so there are only as many as the bends and slope
-    // changes need.
+    // Straight runs of one width become one box, so there are only as many joints as the
+    // bends and slope changes need. A run goes on while every point of it stays within a
+    // few millimetres of the straight line from its first point (points written to the
+    // millimetre wander that much off a straight line).
     auto continues = [&](size_t from, size_t to) {
         if (to + 1 >= n) return false;
-        const Vector3 a = centerLine[to] - centerLine[from], b = centerLine[to + 1] - centerLine[to];
-        return Vector3::Angle(a, b) < 0.05f && std::fabs(WidthAt(to + 1) - WidthAt(from)) < 1e-3f &&
-               std::fabs(WidthAt(to) - WidthAt(from)) < 1e-3f;
+        if (std::fabs(WidthAt(to + 1) - WidthAt(from)) >= 1e-3f || std::fabs(WidthAt(to) - WidthAt(from)) >= 1e-3f)
+            return false;
+        const Vector3 chord = centerLine[to + 1] - centerLine[from];
+        const float len = chord.Magnitude();
+        if (len < 1e-4f) return false;
+        const Vector3 dir = chord / len;
+        for (size_t k = from + 1; k <= to; ++k) {
+            const Vector3 d = centerLine[k] - centerLine[from];
+            if ((d - dir * Vector3::Dot(d, dir)).Magnitude() > StraightTolerance) return false;
+        }
+        return true;
     };
     std::vector<std::pair<size_t, size_t>> runs;
     for (size_t i = 0; i + 1 < n;) {
@@ -142,6 +151,9 @@ std::vector<CourseTrack::SegmentBox> CourseTrack::BuildColliderBoxes() const {
             ahead = reach(d, centerLine[nj] - centerLine[ni], w);
         }
         SegmentBox b;
+        // Joints between two boxes are seams; the two ends of the road are real ends.
+        b.seamBack = r > 0;
+        b.seamFront = r + 1 < runs.size();
         b.size = Vector3(w, depth, len + back + ahead);
         b.center = (centerLine[i] + centerLine[j]) * 0.5f + fwd * ((ahead - back) * 0.5f) - up * (depth * 0.5f);
         b.rotation = engine::Quaternion::LookRotation(fwd, up);
@@ -211,5 +223,6 @@ void CourseTrack::Awake() {
         auto* box = go->AddComponent<engine::BoxCollider>();
         box->SetSize(boxes[i].size);
         box->SetFriction(std::max(friction, 0.0f));
+        box->SetSeamEnds(boxes[i].seamBack, boxes[i].seamFront);
     }
 }

@@ -7,7 +7,9 @@
 // on child objects of its own layer: a light board squeezed by a heavy rider is
 // pushed out of a solid, where a triangle surface would let it through. The boxes
 // overlap at the joints, which buries their rounded edges under the neighbour's top
-// and leaves no gap at the outer edge of a bend. The centre
+// and leaves no gap at the outer edge of a bend; the joints are marked as seams, so a
+// board sunk a little into the top slides over them instead of striking the
+// neighbour's end face. The centre
 // line is also the course's spline for riders that follow it.
 #include <vector>
 
@@ -50,7 +52,11 @@ public:
         engine::Vector3 center;
         engine::Quaternion rotation;
         engine::Vector3 size;  ///< width, thickness, length along the segment (m)
+        bool seamBack = false;   ///< the end behind joins the previous box
+        bool seamFront = false;  ///< the end ahead joins the next box
     };
+    /// m, how far the points of one collision box's run may lie off its straight line.
+    static constexpr float StraightTolerance = 0.004f;
 
     /// Road width at point i (m).
     float WidthAt(size_t i) const { return i < widths.size() ? widths[i] : width; }

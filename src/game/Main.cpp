@@ -11,6 +11,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Button.h"
+#include "feedback/WobblejackCurveEffect.h"
 #include "game/DebugGamePause.h"
 #include "game/FullScreenInputHandler.h"
 #include "game/Level.h"
@@ -199,6 +200,8 @@ void Main::ApplyPlayerVariant() {
                                                                        : _currentPlayerVariantIndex;
         switcher->Apply(_currentPlayerVariantIndex);
     }
+    if (auto* curveEffect = _level->GetComponentInChildren<WobblejackCurveEffect>(true))
+        curveEffect->SetAbTestVisible(_abTests.IsCurveEffectVisible);
     if (OnPlayerVariantChanged.HasSubscribers()) OnPlayerVariantChanged.Invoke();
 }
 

@@ -369,8 +369,10 @@ Vector3 SkaterControlRules::LevelingAngularAccel(Vector3 boardUp, Vector3 ground
                                                  float torque, float damping) {
     if (groundNormal == Vector3::Zero()) return Vector3::Zero();
     const Vector3 align = Vector3::Cross(boardUp, groundNormal) * torque;
-    // Damp roll and pitch: the spin about the board's up axis is left alone.
-    const Vector3 tilt = angularVelocity - boardUp * Vector3::Dot(angularVelocity, boardUp);
+    // Damp roll and pitch: the spin about the world's vertical (the heading) is left alone,
+    // also while the board lies tilted on a slope.
+    const Vector3 up = Vector3::Up();
+    const Vector3 tilt = angularVelocity - up * Vector3::Dot(angularVelocity, up);
     return align - tilt * damping;
 }
 

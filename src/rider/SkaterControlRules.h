@@ -170,7 +170,8 @@ public:
     /// Steps 3 to 5 of the physics step: knee contact lasting persistTime starts a recovery
     /// (when recoverySpeed > 0 and neither timer runs); collisions stay off until no knee has
     /// touched ground for disableTime, then a cooldown follows. kneeContact: either knee sensor
-    /// (when set) touches ground. The restore countdown needs a board.
+    /// (when set) touches ground. Collisions always come back: also after a disable time of 0
+    /// and for a rider without a board (hasBoard is not needed for the countdown).
     static PenetrationActions PenetrationStep(PenetrationState& state, bool kneeContact, bool hasBoard,
                                               float recoverySpeed, float persistTime, float disableTime,
                                               float cooldownTime, float dt);
@@ -250,8 +251,8 @@ public:
     /// Average of the levelling rays' normals, normalised; zero when nothing hit or the average's
     /// length is 0.00001 or less.
     static engine::Vector3 AverageNormal(const std::vector<engine::Vector3>& hitNormals);
-    /// Levelling angular acceleration: (up × n) × torque, then -(ω - up (ω · up)) × damping
-    /// (roll and pitch only, never yaw); zero for a zero normal.
+    /// Levelling angular acceleration: (boardUp × n) × torque, then -(ω - up (ω · up)) × damping
+    /// with up the world's vertical (roll and pitch only, never yaw); zero for a zero normal.
     static engine::Vector3 LevelingAngularAccel(engine::Vector3 boardUp, engine::Vector3 groundNormal,
                                                 engine::Vector3 angularVelocity, float torque, float damping);
 

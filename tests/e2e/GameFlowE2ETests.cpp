@@ -87,15 +87,17 @@ TEST(GameFlowE2E, OnScreenButtonsMoveTheLevelAndTheIndexIsSaved) {
     EXPECT_EQ(user["levelIndex"], 2);
 }
 
-// The real cycle on the shipped courses, with no input: the rider rolls down Level0 into
-// its goal (cleared, index saved as 1); the next run starts at Level1, where the rider
-// left alone runs off the course onto the kill ground: the death reloads the same level
-// and the saved index stays 1.
+// The real cycle on the shipped courses: the shipped clearing script rides Level0 into its
+// goal (cleared, index saved as 1); the next run starts at Level1, where the rider left
+// alone runs off the course onto the kill ground: the death reloads the same level and
+// the saved index stays 1.
 TEST(GameFlowE2E, ClearAdvancesTheSavedIndexAndADeathKeepsIt) {
     TempDir dir;
     const std::string common = "--headless --quiet --data-dir '" + dir.path.string() + "'";
     const auto first = dir.path / "first.json";
-    WobbleRun r = RunWobble(common + " --seconds 16 --report '" + first.string() + "'");
+    // Seeded as the script was recorded.
+    const std::string clearing = std::string(WOBBLE_TEST_DATA) + "/Level0-clear.jsonl";
+    WobbleRun r = RunWobble(common + " --seed 1 --seconds 16 --input '" + clearing + "' --report '" + first.string() + "'");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const auto a = ReadJsonFile(first);
     const auto ends = Events(a, "levelEnd");

@@ -89,9 +89,7 @@ TEST_P(RideE2EClear, TheLevelsScriptClearsIt) {
     std::printf("%s cleared in %.2f s\n", level.c_str(), ends[0]["seconds"].get<double>());
 }
 
-// Level4 has no recorded clearing script yet: the recorder's autopilot has not found a
-// line through its jump, bridge and walls.
-INSTANTIATE_TEST_SUITE_P(Courses, RideE2EClear, ::testing::Values("Level0", "Level1", "Level2", "Level3"),
+INSTANTIATE_TEST_SUITE_P(Courses, RideE2EClear, ::testing::Values("Level0", "Level1", "Level2", "Level3", "Level4"),
                          [](const auto& info) { return std::string(info.param); });
 
 TEST(RideE2E, ClearingLevelZeroShowsTheBannerAndAdvancesTheSavedLevel) {

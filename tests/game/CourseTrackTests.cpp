@@ -125,3 +125,26 @@ TEST(CourseTrack, CollisionBoxesSitUnderTheSurfaceAndOverlapInBends) {
     CourseTrack empty;
     EXPECT_TRUE(empty.BuildColliderBoxes().empty());
 }
+
+TEST(CourseTrack, ABoxRunsOnOverPointsRoundedOffTheLineAndItsJointsAreSeams) {
+    // A 5 degree straight written to the millimetre: its points wander off a true straight
+    // line by up to half a millimetre, which still makes one box.
+    CourseTrack t;
+    t.width = 6.0f;
+    const float drop = std::tan(5.0f * engine::Mathf::Deg2Rad);
+    for (int i = 0; i <= 30; ++i)
+        t.centerLine.push_back(Vector3(0, std::round(-drop * i * 1000.0f) / 1000.0f, static_cast<float>(i)));
+    ASSERT_EQ(t.BuildColliderBoxes().size(), 1u);
+    const auto single = t.BuildColliderBoxes().front();
+    EXPECT_FALSE(single.seamBack);  // both ends of the road are real ends
+    EXPECT_FALSE(single.seamFront);
+    // A point a few centimetres off the line (a slope change) starts a new box.
+    t.centerLine.push_back(Vector3(0, -drop * 30.0f - 0.02f, 31.0f));
+    t.centerLine.push_back(Vector3(0, -drop * 30.0f - 0.04f, 32.0f));
+    const auto boxes = t.BuildColliderBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_FALSE(boxes[0].seamBack);
+    EXPECT_TRUE(boxes[0].seamFront);
+    EXPECT_TRUE(boxes[1].seamBack);
+    EXPECT_FALSE(boxes[1].seamFront);
+}

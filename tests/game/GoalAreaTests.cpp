@@ -5,6 +5,7 @@
 #include "engine/SceneFixture.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -245,4 +246,77 @@ TEST_F(GoalAreaTest, ForwardersHandEntriesToTheGoalAboveAndWarnWithoutOne) {
     EXPECT_TRUE(log.Contains(engine::LogType::Warning,
                              "[GoalTriggerForwarder] StrayVolume: 親階層に GoalArea が見つかりません。ゴール転送が機能しません。"));
     lost->OnTriggerEnter(ColliderOf(board));  // nothing to forward to
+}
+
+TEST_F(GoalAreaTest, AcceptedEntries) {
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        std::function<GameObject*()> entering;
+        bool skaterStopped;  // the skater sequence ran (not the flat-board one)
+    };
+    const Case cases[] = {
+        {"the board", [] {}, [this] { return board; }, true},
+        {"without a board layer any player collider counts", [this] { goal->ragdollBoardLayer = -1; },
+         [this] { return hand; }, true},
+        // Levels hold several rider variants; those switched off are not searched.
+        {"an inactive flat-board variant under the root is not the rider",
+         [this] {
+             GameObject* variant = scene.CreateGameObject("FlatVariant", rider->transform());
+             variant->AddComponent<TestFlatBoard>();
+             variant->SetActive(false);
+         },
+         [this] { return board; }, true},
+        {"an inactive cube board under the root does not demand its own collider",
+         [this] {
+             GameObject* variant = scene.CreateGameObject("CubeVariant", rider->transform());
+             variant->AddComponent<TestCubeBoard>();
+             variant->SetActive(false);
+         },
+         [this] { return board; }, true},
+    };
+    for (const Case& c : cases) {
+        BuildLevel();
+        goalCount = 0;
+        c.prepare();
+        goal->TryGoal(ColliderOf(c.entering()));
+        EXPECT_TRUE(goal->triggered) << c.name;
+        EXPECT_TRUE(level->Cleared) << c.name;
+        EXPECT_EQ(goalCount, 1) << c.name;
+        EXPECT_EQ(!skater->Enabled(), c.skaterStopped) << c.name;
+        EXPECT_FALSE(ragdoll->IsDeathDetectionActive()) << c.name;
+        GameObject::DestroyImmediate(levelObject);
+    }
+}
+
+TEST_F(GoalAreaTest, ASolidGoalAcceptsOnContact) {
+    BuildLevel();
+    goal->GetComponent<BoxCollider>()->SetTrigger(false);
+    engine::Collision contact;
+    contact.collider = ColliderOf(board);
+    contact.rigidbody = board->GetComponent<Rigidbody>();
+    contact.gameObject = board;
+    goal->OnCollisionEnter(contact);
+    EXPECT_TRUE(goal->triggered);
+    EXPECT_TRUE(level->Cleared);
+    // A null collider is nothing.
+    GameObject::DestroyImmediate(levelObject);
+    BuildLevel();
+    goal->TryGoal(nullptr);
+    EXPECT_FALSE(goal->triggered);
+}
+
+TEST_F(GoalAreaTest, BodiesDestroyedDuringTheDecelerationAreSkipped) {
+    auto app = std::make_shared<AppSettings>();
+    app->goalDecelerationTime = 0.5f;
+    BuildLevel();
+    goal->appSettings = app;
+    Rigidbody* hipsBody = hips->GetComponent<Rigidbody>();
+    hipsBody->SetVelocity(Vector3(0, 0, 4));
+    goal->TryGoal(ColliderOf(board));
+    Frames(3);  // the velocities are recorded
+    GameObject::DestroyImmediate(hand);
+    Frames(30);
+    EXPECT_EQ(hipsBody->Velocity(), Vector3::Zero());
+    EXPECT_EQ(board->GetComponent<Rigidbody>()->Velocity(), Vector3::Zero());
 }

@@ -141,3 +141,23 @@ TEST_F(KillZoneTest, ASolidZoneKillsOnContact) {
     EXPECT_TRUE(ragdoll->IsDead());
     EXPECT_EQ(ragdoll->LastDeathCause(), DeathCause::KillZone);
 }
+
+TEST_F(KillZoneTest, TheFirstDeathStandsAndAZoneOutsideAnyLevelStillStopsAFlatBoard) {
+    // A second zone adds nothing: the ragdoll keeps the cause of the first death.
+    KillZone* plain = Zone("Obstacle", true);
+    KillZone* lethalGround = Zone("KillGround", true, Vector3(0, -5, 0));
+    GameObject* spine = Bone("Spine_1");
+    plain->TryKill(spine);
+    lethalGround->TryKill(spine);
+    EXPECT_EQ(ragdoll->LastDeathCause(), DeathCause::KillZone);
+    EXPECT_FALSE(ragdoll->IsDeadByKillGround());
+
+    // A zone outside every level has no level to tell, but the board stops.
+    GameObject* looseZone = scene.CreateGameObject("LooseZone");
+    auto* loose = looseZone->AddComponent<KillZone>();
+    GameObject* boardRoot = scene.CreateGameObject("PlayerBoard", levelObject->transform());
+    auto* flat = boardRoot->AddComponent<TestFlatBoard>();
+    loose->TryKill(boardRoot);
+    EXPECT_EQ(flat->stops, 1);
+    EXPECT_FALSE(level->IsDied());
+}

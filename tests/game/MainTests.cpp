@@ -13,6 +13,7 @@
 #include "game/FullScreenInputHandler.h"
 #include "game/GameFlowWorld.h"
 #include "game/LevelComplete.h"
+#include "feedback/WobblejackCurveEffect.h"
 #include "game/Main.h"
 #include "game/TestLevels.h"
 #include "services/SystemService.h"
@@ -484,3 +485,26 @@ TEST_P(MainIndexWrapTest, SavedIndexMapsIntoTheList) {
 INSTANTIATE_TEST_SUITE_P(Indices, MainIndexWrapTest,
                          ::testing::Values(std::pair{0, "A"}, std::pair{-1, "C"}, std::pair{4, "B"},
                                            std::pair{-4, "C"}, std::pair{3, "A"}, std::pair{-3, "A"}));
+
+TEST_F(MainTest, EachLoadCopiesTheCurveEffectsAbVisibilityIntoTheLevel) {
+    // The level's curve effect sits on an inactive object and starts with the opposite of
+    // the drawn AB value, so only the driver's write can make them agree.
+    levels->Add("Fx", [this](engine::Scene& s, engine::Transform* parent, const std::string& name) {
+        Level* level = testsupport::BuildTestLevel(s, parent, name, 0);
+        engine::GameObject* rider = s.CreateGameObject("Rider", level->transform());
+        rider->SetActive(false);
+        rider->AddComponent<WobblejackCurveEffect>()->abTestVisible = !main->AbTests().IsCurveEffectVisible;
+        return level;
+    });
+    main->levelNames = {"Fx"};
+    Step();
+    auto* effect = main->CurrentLevel()->GetComponentInChildren<WobblejackCurveEffect>(true);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->IsAbTestVisible(), main->AbTests().IsCurveEffectVisible);
+    // The next load (a retry) writes it again into the new copy.
+    main->RequestLevelMove(0);
+    Step(2);
+    effect = main->CurrentLevel()->GetComponentInChildren<WobblejackCurveEffect>(true);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->IsAbTestVisible(), main->AbTests().IsCurveEffectVisible);
+}

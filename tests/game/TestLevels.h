@@ -83,6 +83,8 @@ public:
             return BuildTestLevel(s, p, n, variants);
         };
     }
+    /// A level made by a builder of the test's own.
+    void Add(const std::string& name, Builder builder) { _builders[name] = std::move(builder); }
     Level* InstantiateLevel(const std::string& name, engine::Transform* parent) override {
         const auto it = _builders.find(name);
         if (it == _builders.end()) return nullptr;

@@ -138,7 +138,7 @@ TEST_F(CharacterWobblejackTests, StandsOnTheBoardForThirtySeconds) {
     EXPECT_LT(tilt, 10.0f);
     EXPECT_LT(slip, 0.05f);  // the feet stay where they were locked on the board
     EXPECT_GT(hips->Position().y, 0.8f);
-    EXPECT_LT(spin, 8.0f) << "jitter";
+    EXPECT_LT(spin, 0.5f) << "jitter: no bone may still spin once the body has settled";
 }
 
 TEST_F(CharacterWobblejackTests, CrouchLowersTheHipsAndTheRiderStillStands) {

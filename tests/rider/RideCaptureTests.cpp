@@ -1,6 +1,6 @@
 // The courses through the real renderer, in an offscreen window: each level's start
-// as the player first sees it (the road ahead, the rider, sky above), and a ride of
-// Level0 captured frame by frame. With WOBBLE_SCREENSHOT_DIR set the pictures are kept
+// as the player first sees it (the road ahead, the rider, its own sky above), and a
+// ride captured frame by frame. With WOBBLE_SCREENSHOT_DIR set the pictures are kept
 // there (docs/ holds the ones the README shows; tools/courses/make_gif.sh joins the
 // ride's frames into docs/ride.gif).
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GLRenderer.h"
+#include "engine/render/RenderEnvironment.h"
 #include "engine/ui/Overlay.h"
 #include "engine/platform/Screen.h"
 #include "engine/core/Random.h"
@@ -87,8 +88,19 @@ TEST_F(RideCapture, EveryCourseShowsRoadAheadAndSkyAbove) {
         const Rgb road = PixelAt(px, w, h, std::clamp(static_cast<int>(sp.x), 0, w - 1),
                                  std::clamp(static_cast<int>(sp.y), 0, h - 1));
         EXPECT_GT(road.r + road.g + road.b, 3 * 150) << "road " << road.r << " " << road.g << " " << road.b;
+        // At the top, the course's own sky: between its zenith and horizon colours (the
+        // start camera looks down, so the top is near the horizon, with some sun glow).
         const Rgb sky = PixelAt(px, w, h, w / 2, h - 4);
-        EXPECT_GT(sky.b, sky.r) << "sky " << sky.r << " " << sky.g << " " << sky.b;
+        const auto* env = scene.FindObjectOfType<engine::RenderEnvironment>();
+        ASSERT_NE(env, nullptr) << "every course sets its sky";
+        const engine::Color zen = env->skyZenithColor, hor = env->skyHorizonColor;
+        const int got[3] = {sky.r, sky.g, sky.b};
+        const float lo[3] = {std::min(zen.r, hor.r), std::min(zen.g, hor.g), std::min(zen.b, hor.b)};
+        const float hi[3] = {std::max(zen.r, hor.r), std::max(zen.g, hor.g), std::max(zen.b, hor.b)};
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_GE(got[c], 255.0f * lo[c] - 40.0f) << "sky " << sky.r << " " << sky.g << " " << sky.b;
+            EXPECT_LE(got[c], 255.0f * hi[c] + 40.0f) << "sky " << sky.r << " " << sky.g << " " << sky.b;
+        }
         Keep(std::string("course-") + level + ".png");
     }
 }
@@ -127,19 +139,27 @@ TEST_F(RideCapture, TheDebugPanelsDrawOverTheRide) {
 
 TEST_F(RideCapture, RideFrames) {
     // Frames for the animated picture of docs/: only when asked for, they take a while.
+    // WOBBLE_RIDE_LEVEL picks another course (Level0 unless set), WOBBLE_RIDE_SCRIPT
+    // another of its scripts (its clearing ride unless set).
     const char* dir = std::getenv("WOBBLE_RIDE_FRAMES_DIR");
     if (!dir) GTEST_SKIP() << "set WOBBLE_RIDE_FRAMES_DIR to capture the ride's frames";
+    const std::string level = std::getenv("WOBBLE_RIDE_LEVEL") ? std::getenv("WOBBLE_RIDE_LEVEL") : "Level0";
+    const std::string script =
+        std::getenv("WOBBLE_RIDE_SCRIPT") ? std::getenv("WOBBLE_RIDE_SCRIPT") : level + "-clear.jsonl";
     engine::Random::InitState(1);  // as the script was recorded (wobble --seed 1)
-    BuildGame("Level0", false);
-    int frame = 0, shot = 0;
-    PlayScript("Level0-clear.jsonl", 11.0f, [&] {
+    BuildGame(level, false);
+    int frame = 0, shot = 0, afterClear = 0;
+    PlayScript(script, 45.0f, [&] {
         if (frame++ % 6 == 0) {
             Draw();
             char name[64];
             std::snprintf(name, sizeof name, "/frame%04d.png", shot++);
             EXPECT_TRUE(renderer->Screenshot(std::string(dir) + name));
         }
-        return false;
+        // A second past the goal (three past a death), then stop.
+        Level* l = CurrentLevel();
+        if (l && l->Cleared) return ++afterClear > 60;
+        return Body() && Body()->IsDead() && ++afterClear > 180;
     });
-    EXPECT_GT(shot, 100);
+    EXPECT_GT(shot, 30);
 }

@@ -7,21 +7,29 @@
 //
 // The autopilot steers the board toward a line along the course that keeps clear of the
 // obstacles, with a lateral drag from a spring-damper on the board's offset and sideways
-// speed plus the turn the course makes ahead.
+// speed, the turn the course makes ahead, an integral against steady drift and the
+// sideways part of the pushes along the board's heading. Each course is tried with a
+// list of gain sets until one clears it (AP_ATTEMPT=N runs only attempt N); with
+// AUTOPILOT_TRACE set the ride is printed (AUTOPILOT_TRACE_EVERY frames apart) with the
+// body's hits and the contacts above AUTOPILOT_TRACE_IMPULSE.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <tuple>
 #include <string>
 #include <vector>
 
 #include "engine/core/Random.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/platform/RunReport.h"
 #include "game/CourseTrack.h"
+#include "ragdoll/RagdollPart.h"
 #include "rider/RideWorld.h"
 
 using engine::Vector3;
@@ -114,21 +122,85 @@ std::vector<Obstacle> FindObstacles(engine::Scene& scene, const CoursePath& path
     return out;
 }
 
-/// Autopilot gains per course (the ones its recording was made with); the environment
-/// (AP_KP, AP_KD, AP_KI, AP_MAX, AP_PREVIEW, AP_EDGE) overrides them for experiments.
+/// Autopilot gains; the environment (AP_KP, AP_KD, AP_KI, AP_MAX, AP_PREVIEW, AP_EDGE,
+/// AP_WINDOW, AP_KH) overrides them for experiments.
 struct Gains {
     float kp = 0.5f, kd = 1.0f, ki = 0.0f, maxDrag = 0.04f, preview = 0.5f;
+    float window = 9.0f;  // m either side of an obstacle over which the line bends round it
+    float kh = 1.0f;      // share of the pushes' sideways part (the board's heading) cancelled
 };
-Gains GainsFor(const std::string& level) {
-    Gains g;
-    if (level == "Level3") g.ki = 0.8f;
-    return g;
+/// The gains the recorder tries on a course, in order, until one clears it: the rider's
+/// body is chaotic enough that a small change anywhere (its template, a setting, a course)
+/// can make one set miss where a neighbour gets through, and re-recording every level
+/// must stay a mechanical step.
+std::vector<Gains> GainsCandidates(const std::string& level) {
+    Gains base;
+    // The integral holds the line against the drift of a board whose heading has wandered
+    // (after bends above all).
+    if (level == "Level3" || level == "Level4") base.ki = 0.8f;
+    std::vector<Gains> out{base};
+    const float kis[] = {0.0f, 0.4f, 0.8f, 1.2f};
+    const float kps[] = {0.5f, 0.7f, 0.35f};
+    const float kds[] = {1.0f, 1.5f};
+    for (float kd : kds)
+        for (float kp : kps)
+            for (float ki : kis) {
+                Gains g = base;
+                g.kp = kp;
+                g.kd = kd;
+                g.ki = ki;
+                if (g.kp != base.kp || g.kd != base.kd || g.ki != base.ki) out.push_back(g);
+            }
+    return out;
 }
 Gains gains;
+/// Attempts per course at most (the longest candidate list).
+constexpr int MaxAttempts = 24;
 
 float Env(const char* name, float fallback) {
     const char* v = std::getenv(name);
     return v ? std::strtof(v, nullptr) : fallback;
+}
+
+/// With AUTOPILOT_TRACE set, every AUTOPILOT_TRACE_EVERY-th frame (15 unless set) is traced.
+bool TraceFrame() {
+    if (!std::getenv("AUTOPILOT_TRACE")) return false;
+    const int every = std::max(1, static_cast<int>(Env("AUTOPILOT_TRACE_EVERY", 15.0f)));
+    return engine::Time::FrameCount() % every == 0;
+}
+
+/// Lists the hard contacts of the body it sits on (traced rides only): what it struck,
+/// how hard, where and along which normal.
+class ContactTracer : public engine::Behaviour {
+public:
+    explicit ContactTracer(float minImpulse) : _minImpulse(minImpulse) {}
+    void OnCollisionEnter(const engine::Collision& c) override { Print("enter", c); }
+    void OnCollisionStay(const engine::Collision& c) override { Print("stay", c); }
+
+private:
+    void Print(const char* kind, const engine::Collision& c) const {
+        const float impulse = c.impulse.Magnitude();
+        if (impulse < _minImpulse || c.contacts.empty()) return;
+        const engine::ContactPoint& p = c.contacts.front();
+        std::printf("    contact t=%.2f %s %s %s impulse %.2f n=(%.2f %.2f %.2f) at (%.2f %.2f %.2f) sep %.3f points %d\n",
+                    engine::Time::TimeSinceStart(), kind, Name().c_str(), c.gameObject ? c.gameObject->Name().c_str() : "?",
+                    impulse, p.normal.x, p.normal.y, p.normal.z, p.point.x, p.point.y, p.point.z, p.separation,
+                    c.ContactCount());
+    }
+    float _minImpulse;
+};
+
+/// The velocity of the rider's hips (m/s), zero without them.
+Vector3 HipsVelocity(const SkaterInputController& rider) {
+    const engine::Transform* hips = rider.ragdoll ? rider.ragdoll->transform()->FindDeep("Hips") : nullptr;
+    const auto* rb = hips ? hips->gameObject()->GetComponent<engine::Rigidbody>() : nullptr;
+    return rb ? rb->Velocity() : Vector3::Zero();
+}
+
+/// The rider's hips tilt from upright (degrees), as the fall test measures it.
+float HipsTilt(const SkaterInputController& rider) {
+    const engine::Transform* hips = rider.ragdoll ? rider.ragdoll->transform()->FindDeep("Hips") : nullptr;
+    return hips ? Vector3::Angle(hips->Up(), Vector3::Up()) : 0.0f;
 }
 
 class RideScripts : public testsupport::RideWorld {
@@ -145,9 +217,12 @@ protected:
         }
         float target = 0.0f, weight = 0.0f;
         for (const Obstacle& o : obstacles) {
+            // Markers beside the road block nothing.
+            if (o.right < -halfWidth || o.left > halfWidth) continue;
             const float ds = s - o.s;
-            if (std::fabs(ds) > 9.0f) continue;
-            const float k = 0.5f * (1.0f + std::cos(ds / 9.0f * engine::Mathf::PI));
+            const float window = Env("AP_WINDOW", gains.window);
+            if (std::fabs(ds) > window) continue;
+            const float k = 0.5f * (1.0f + std::cos(ds / window * engine::Mathf::PI));
             const float roomLeft = o.left + halfWidth, roomRight = halfWidth - o.right;
             const float side = roomRight > roomLeft ? o.right + 1.4f : o.left - 1.4f;
             if (k > weight) {
@@ -164,6 +239,20 @@ protected:
     bool RecordRide(const std::string& level, const std::string& file, float seconds, float* clearSeconds) {
         BuildGame(level, false);
         engine::InputRecorder recorder(file);
+        // Traced rides also list the body's hits: which bone, how hard, against what.
+        engine::EventSubscription<RagdollPart*, float, float> impacts;
+        engine::EventSubscription<RagdollPart*, const RagdollPart::CollisionInfo&> touches;
+        if (std::getenv("AUTOPILOT_TRACE")) {
+            impacts = {RagdollPart::OnDeathBoneImpact, [](RagdollPart* part, float impulse, float threshold) {
+                           std::printf("    impact t=%.2f %s %.2f (threshold %.1f)\n", engine::Time::TimeSinceStart(),
+                                       part->gameObject()->Name().c_str(), impulse, threshold);
+                       }};
+            touches = {RagdollPart::OnNonLethalCollision, [](RagdollPart* part, const RagdollPart::CollisionInfo& c) {
+                           std::printf("    touch t=%.2f %s impulse %.2f speed %.1f layer %d\n",
+                                       engine::Time::TimeSinceStart(), part->gameObject()->Name().c_str(), c.impulse,
+                                       c.relativeSpeed, c.otherLayer);
+                       }};
+        }
         engine::FrameLoop loop;
         std::unique_ptr<CoursePath> path;
         std::vector<Obstacle> obstacles;
@@ -175,6 +264,9 @@ protected:
             if (rider && !path) {
                 path = std::make_unique<CoursePath>(scene);
                 obstacles = FindObstacles(scene, *path);
+                if (std::getenv("AUTOPILOT_TRACE"))
+                    for (engine::Rigidbody* rb : rider->gameObject()->GetComponentsInChildren<engine::Rigidbody>())
+                        rb->gameObject()->AddComponent<ContactTracer>(Env("AUTOPILOT_TRACE_IMPULSE", 2.0f));
             }
             const float t = engine::Time::TimeSinceStart();
             if (rider && path && t > 0.25f && !Body()->IsDead() && rider->Enabled()) {
@@ -229,6 +321,15 @@ protected:
         // A steady drift (the board's own heading wanders) needs the integral.
         _integral = std::clamp(_integral + (target - offset) * FrameSeconds, -3.0f, 3.0f);
         float wanted = kp * (target - offset) - kd * sideways + kf * speed * speed * curvature + ki * _integral;
+        // The board is pushed along the way it points, which wanders off the course's
+        // direction: cancel the sideways part of those pushes.
+        const WobblejackSettings& st = *rider.settings;
+        const float boardSpeed = v.Magnitude();
+        float along = 0.0f;
+        if (st.enableSlopeAssist && rider.IsOnSlope() && boardSpeed < st.maxBoardSpeed) along += st.slopeAssistForce;
+        const float cap = st.constantForwardMaxSpeed > 0.0f ? st.constantForwardMaxSpeed : st.maxBoardSpeed;
+        if (st.enableConstantForwardForce && boardSpeed < cap) along += st.constantForwardForce;
+        wanted -= Env("AP_KH", gains.kh) * along * Vector3::Dot(rider.YawForward(), here.right);
         // Near an edge, twice as hard.
         if (std::fabs(offset) > half - 1.2f && (offset - target) * wanted < 0.0f) wanted *= Env("AP_EDGE", 2.0f);
         const WobblejackSettings& s = *rider.settings;
@@ -238,10 +339,12 @@ protected:
                                                                   s.boardAngleAssistMaxAngle);
         const float maxDrag = Env("AP_MAX", gains.maxDrag);
         float dragX = std::clamp(wanted / perDrag, -maxDrag, maxDrag);
-        if (std::getenv("AUTOPILOT_TRACE") && engine::Time::FrameCount() % 15 == 0)
-            std::printf("  t=%.2f s=%.1f off=%.2f tgt=%.2f side=%.2f v=%.1f turn=%.3f want=%.1f drag=%.3f y=%.2f fallen=%d\n",
-                        engine::Time::TimeSinceStart(), here.s, offset, target, sideways, speed, turn, wanted, dragX,
-                        p.y - here.point.y, rider.IsFallen());
+        if (TraceFrame())
+            std::printf("  t=%.2f s=%.1f off=%.2f tgt=%.2f side=%.2f v=%.1f vy=%.1f turn=%.3f want=%.1f drag=%.3f y=%.2f "
+                        "grounded=%d fallen=%d hips=%.0f hipsvy=%.1f hipsvz=%.1f yaw=%.0f\n",
+                        engine::Time::TimeSinceStart(), here.s, offset, target, sideways, speed, v.y, turn, wanted, dragX,
+                        p.y - here.point.y, rider.IsGrounded(), rider.IsFallen(), HipsTilt(rider), HipsVelocity(rider).y, HipsVelocity(rider).z,
+                        Vector3::SignedAngle(here.tangent, board->transform()->Forward(), Vector3::Up()));
         const float deadZone = rider.appSettings ? rider.appSettings->inputDeadZonePixels : 0.0f;
         const engine::Vector2 centre(ScreenWidth * 0.5f, ScreenHeight * 0.5f);
         // The finger only ever steers: the constant push and the slopes carry the rider. (A
@@ -254,36 +357,58 @@ protected:
 
 }  // namespace
 
-class RideScriptsRecord : public RideScripts, public ::testing::WithParamInterface<const char*> {};
+// One attempt per course and candidate, each in a fresh fixture (scene, physics world,
+// clocks). The first attempt of a course removes an old recording; later attempts run
+// only while the course has none, and the first that clears writes it.
+class RideScriptsRecord : public RideScripts,
+                          public ::testing::WithParamInterface<std::tuple<std::string, int>> {};
 
 TEST_P(RideScriptsRecord, ClearingScript) {
     const char* dir = std::getenv("WOBBLE_RECORD_SCRIPTS");
     if (!dir) GTEST_SKIP() << "set WOBBLE_RECORD_SCRIPTS=DIR to record the clearing scripts there";
-    const std::string level = GetParam();
-    // Each level in a fresh scene and physics world, with the random source seeded as
-    // `wobble --seed 1` seeds it: the replay then meets the same world.
+    const std::string& level = std::get<0>(GetParam());
+    const int attempt = std::get<1>(GetParam());
+    const std::vector<Gains> candidates = GainsCandidates(level);
+    if (std::getenv("AP_ATTEMPT") && attempt != static_cast<int>(Env("AP_ATTEMPT", 0.0f))) GTEST_SKIP();
+    const std::filesystem::path file = std::filesystem::path(dir) / (level + "-clear.jsonl");
+    if (attempt == 0) std::filesystem::remove(file);
+    if (attempt >= static_cast<int>(candidates.size()) || std::filesystem::exists(file)) GTEST_SKIP();
+    // Each attempt with the random source seeded as `wobble --seed 1` seeds it: the replay
+    // then meets the same world.
     engine::Random::InitState(1);
-    gains = GainsFor(level);
+    gains = candidates[static_cast<size_t>(attempt)];
     float seconds = 0.0f;
-    const std::string file = std::string(dir) + "/" + level + "-clear.jsonl";
-    const bool cleared = RecordRide(level, file, 45.0f, &seconds);
+    const std::filesystem::path trial = std::filesystem::path(dir) / (level + "-clear.attempt.jsonl");
+    const bool cleared = RecordRide(level, trial.string(), 45.0f, &seconds);
     std::string death;
     for (const auto& e : engine::RunReport::Events())
         if (e["event"] == "death") death = e.dump();
-    std::printf("%s: %s%s %s\n", level.c_str(), cleared ? "cleared in " : "not cleared",
-                cleared ? std::to_string(seconds).c_str() : "", death.c_str());
-    EXPECT_TRUE(cleared) << level;
+    std::printf("%s (kp %.2f kd %.2f ki %.2f): %s%s %s\n", level.c_str(), gains.kp, gains.kd, gains.ki,
+                cleared ? "cleared in " : "not cleared", cleared ? std::to_string(seconds).c_str() : "", death.c_str());
+    if (cleared) {
+        std::filesystem::rename(trial, file);
+        return;
+    }
+    std::filesystem::remove(trial);
+    const bool last = attempt + 1 == static_cast<int>(candidates.size());
+    EXPECT_FALSE(last) << level << ": none of the autopilot's " << candidates.size() << " gain sets cleared it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Courses, RideScriptsRecord,
-                         ::testing::Values("Level0", "Level1", "Level2", "Level3", "Level4"),
-                         [](const auto& info) { return std::string(info.param); });
+                         ::testing::Combine(::testing::Values(std::string("Level0"), std::string("Level1"),
+                                                              std::string("Level2"), std::string("Level3"),
+                                                              std::string("Level4")),
+                                            ::testing::Range(0, MaxAttempts)),
+                         [](const auto& info) {
+                             return std::get<0>(info.param) + "_" + std::to_string(std::get<1>(info.param));
+                         });
 
 TEST_F(RideScripts, CrashIntoTheFirstPillarOfLevel3) {
     const char* dir = std::getenv("WOBBLE_RECORD_SCRIPTS");
     if (!dir) GTEST_SKIP() << "set WOBBLE_RECORD_SCRIPTS=DIR to record the crash script there";
     engine::Random::InitState(1);
-    gains = GainsFor("Level3");
+    // Straight at the pillar, without the integral (which winds up on the long way across).
+    gains = Gains{};
     _crashInto = 0;
     float when = 0.0f;
     ASSERT_TRUE(RecordRide("Level3", std::string(dir) + "/Level3-crash.jsonl", 20.0f, &when));

@@ -10,6 +10,7 @@
 #include "game/Level.h"
 #include "ragdoll/Ragdoll.h"
 #include "rider/SkaterCameraFollower.h"
+#include "ragdoll/WobblejackSettings.h"
 #include "rider/SkaterInputController.h"
 
 using engine::GameObject;
@@ -172,4 +173,62 @@ TEST_F(SkaterCameraFollowerTest, NothingHappensWithoutTargetOrSettings) {
     follower->target = nullptr;
     Frames(10);
     EXPECT_EQ(CameraPos(), Vector3(50, 50, 50));
+}
+
+TEST_F(SkaterCameraFollowerTest, TheRidersSpeedAndIdleBrakingChooseTheState) {
+    settings->useStartState = false;
+    GameObject* ground = scene.CreateGameObject("Ground");
+    ground->transform()->SetPosition(Vector3(0, -0.5f, 0));
+    auto* groundBox = ground->AddComponent<engine::BoxCollider>();
+    groundBox->SetSize(Vector3(200, 1, 400));
+    groundBox->SetFriction(0.0f);
+    struct Case {
+        const char* name;
+        float speed;
+        bool idleLimit;
+        State expected;
+    };
+    const Case cases[] = {
+        {"fast: high speed", 13.0f, false, State::HighSpeed},
+        {"between the thresholds from gameplay: gameplay", 11.0f, false, State::Gameplay},
+        {"fast with the finger up and the idle limit on: idle", 13.0f, true, State::Idle},
+        {"slow with the idle limit on: gameplay", 3.0f, true, State::Gameplay},
+    };
+    engine::LogCapture quiet;  // the riders have no poses
+    for (const Case& c : cases) {
+        const float x = 20.0f * static_cast<float>(&c - cases) - 30.0f;
+        GameObject* rider = scene.CreateGameObject("Rider", levelObject->transform());
+        rider->transform()->SetPosition(Vector3(x, 0, -150));
+        auto* body = rider->AddComponent<::Ragdoll>();
+        GameObject* boardObject = scene.CreateGameObject("Board", rider->transform());
+        boardObject->transform()->SetPosition(Vector3(x, 0.06f, -150));
+        auto* box = boardObject->AddComponent<engine::BoxCollider>();
+        box->SetSize(Vector3(0.2f, 0.12f, 0.8f));
+        box->SetFriction(0.0f);
+        auto* board = boardObject->AddComponent<engine::Rigidbody>();
+        board->SetConstraints(engine::RigidbodyConstraints::FreezeRotation);
+        auto riderSettings = std::make_shared<WobblejackSettings>();
+        riderSettings->enableIdleSpeedLimit = c.idleLimit;
+        auto* controller = rider->AddComponent<SkaterInputController>();
+        controller->ragdoll = body;
+        controller->boardRigidbody = board;
+        controller->settings = riderSettings;
+        controller->debugApp = std::make_shared<DebugApp>();
+        GameObject* cam = scene.CreateGameObject("Camera", levelObject->transform());
+        auto* f = cam->AddComponent<SkaterCameraFollower>();
+        f->target = rider->transform();
+        f->settings = settings;
+        f->skaterInputController = controller;
+        f->ragdoll = body;
+        f->level = level;
+        f->debugApp = std::make_shared<DebugApp>();
+        for (int i = 0; i < 10; ++i) {
+            board->SetVelocity(Vector3(0, 0, c.speed));  // held at the case's speed
+            Frame();
+        }
+        EXPECT_NEAR(controller->SmoothedSpeed(), c.speed, 0.3f) << c.name;
+        EXPECT_EQ(f->CurrentState(), c.expected) << c.name << ": " << SkaterCameraStateName(f->CurrentState());
+        GameObject::DestroyImmediate(rider);
+        GameObject::DestroyImmediate(cam);
+    }
 }

@@ -376,17 +376,43 @@ TEST(SkaterControlRules, PenetrationRecoveryTimeline) {
     }
 }
 
-TEST(SkaterControlRules, PenetrationRecoveryOffSwitchesAndZeroDisableTime) {
+TEST(SkaterControlRules, PenetrationRecoveryOffSwitch) {
     R::PenetrationState s;
     // A recovery speed of 0 disables detection altogether.
-    for (int i = 0; i < 50; ++i) EXPECT_FALSE(R::PenetrationStep(s, true, true, 0.0f, 0.15f, 0.3f, 1.0f, 0.02f).startRecovery);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_FALSE(R::PenetrationStep(s, true, true, 0.0f, 0.15f, 0.3f, 1.0f, 0.02f).startRecovery);
     EXPECT_FALSE(s.detecting);
-    // With a disable time of 0, collisions come back in the very step the recovery started.
-    R::PenetrationState z;
-    const auto a = R::PenetrationStep(z, true, true, 2.0f, 0.0f, 0.0f, 1.0f, 0.02f);
-    EXPECT_TRUE(a.startRecovery);
-    EXPECT_TRUE(a.restoreCollisions);
-    EXPECT_GT(z.cooldownTimer, 0.0f);
+    EXPECT_EQ(s.persistTimer, 0.0f);
+}
+
+TEST(SkaterControlRules, PenetrationRecoveryAlwaysBringsTheCollisionsBack) {
+    // Whatever the set-up, switched-off collisions come back once the knees are free: with a
+    // disable time of 0 in the step the recovery started, and also for a rider without a board
+    // (whose listed colliders were switched off all the same).
+    struct Case {
+        const char* name;
+        bool hasBoard;
+        float disableTime;
+        int stepsToRestore;  // after the start, without knee contact
+    };
+    const Case cases[] = {
+        {"a disable time of 0 restores at once", true, 0.0f, 0},
+        {"without a board", false, 0.1f, 5},
+        {"without a board and a disable time of 0", false, 0.0f, 0},
+    };
+    for (const Case& c : cases) {
+        R::PenetrationState s;
+        auto a = R::PenetrationStep(s, true, c.hasBoard, 2.0f, 0.0f, c.disableTime, 1.0f, 0.02f);
+        ASSERT_TRUE(a.startRecovery) << c.name;
+        int steps = 0;
+        while (!a.restoreCollisions && steps < 100) {
+            a = R::PenetrationStep(s, false, c.hasBoard, 2.0f, 0.0f, c.disableTime, 1.0f, 0.02f);
+            ++steps;
+        }
+        EXPECT_TRUE(a.restoreCollisions) << c.name;
+        EXPECT_NEAR(steps, c.stepsToRestore, 1) << c.name;
+        EXPECT_GT(s.cooldownTimer, 0.0f) << c.name;
+    }
 }
 
 // ---- forces ----
@@ -425,13 +451,30 @@ TEST(SkaterControlRules, ConstantForwardCapTable) {
     EXPECT_EQ(R::ConstantForward(true, 5.0f, 0.0f, 15.0f, false, 0.0f, fwd, 1.0f), Vector3::Zero());
 }
 
-TEST(SkaterControlRules, IdleBrakeBrakesToTheLimitNotToAStop) {
+TEST(SkaterControlRules, IdleBrakeTable) {
+    struct Case {
+        const char* name;
+        bool enable, down;
+        bool hasBoard;
+        Vector3 velocity;
+        float force;
+        Vector3 expected;
+    };
     const Vector3 v(0.0f, 0.0f, 8.0f);
-    ExpectVec(R::IdleBrake(true, false, true, v, 10.0f, 5.0f), Vector3(0.0f, 0.0f, -10.0f));
-    EXPECT_EQ(R::IdleBrake(true, false, true, Vector3(0.0f, 0.0f, 5.0f), 10.0f, 5.0f), Vector3::Zero());
-    EXPECT_EQ(R::IdleBrake(true, true, true, v, 10.0f, 5.0f), Vector3::Zero());
-    EXPECT_EQ(R::IdleBrake(true, false, true, v, 0.0f, 5.0f), Vector3::Zero());
-    EXPECT_EQ(R::IdleBrake(false, false, true, v, 10.0f, 5.0f), Vector3::Zero());
+    const Case cases[] = {
+        {"above the limit: against the motion", true, false, true, v, 10.0f, Vector3(0.0f, 0.0f, -10.0f)},
+        {"against the motion, whatever its direction", true, false, true, Vector3(6.0f, 0.0f, -8.0f), 10.0f,
+         Vector3(-6.0f, 0.0f, 8.0f)},
+        {"at the limit: brakes no further", true, false, true, Vector3(0.0f, 0.0f, 5.0f), 10.0f, Vector3::Zero()},
+        {"finger down", true, true, true, v, 10.0f, Vector3::Zero()},
+        {"no brake force", true, false, true, v, 0.0f, Vector3::Zero()},
+        {"switched off", false, false, true, v, 10.0f, Vector3::Zero()},
+        {"no board", true, false, false, v, 10.0f, Vector3::Zero()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectVec(R::IdleBrake(c.enable, c.down, c.hasBoard, c.velocity, c.force, 5.0f), c.expected);
+    }
 }
 
 TEST(SkaterControlRules, TopSpeedGatesPushesAndSteering) {
@@ -524,48 +567,114 @@ TEST(SkaterControlRules, LeanBrakeNeverReversesTheBoard) {
     EXPECT_EQ(R::LeanBrake(true, true, 25.0f, 25.0f, 5.0f, std::nullopt, Vector3(0, 0, 10), dt), 0.0f);
 }
 
-TEST(SkaterControlRules, BackwardClampGravityAndLeveling) {
-    ExpectVec(R::ClampBackward(Vector3(1.0f, 0.5f, -2.0f), Vector3::Forward()), Vector3(1.0f, 0.5f, 0.0f));
-    ExpectVec(R::ClampBackward(Vector3(1.0f, 0.5f, 2.0f), Vector3::Forward()), Vector3(1.0f, 0.5f, 2.0f));
+TEST(SkaterControlRules, ClampBackwardTable) {
+    struct Case {
+        const char* name;
+        Vector3 velocity, forward, expected;
+    };
+    const Case cases[] = {
+        {"rolling backwards loses the backward part", Vector3(1.0f, 0.5f, -2.0f), Vector3::Forward(),
+         Vector3(1.0f, 0.5f, 0.0f)},
+        {"rolling forwards is left alone", Vector3(1.0f, 0.5f, 2.0f), Vector3::Forward(), Vector3(1.0f, 0.5f, 2.0f)},
+        {"sideways only is left alone", Vector3(3.0f, 0.0f, 0.0f), Vector3::Forward(), Vector3(3.0f, 0.0f, 0.0f)},
+        {"along a turned forward", Vector3(-1.0f, 0.0f, 0.0f), Vector3::Right(), Vector3::Zero()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectVec(R::ClampBackward(c.velocity, c.forward), c.expected);
+    }
+}
 
-    ExpectVec(R::ExtraGravity(false, false, true, 2.0f, -9.81f), Vector3(0.0f, -9.81f, 0.0f));
-    EXPECT_EQ(R::ExtraGravity(true, false, true, 2.0f, -9.81f), Vector3::Zero());   // floor sensor touches
-    EXPECT_EQ(R::ExtraGravity(false, true, true, 2.0f, -9.81f), Vector3::Zero());   // grounded
-    EXPECT_EQ(R::ExtraGravity(false, false, true, 1.0f, -9.81f), Vector3::Zero());  // multiplier 1
-    EXPECT_EQ(R::ExtraGravity(false, false, false, 2.0f, -9.81f), Vector3::Zero());
+TEST(SkaterControlRules, ExtraGravityTable) {
+    struct Case {
+        const char* name;
+        bool floorSensor, grounded, hasBoard;
+        float multiplier;
+        Vector3 expected;
+    };
+    const Case cases[] = {
+        {"in the air: the extra share of gravity", false, false, true, 2.0f, Vector3(0.0f, -9.81f, 0.0f)},
+        {"three times gravity", false, false, true, 3.0f, Vector3(0.0f, -19.62f, 0.0f)},
+        {"the floor sensor touches ground", true, false, true, 2.0f, Vector3::Zero()},
+        {"grounded", false, true, true, 2.0f, Vector3::Zero()},
+        {"a multiplier of 1 adds nothing", false, false, true, 1.0f, Vector3::Zero()},
+        {"no board", false, false, false, 2.0f, Vector3::Zero()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectVec(R::ExtraGravity(c.floorSensor, c.grounded, c.hasBoard, c.multiplier, -9.81f), c.expected, 1e-4f);
+    }
+}
 
+TEST(SkaterControlRules, AverageNormal) {
     EXPECT_EQ(R::AverageNormal({}), Vector3::Zero());
     EXPECT_EQ(R::AverageNormal({Vector3::Up(), Vector3::Down()}), Vector3::Zero());
     ExpectVec(R::AverageNormal({Vector3::Up(), Vector3::Right()}), Vector3(1.0f, 1.0f, 0.0f).Normalized());
+}
 
-    // Levelling pushes the board's up toward the normal and damps roll and pitch, never yaw.
-    const Vector3 spinOnly(0.0f, 3.0f, 0.0f);
-    ExpectVec(R::LevelingAngularAccel(Vector3::Up(), Vector3::Up(), spinOnly, 50.0f, 5.0f), Vector3::Zero());
-    ExpectVec(R::LevelingAngularAccel(Vector3::Up(), Vector3::Up(), Vector3(1.0f, 3.0f, 0.0f), 50.0f, 5.0f),
-              Vector3(-5.0f, 0.0f, 0.0f));
-    const Vector3 n = TiltedUp(10.0f);
-    const Vector3 acc = R::LevelingAngularAccel(Vector3::Up(), n, Vector3::Zero(), 50.0f, 5.0f);
-    ExpectVec(acc, Vector3::Cross(Vector3::Up(), n) * 50.0f);
-    EXPECT_EQ(R::LevelingAngularAccel(Vector3::Up(), Vector3::Zero(), Vector3::One(), 50.0f, 5.0f), Vector3::Zero());
+TEST(SkaterControlRules, LevelingTable) {
+    // Levelling turns the board's up toward the ground normal and damps the spin about the
+    // horizontal axes (roll and pitch), never the spin about the world's vertical (yaw).
+    const Vector3 tilted = TiltedUp(20.0f);  // a board lying on a side slope
+    const Vector3 n10 = TiltedUp(10.0f);
+    struct Case {
+        const char* name;
+        Vector3 boardUp, normal, spin, expected;
+    };
+    const Case cases[] = {
+        {"level and spinning about up: nothing", Vector3::Up(), Vector3::Up(), Vector3(0.0f, 3.0f, 0.0f),
+         Vector3::Zero()},
+        {"roll is damped, yaw kept", Vector3::Up(), Vector3::Up(), Vector3(1.0f, 3.0f, 0.0f),
+         Vector3(-5.0f, 0.0f, 0.0f)},
+        {"tilted toward the normal", Vector3::Up(), n10, Vector3::Zero(), Vector3::Cross(Vector3::Up(), n10) * 50.0f},
+        {"on a side slope the yaw about world up is not damped", tilted, tilted, Vector3(0.0f, 3.0f, 0.0f),
+         Vector3::Zero()},
+        {"on a side slope a spin about the board's up is damped in its horizontal part", tilted, tilted,
+         tilted * 2.0f, -Vector3(tilted.x, 0.0f, tilted.z) * 2.0f * 5.0f},
+        {"no ground normal: nothing", Vector3::Up(), Vector3::Zero(), Vector3::One(), Vector3::Zero()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectVec(R::LevelingAngularAccel(c.boardUp, c.normal, c.spin, 50.0f, 5.0f), c.expected, 1e-4f);
+    }
 }
 
 TEST(SkaterControlRules, RecoveriesTable) {
     const Vector3 side = Vector3::Right();
     const Vector3 hipsLeft = TiltedUp(60.0f);  // hips' up leans toward -X
     ASSERT_LT(Vector3::Dot(side, hipsLeft), -0.05f);
-    // Torque: drag away from the lean (right, against a left lean).
-    const auto axis = R::RecoveryTorqueAxis(true, true, 0.2f, true, hipsLeft, side);
-    ASSERT_TRUE(axis);
-    ExpectVec(*axis, Vector3::Cross(hipsLeft, Vector3::Up()).Normalized());
-    // The torque turns the hips' up toward world up.
-    const Vector3 turned = Quaternion::AngleAxis(10.0f, *axis) * hipsLeft;
-    EXPECT_LT(Vector3::Angle(turned, Vector3::Up()), Vector3::Angle(hipsLeft, Vector3::Up()));
-    EXPECT_FALSE(R::RecoveryTorqueAxis(true, true, -0.2f, true, hipsLeft, side));  // drag toward the lean
-    EXPECT_FALSE(R::RecoveryTorqueAxis(false, true, 0.2f, true, hipsLeft, side));  // not fallen
-    EXPECT_FALSE(R::RecoveryTorqueAxis(true, false, 0.2f, true, hipsLeft, side));  // finger up
-    EXPECT_FALSE(R::RecoveryTorqueAxis(true, true, 0.0f, true, hipsLeft, side));   // no drag
-    EXPECT_FALSE(R::RecoveryTorqueAxis(true, true, 0.2f, false, hipsLeft, side));  // no hips
-    EXPECT_FALSE(R::RecoveryTorqueAxis(true, true, 0.2f, true, TiltedUp(1.0f), side));  // barely leaning
+    // Torque: only while fallen, the finger down and dragging away from the lean.
+    struct Case {
+        const char* name;
+        bool fallen, down;
+        float dragX;
+        bool hasHips;
+        Vector3 hipsUp;
+        bool acts;
+    };
+    const Case cases[] = {
+        {"dragging right, away from a left lean", true, true, 0.2f, true, hipsLeft, true},
+        {"dragging left, toward the lean", true, true, -0.2f, true, hipsLeft, false},
+        {"dragging left, away from a right lean", true, true, -0.2f, true, TiltedUp(-60.0f), true},
+        {"not fallen", false, true, 0.2f, true, hipsLeft, false},
+        {"finger up", true, false, 0.2f, true, hipsLeft, false},
+        {"no horizontal drag", true, true, 0.0f, true, hipsLeft, false},
+        {"no hips cached", true, true, 0.2f, false, hipsLeft, false},
+        {"barely leaning sideways", true, true, 0.2f, true, TiltedUp(1.0f), false},
+        // Lying straight forward: no sideways lean to drag against.
+        {"lying forward", true, true, 0.2f, true, Quaternion::AngleAxis(70.0f, Vector3::Right()) * Vector3::Up(),
+         false},
+    };
+    for (const Case& c : cases) {
+        const auto axis = R::RecoveryTorqueAxis(c.fallen, c.down, c.dragX, c.hasHips, c.hipsUp, side);
+        EXPECT_EQ(axis.has_value(), c.acts) << c.name;
+        if (axis) {
+            // The torque turns the hips' up toward world up.
+            ExpectVec(*axis, Vector3::Cross(c.hipsUp, Vector3::Up()).Normalized());
+            const Vector3 turned = Quaternion::AngleAxis(10.0f, *axis) * c.hipsUp;
+            EXPECT_LT(Vector3::Angle(turned, Vector3::Up()), Vector3::Angle(c.hipsUp, Vector3::Up())) << c.name;
+        }
+    }
 
     // Impulse: the swipe's sign must match sign(axis · side).
     const Vector3 hipsForward = Quaternion::AngleAxis(70.0f, Vector3::Right()) * Vector3::Up();  // lies forward

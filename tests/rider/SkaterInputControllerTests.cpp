@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputState.h"
+#include "engine/input/KeyCode.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/PhysicsTestFixture.h"
 #include "game/GameInput.h"
+#include "ragdoll/GroundPenetrationDetector.h"
 #include "ragdoll/Ragdoll.h"
 #include "ragdoll/RagdollPoseData.h"
 #include "ragdoll/RagdollStabilizer.h"
@@ -62,7 +65,7 @@ protected:
         settings->poseData = MakePoses();
         settings->enableBoardLeveling = false;
         appSettings = std::make_shared<AppSettings>();
-        CreateGround(0.0f, 0.0f);
+        ground = CreateGround(0.0f, 0.0f);
     }
     void TearDown() override {
         engine::Input::SetCurrent(previousInput);
@@ -70,8 +73,9 @@ protected:
         PhysicsFixture::TearDown();
     }
 
-    /// Builds the rider; the first frame runs the set-up.
-    void Build(const Vector3& at = Vector3::Zero()) {
+    /// Builds the rider; the first frame runs the set-up. addBones may add bones to the body
+    /// before the controller caches them.
+    void Build(const Vector3& at = Vector3::Zero(), const std::function<void()>& addBones = {}) {
         root = Make("Rider", at);
         ragdoll = root->AddComponent<::Ragdoll>();
         stabilizer = root->AddComponent<RagdollStabilizer>();
@@ -90,6 +94,7 @@ protected:
         boardBody->SetConstraints(engine::RigidbodyConstraints::FreezeRotation);
         stabilizer->ragdoll = ragdoll;
         stabilizer->hipsRigidbody = hipsBody;
+        if (addBones) addBones();
         controller = root->AddComponent<SkaterInputController>();
         controller->ragdoll = ragdoll;
         controller->stabilizer = stabilizer;
@@ -138,6 +143,7 @@ protected:
     RagdollStabilizer* stabilizer = nullptr;
     Rigidbody *hipsBody = nullptr, *boardBody = nullptr;
     SkaterInputController* controller = nullptr;
+    engine::GameObject* ground = nullptr;
     Vector2 finger;
 };
 
@@ -208,28 +214,83 @@ TEST_F(SkaterInputControllerTest, DragIsMeasuredFromTheTouchDownPointBeyondTheDe
     EXPECT_EQ(controller->DragDelta(), Vector2::Zero());
 }
 
-TEST_F(SkaterInputControllerTest, DeathAutoPlayAndTheDebugMenuOverrideTheFinger) {
-    Build();
-    Touch(Vector2(500, 1000));
-    Move(Vector2(800, 1000));
-    controller->OnDebugMenuOpened();
-    EXPECT_FALSE(controller->IsPointerDown());
-    EXPECT_EQ(controller->DragDelta(), Vector2::Zero());
-
-    // Automatic play holds the finger still.
-    auto* hubObject = scene->CreateGameObject("SystemService");
-    auto* hub = hubObject->AddComponent<Ovelto::HyperCasual::SystemService>();
-    hub->SetIsAutoPlay(true);
-    // The hub is found at set-up, so a new rider sees it.
-    Build(Vector3(0, 0, 20));
-    EXPECT_TRUE(controller->IsPointerDown());
-    EXPECT_EQ(controller->DragDelta(), Vector2::Zero());
-
-    // A dead rider lets go.
-    hub->SetIsAutoPlay(false);
-    ragdoll->OnDeath(nullptr, DeathCause::ForceKill);
-    Frame();
-    EXPECT_FALSE(controller->IsPointerDown());
+TEST_F(SkaterInputControllerTest, FingerStateTable) {
+    // One hub for all cases; automatic play is switched on only where a case asks for it.
+    auto* hub = scene->CreateGameObject("SystemService")->AddComponent<Ovelto::HyperCasual::SystemService>();
+    struct Case {
+        const char* name;
+        std::function<void()> act;  // runs on a freshly built rider
+        bool down;
+        Vector2 drag;
+    };
+    const Case cases[] = {
+        {"a press starts the drag from the touch-down point",
+         [this] {
+             Touch(Vector2(500, 1000));
+             Move(Vector2(630, 1000));
+         },
+         true, Vector2(0.1f, 0.0f)},
+        {"a release lets go and zeroes the drag",
+         [this] {
+             Touch(Vector2(500, 1000));
+             Move(Vector2(630, 1000));
+             Lift();
+         },
+         false, Vector2::Zero()},
+        {"a press and release within one frame leave the finger up",
+         [this] {
+             input->FeedTouchDown(0, Vector2(500, 1000));
+             input->FeedTouchUp(0, Vector2(500, 1000));
+             Frame();
+         },
+         false, Vector2::Zero()},
+        {"moving without a press does nothing",
+         [this] {
+             input->FeedMouseMove(Vector2(900, 1000));
+             Frame();
+         },
+         false, Vector2::Zero()},
+        {"blocked game input hides the press",
+         [this] {
+             GameInput::SetBlockGameInput(true);
+             Touch(Vector2(500, 1000));
+             Move(Vector2(800, 1000));
+             GameInput::SetBlockGameInput(false);
+         },
+         false, Vector2::Zero()},
+        {"the opening debug menu lets go, and the finger stays up until the next press",
+         [this] {
+             Touch(Vector2(500, 1000));
+             Move(Vector2(800, 1000));
+             controller->OnDebugMenuOpened();
+             Move(Vector2(900, 1000));
+         },
+         false, Vector2::Zero()},
+        {"a dead rider lets go",
+         [this] {
+             Touch(Vector2(500, 1000));
+             Move(Vector2(800, 1000));
+             ragdoll->OnDeath(nullptr, DeathCause::ForceKill);
+             Frame();
+         },
+         false, Vector2::Zero()},
+        {"automatic play holds the finger down and still",
+         [this, hub] {
+             hub->SetIsAutoPlay(true);
+             Touch(Vector2(500, 1000));
+             Move(Vector2(800, 700));
+         },
+         true, Vector2::Zero()},
+    };
+    for (const Case& c : cases) {
+        Build(Vector3(0, 0, 20.0f * static_cast<float>(&c - cases)));
+        c.act();
+        EXPECT_EQ(controller->IsPointerDown(), c.down) << c.name;
+        EXPECT_NEAR(controller->DragDelta().x, c.drag.x, 1e-5f) << c.name;
+        EXPECT_NEAR(controller->DragDelta().y, c.drag.y, 1e-5f) << c.name;
+        hub->SetIsAutoPlay(false);
+        if (controller->IsPointerDown()) Lift();
+    }
 }
 
 // ---- poses ----
@@ -412,6 +473,191 @@ TEST_F(SkaterInputControllerTest, TiltedHipsCountAsFallenAndAMatchingSwipeRights
         // Holding past the threshold does not repeat it.
         Frames(5);
         EXPECT_EQ(controller->RecoverTriggerCount(), c.impulses) << c.toX;
+        Lift();
+    }
+}
+
+// ---- the forces, wired to the bodies ----
+
+TEST_F(SkaterInputControllerTest, AtTheTopSpeedNoCrouchPushOrTurnActsButTheLeanBrakeDoes) {
+    settings->maxBoardSpeed = 5.0f;
+    settings->steeringMode = true;  // turning: its effect (the yaw) is easy to read
+    settings->steeringTorque = 90.0f;
+    struct Case {
+        const char* name;
+        float speed;
+        Vector2 to;  // finger from (500, 1000)
+        bool pushesOrTurns;
+    };
+    const Case cases[] = {
+        {"crouching below the top speed pushes", 4.5f, Vector2(500, 600), true},
+        {"crouching at the top speed does not", 5.0f, Vector2(500, 600), false},
+        {"leaning below the top speed turns", 4.5f, Vector2(800, 1000), true},
+        {"leaning at the top speed does not turn", 5.0f, Vector2(800, 1000), false},
+    };
+    for (const Case& c : cases) {
+        Build(Vector3(0, 0, 10.0f * static_cast<float>(&c - cases)));
+        Touch(Vector2(500, 1000));
+        float lastZ = 0.0f;
+        for (int i = 0; i < 5; ++i) {
+            // Held at the test speed along the board's own forward axis, the drag from the first step on.
+            boardBody->SetVelocity(boardBody->Rotation() * Vector3::Forward() * c.speed);
+            if (i == 0) input->FeedTouchMove(0, finger = c.to);
+            Frame();
+            lastZ = Vector3::Dot(boardBody->Velocity(), boardBody->Rotation() * Vector3::Forward());
+        }
+        const bool turned = Quaternion::Angle(controller->AccumulatedYaw(), Quaternion::Identity()) > 0.01f;
+        if (c.to.y < 1000) {
+            // 8 m/s² for one step is 0.16 m/s.
+            EXPECT_EQ(lastZ > c.speed + 0.1f, c.pushesOrTurns) << c.name << ": " << lastZ;
+        } else {
+            EXPECT_EQ(turned, c.pushesOrTurns) << c.name;
+            // The lean brake and the lean assist act at any speed.
+            EXPECT_GT(controller->LateralBrakeForceApplied(), 0.0f) << c.name;
+            EXPECT_GT(controller->BoardAngleAssistValue(), 0.0f) << c.name;
+        }
+        Lift();
+    }
+}
+
+TEST_F(SkaterInputControllerTest, IdleBrakeSlowsTheLiftedFingerDownToTheLimit) {
+    settings->enableIdleSpeedLimit = true;  // limit 5 m/s, brake 10 m/s²
+    Build();
+    boardBody->SetVelocity(Vector3(0, 0, 8.0f));
+    Frames(10);
+    EXPECT_TRUE(controller->IsIdleBraking());
+    EXPECT_EQ(controller->CurrentPose(), SkaterPose::Idle);
+    EXPECT_NEAR(boardBody->Velocity().z, 6.0f, 0.25f);
+    Frames(40);
+    // Down to the limit, not to a stop.
+    EXPECT_FALSE(controller->IsIdleBraking());
+    EXPECT_NEAR(boardBody->Velocity().z, 5.0f, 0.25f);
+    EXPECT_EQ(controller->CurrentPose(), SkaterPose::Stand);
+    // With the finger down nothing brakes.
+    boardBody->SetVelocity(Vector3(0, 0, 8.0f));
+    Touch(Vector2(500, 1000));
+    Frames(10);
+    EXPECT_FALSE(controller->IsIdleBraking());
+    EXPECT_GT(boardBody->Velocity().z, 7.5f);
+}
+
+TEST_F(SkaterInputControllerTest, ExtraGravityActsOnlyInTheAir) {
+    struct Case {
+        const char* name;
+        float multiplier;
+        float height;  // of the rider above the ground
+        float expectedVy;
+    };
+    const float t = 10 * 0.02f;
+    const Case cases[] = {
+        {"in the air at twice gravity", 2.0f, 5.0f, -2.0f * 9.81f * t},
+        {"in the air at plain gravity", 1.0f, 5.0f, -9.81f * t},
+        {"on the ground nothing pulls it down", 2.0f, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        settings->gravityMultiplier = c.multiplier;
+        Build(Vector3(10.0f * static_cast<float>(&c - cases), c.height, 0));
+        boardBody->SetVelocity(Vector3::Zero());
+        Frames(10);
+        EXPECT_NEAR(boardBody->Velocity().y, c.expectedVy, 0.25f) << c.name;
+    }
+}
+
+TEST_F(SkaterInputControllerTest, KeyboardDebugPushesAlongTheRiderAxes) {
+    settings->enableKeyboardDebug = true;
+    settings->enableBoardAngleAssist = false;
+    struct Case {
+        engine::KeyCode key;
+        Vector3 direction;
+    };
+    const Case cases[] = {{engine::KeyCode::W, Vector3::Forward()}, {engine::KeyCode::D, Vector3::Right()}};
+    for (const Case& c : cases) {
+        Build(Vector3(10.0f * static_cast<float>(&c - cases), 0, 0));
+        input->FeedKey(c.key, true);
+        Frames(11);  // the key read in one frame pushes from the next step on
+        input->FeedKey(c.key, false);
+        // 10 m/s² for ten steps.
+        EXPECT_NEAR(Vector3::Dot(boardBody->Velocity(), c.direction), 2.0f, 0.25f);
+        Frame();
+    }
+    // Switched off, the keys do nothing.
+    settings->enableKeyboardDebug = false;
+    Build(Vector3(-20, 0, 0));
+    input->FeedKey(engine::KeyCode::W, true);
+    Frames(11);
+    input->FeedKey(engine::KeyCode::W, false);
+    EXPECT_LT(boardBody->Velocity().Magnitude(), 0.05f);
+}
+
+TEST_F(SkaterInputControllerTest, KneesInTheGroundSwitchTheBoardThroughAndBack) {
+    Build();
+    engine::GameObject* knee = scene->CreateGameObject("Right_Knee", root->transform());
+    auto* detector = knee->AddComponent<GroundPenetrationDetector>();
+    auto* boardBox = board->GetComponent<engine::BoxCollider>();
+    controller->_rightKneePenetrationDetector = detector;
+    controller->_penetrationRecoveryColliders = {boardBox};
+    engine::Collider* groundBox = ground->GetComponent<engine::BoxCollider>();
+
+    detector->OnTriggerEnter(groundBox);
+    Frames(7);  // 0.14 s of contact: not yet
+    EXPECT_TRUE(boardBody->DetectCollisions());
+    Frame();  // 0.16 s: the recovery starts, the body rises
+    EXPECT_FALSE(boardBody->DetectCollisions());
+    EXPECT_FALSE(boardBox->Enabled());
+    EXPECT_GE(boardBody->Velocity().y, 2.0f - 9.81f * 0.02f - 1e-3f);
+    Frames(50);  // contact goes on: collisions stay off
+    EXPECT_FALSE(boardBody->DetectCollisions());
+    detector->OnTriggerExit(groundBox);
+    Frames(14);
+    EXPECT_FALSE(boardBody->DetectCollisions());
+    Frames(2);  // 0.3 s without contact: back on, then the cooldown
+    EXPECT_TRUE(boardBody->DetectCollisions());
+    EXPECT_TRUE(boardBox->Enabled());
+    EXPECT_GT(controller->Penetration().cooldownTimer, 0.0f);
+    // During the cooldown a new contact starts nothing.
+    detector->OnTriggerEnter(groundBox);
+    Frames(20);
+    EXPECT_TRUE(boardBody->DetectCollisions());
+}
+
+TEST_F(SkaterInputControllerTest, CounterLeanLiftsTheRecoveryBoneInsteadOfAssisting) {
+    // The hips lean toward +side (right); a drag to the left leans against them.
+    struct Case {
+        const char* name;
+        float toX;
+        bool assistEnabled;
+        bool lifted;
+    };
+    const Case cases[] = {
+        {"dragging against the hips lifts the bone", 200.0f, true, true},
+        {"dragging with the hips assists the lean", 800.0f, true, false},
+        {"with the recovery assist off nothing lifts", 200.0f, false, false},
+    };
+    for (const Case& c : cases) {
+        settings->enableRecoveryAssist = c.assistEnabled;
+        Rigidbody* spineBody = nullptr;
+        Build(Vector3(10.0f * static_cast<float>(&c - cases), 0, 0), [&] {
+            engine::GameObject* spine = scene->CreateGameObject("Spine_3", hips->transform());
+            spine->transform()->SetPosition(root->transform()->Position() + Vector3(0, 3, 0));
+            spineBody = spine->AddComponent<Rigidbody>();
+        });
+        const Quaternion lean = Quaternion::AngleAxis(-20.0f, Vector3::Forward());  // up toward +X
+        hipsBody->SetRotation(lean);
+        Frame();
+        Touch(Vector2(500, 1000));
+        Move(Vector2(c.toX, 1000));
+        spineBody->SetVelocity(Vector3::Zero());
+        for (int i = 0; i < 10; ++i) {
+            hipsBody->SetRotation(lean);
+            Frame();
+        }
+        // Lifted: 15 m/s² up against gravity; otherwise free fall.
+        const float t = 10 * 0.02f;
+        const float expected = c.lifted ? (15.0f - 9.81f) * t : -9.81f * t;
+        EXPECT_NEAR(spineBody->Velocity().y, expected, 0.25f) << c.name;
+        if (!c.lifted && c.assistEnabled) {
+            EXPECT_GT(controller->BoardAngleAssistValue(), 0.0f) << c.name;
+        }
         Lift();
     }
 }

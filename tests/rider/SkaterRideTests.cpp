@@ -34,7 +34,9 @@ TEST_F(SkaterRide, LeavingTheCourseDiesOnTheKillGroundAndTheCameraStopsToWatch) 
     BuildGame("Level0");
     const engine::Ref<Level> firstRun = CurrentLevel();
     Press(0.5f, 0.5f);
-    DragTo(0.9f, 0.45f, 0.3f);  // hard right: the board slides off the side
+    // Firmly right: the board slides off the side. (Full lock from a standstill topples the
+    // rider onto the course first, which kills by contact instead.)
+    DragTo(0.7f, 0.45f, 0.3f);
     bool dead = false;
     for (int i = 0; i < 60 * 8 && !dead; ++i) {
         Tick();

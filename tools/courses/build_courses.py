@@ -95,8 +95,10 @@ class Course:
         self.s = 0.0  # distance along the whole course (m)
         self.sections = []
         self.objects = []  # extra object entries
-        self.palette = palette or {}
+        self.palette = palette or PALETTES.get(name, {})
         self.kill_zone_strips = []
+        self.bends = []    # (start s, end s, +1 right / -1 left): chevrons go on their outside
+        self.kickers = []  # (start s, length): hazard stripes and posts mark them
         self.new_section()
 
     # ---- path ----
@@ -147,14 +149,17 @@ class Course:
     def bend(self, angle_deg, radius, slope_deg, step=2.0):
         arc = abs(math.radians(angle_deg)) * radius
         n = max(2, int(round(arc / step)))
+        start = self.s
         for _ in range(n):
             self._step(arc / n, slope_deg, angle_deg / n)
+        self.bends.append((start, self.s, 1 if angle_deg > 0 else -1))
         return self
 
     def kicker(self, length, rise_deg, step=0.5):
         """A ramp that curves up from the current slope to rise_deg above horizontal."""
         n = max(3, int(round(length / step)))
         start = self.sec.slopes[-1]
+        self.kickers.append((self.s, length))
         for i in range(n):
             t = (i + 1) / n
             self._step(length / n, start + (-rise_deg - start) * t)
@@ -166,6 +171,42 @@ class Course:
         self.pos = v_add(self.pos, [d[0] * length, -drop, d[2] * length])
         self.s += length
         self.new_section()
+        return self
+
+    def landing(self, gap, design_speed, clearance=0.2, max_slope=18.0, hold=10.0, radius=40.0, run_slope=5.0,
+                step=0.5):
+        """A gap over the lava after a kicker, and a landing hill that matches the flight.
+
+        The rider leaves the lip along the kicker's last slope. The hill starts gap metres
+        ahead on the flight path of a rider at design_speed (m/s), clearance metres below
+        it, follows that path down (a faster rider flies further and meets a steeper
+        hill) until it is max_slope steep, keeps that slope for hold metres, and rounds
+        over on a curve of the given radius into run_slope. A rider near the design
+        speed touches down nearly along the surface instead of dropping onto it: on a
+        flat landing the whole fall meets the body at once."""
+        g = 9.81
+        launch = math.radians(-self.sec.slopes[-1])
+        vx, vy = design_speed * math.cos(launch), design_speed * math.sin(launch)
+
+        def height(x):  # flight height over the lip at horizontal distance x
+            return vy * x / vx - 0.5 * g * (x / vx) ** 2
+
+        def descent(x):  # downward slope of the flight (degrees)
+            return math.degrees(math.atan(g * x / vx ** 2 - vy / vx))
+
+        self.gap(gap, clearance - height(gap))
+        self.sec.slopes[0] = descent(gap)
+        x = gap
+        while descent(x + step * 0.5) < max_slope:
+            self._step(step, descent(x + step * 0.5))
+            x += step
+        for _ in range(max(1, int(round(hold / step)))):
+            self._step(step, max_slope)
+        angle = max_slope
+        while angle > run_slope + 1e-6:
+            arc = step
+            angle = max(run_slope, angle - math.degrees(arc / radius))
+            self._step(arc * math.cos(math.radians(angle)), angle)
         return self
 
     # ---- placement along the course ----
@@ -254,6 +295,32 @@ BLACK = [0.08, 0.08, 0.1, 1]
 POST_COLORS = [[1.0, 0.85, 0.1, 1], [0.1, 0.75, 0.95, 1]]
 TREE_TRUNK = [0.45, 0.3, 0.18, 1]
 TREE_CROWN = [[0.2, 0.65, 0.3, 1], [0.35, 0.75, 0.25, 1], [0.15, 0.55, 0.4, 1]]
+# Each course has its own light and colours, so that a glance tells which one is being
+# ridden: the sky and fog (RenderEnvironment), the sun, the road's stripes, edges and
+# curbs, and the lava.
+PALETTES = {
+    "Level0": {  # a clear morning
+        "sky": [0.36, 0.58, 0.87, 1], "horizon": [0.81, 0.89, 0.94, 1], "sun": [1.0, 0.98, 0.94, 1],
+        "roadA": ROAD_A, "roadB": ROAD_B, "edge": ROAD_EDGE,
+        "curbA": [0.92, 0.22, 0.25, 1], "curbB": [0.98, 0.98, 0.98, 1]},
+    "Level1": {  # spring meadow
+        "sky": [0.38, 0.66, 0.86, 1], "horizon": [0.84, 0.93, 0.84, 1], "sun": [1.0, 0.97, 0.88, 1],
+        "roadA": [0.94, 0.97, 0.91, 1], "roadB": [0.80, 0.91, 0.76, 1], "edge": [0.28, 0.45, 0.30, 1],
+        "curbA": [0.20, 0.62, 0.30, 1], "curbB": [0.98, 0.98, 0.96, 1]},
+    "Level2": {  # warm afternoon over the gap
+        "sky": [0.42, 0.56, 0.82, 1], "horizon": [0.98, 0.86, 0.70, 1], "sun": [1.0, 0.90, 0.75, 1],
+        "roadA": [0.98, 0.94, 0.86, 1], "roadB": [0.93, 0.84, 0.68, 1], "edge": [0.50, 0.36, 0.24, 1],
+        "curbA": [0.98, 0.55, 0.10, 1], "curbB": [0.99, 0.97, 0.92, 1]},
+    "Level3": {  # violet dusk among the pillars
+        "sky": [0.27, 0.30, 0.62, 1], "horizon": [0.90, 0.75, 0.84, 1], "sun": [0.98, 0.86, 0.92, 1],
+        "roadA": [0.93, 0.91, 0.98, 1], "roadB": [0.80, 0.78, 0.93, 1], "edge": [0.32, 0.26, 0.50, 1],
+        "curbA": [0.58, 0.30, 0.85, 1], "curbB": [0.97, 0.96, 0.99, 1]},
+    "Level4": {  # red sunset over the gauntlet
+        "sky": [0.22, 0.18, 0.42, 1], "horizon": [0.98, 0.58, 0.42, 1], "sun": [1.0, 0.80, 0.62, 1],
+        "roadA": [0.93, 0.90, 0.90, 1], "roadB": [0.78, 0.74, 0.80, 1], "edge": [0.30, 0.20, 0.28, 1],
+        "curbA": [0.85, 0.12, 0.18, 1], "curbB": [0.12, 0.10, 0.14, 1], "lava": [1.0, 0.36, 0.08, 1]},
+}
+HAZARD = [[0.98, 0.82, 0.08, 1], [0.10, 0.10, 0.12, 1]]
 ROAD_FRICTION = 0.05
 RIDER_START = 10.0  # m along the course: the start platform reaches back under the camera
 
@@ -278,6 +345,8 @@ def road_entries(course):
                     "surfaceColorA": course.palette.get("roadA", ROAD_A),
                     "surfaceColorB": course.palette.get("roadB", ROAD_B),
                     "edgeColor": course.palette.get("edge", ROAD_EDGE),
+                    "curbColorA": course.palette.get("curbA", [0.92, 0.22, 0.25, 1]),
+                    "curbColorB": course.palette.get("curbB", [0.98, 0.98, 0.98, 1]),
                     "friction": ROAD_FRICTION,
                 }},
             ],
@@ -375,6 +444,46 @@ def distance_posts(course, every=10.0, start=RIDER_START + 10.0, end=None):
     return {"name": "DistancePosts", "children": out}
 
 
+def jump_markers(course, lip_s, length):
+    """Hazard stripes across the kicker and striped posts beside it: a jump ahead."""
+    out = []
+    n = max(2, int(length / 1.0))
+    for i in range(n):
+        s = lip_s + (i + 0.5) * length / n
+        p, h, slope, w = course.frame_at(s)
+        out.append(visual("KickerStripe%d" % i, "Box", v_add(p, [0, 0.012, 0]), [w - 0.8, 0.02, 0.45],
+                          HAZARD[i % 2], rotation=[slope, h, 0], shadows=False))
+    for k, s in enumerate((lip_s - 14.0, lip_s - 7.0)):
+        p, h, slope, w = course.frame_at(s)
+        for side in (-1, 1):
+            base = v_add(p, v_scale(right_dir(h), side * (w / 2 + 0.7)))
+            for j in range(4):
+                out.append(visual("JumpPost%d%s%d" % (k, "L" if side < 0 else "R", j), "Box",
+                                  v_add(base, [0, 0.35 + j * 0.7, 0]), [0.35, 0.7, 0.35], HAZARD[j % 2]))
+    return {"name": "JumpMarkers", "children": out}
+
+
+def chevrons(course, s0, s1, turn_sign, every=6.0):
+    """Boards on the outside of a bend pointing the way it turns."""
+    out = []
+    s, i = s0, 0
+    while s <= s1:
+        p, h, slope, w = course.frame_at(s)
+        side = -turn_sign  # the outside of the bend
+        q = v_add(p, v_scale(right_dir(h), side * (w / 2 + 1.0)))
+        out.append({"name": "Chevron%d" % i, "position": r3(v_add(q, [0, 0.9, 0])), "rotation": r3([0, h, 0]),
+                    "children": [
+                        visual("Board", "Box", [0, 0, 0], [1.1, 0.8, 0.06], HAZARD[0]),
+                        visual("ArrowTop", "Box", [0, 0.14, -0.04], [0.55, 0.12, 0.02], HAZARD[1],
+                               rotation=[0, 0, -turn_sign * 35]),
+                        visual("ArrowBottom", "Box", [0, -0.14, -0.04], [0.55, 0.12, 0.02], HAZARD[1],
+                               rotation=[0, 0, turn_sign * 35]),
+                        visual("Post", "Box", [0, -0.7, 0.05], [0.1, 0.7, 0.1], [0.5, 0.5, 0.52, 1])]})
+        s += every
+        i += 1
+    return {"name": "Chevrons%d" % int(s0), "children": out}
+
+
 def trees(course, count, seed, spread=(8.0, 22.0)):
     import random
     rnd = random.Random(seed)
@@ -405,6 +514,13 @@ def rider_entries(course):
     rider = {
         "template": "CharacterWobblejack", "name": "CharacterWobblejack",
         "position": r3(v_add(start, [0, 0.02, 0])), "rotation": r3([slope, h, 0]),
+        # The rider's effects read the settings the courses are ridden with.
+        "overrides": {
+            ".": {"components": {"WobblejackCurveEffect": {"fields": {"settings": "RideSettings"}}}},
+            "Board/Trail": {"components": {"BoardTrailEffect": {"fields": {
+                "settings": "RideSettings",
+                "skaterInputController": {"ref": "CharacterWobblejack", "component": "SkaterInputController"}}}}},
+        },
         "components": [
             {"type": "Player"},
             {"type": "SkaterInputController", "fields": {
@@ -455,16 +571,23 @@ def rider_entries(course):
 
 def level_template(course, goal_s, extra):
     (x0, x1), (y0, y1), (z0, z1) = bounds(course)
+    pal = course.palette
     light = {"name": "Sun", "rotation": [50, -30, 0],
-             "components": [{"type": "Light", "fields": {"intensity": 1.1}}]}
+             "components": [{"type": "Light", "fields": {"intensity": 1.1, "color": pal.get("sun", WHITE)}}]}
+    environment = {"name": "Environment", "components": [{"type": "RenderEnvironment", "fields": {
+        "skyZenithColor": pal.get("sky", [0.36, 0.58, 0.87, 1]),
+        "skyHorizonColor": pal.get("horizon", [0.81, 0.89, 0.94, 1]),
+        "fogStart": 30.0, "fogEnd": 230.0}}]}
     children = rider_entries(course) + [
         light,
+        environment,
         {"name": "Course", "children": road_entries(course) + course.objects},
         goal(course, goal_s),
         start_gate(course),
         distance_posts(course, end=goal_s - 4.0),
         kill_ground(course),
-    ] + extra
+    ] + [chevrons(course, a + 2.0, b - 2.0, sign) for a, b, sign in course.bends] + [
+        jump_markers(course, lip, length) for lip, length in course.kickers] + extra
     return {
         "name": course.name,
         "components": [
@@ -492,7 +615,7 @@ def write_level(course, goal_s, extra=()):
 
 def level0():
     """A gentle, wide slope straight to a wide goal: learn to push and lean."""
-    c = Course("Level0", "First Ride", width=10.0)
+    c = Course("Level0", "First Ride", width=12.0)
     c.straight(14, 0)
     c.straight(70, 7)
     c.straight(30, 3)
@@ -521,11 +644,11 @@ def level2():
     c.straight(14, 0)
     c.straight(40, 8)
     c.straight(12, 2)
-    # The kicker at the lip: a ramp piece rising 12 degrees.
+    # The kicker at the lip, then the gap and a landing hill that follows the flight.
     lip_s = c.length
-    c.kicker(6, 14)
-    c.gap(7.0, 1.5)
-    c.straight(30, 6)
+    c.kicker(8, 9)
+    c.landing(7.0, design_speed=14.0, clearance=0.45, max_slope=8.0, hold=10.0, radius=80.0, run_slope=6.0)
+    c.straight(14, 6)
     c.bend(-30, 40, 5)
     c.straight(16, 3)
     c.straight(22, 0)
@@ -576,9 +699,9 @@ def level4():
     c.straight(30, 4)
     c.straight(14, 1)
     lip = c.length
-    c.kicker(6, 11)
-    c.gap(7.0, 1.5)
-    c.straight(36, 5)
+    c.kicker(10, 8)
+    c.landing(7.0, design_speed=14.5, clearance=0.45, max_slope=10.0, hold=12.0, radius=40.0, run_slope=5.0)
+    c.straight(16, 5)
     bridge = c.length
     c.straight(24, 5, width=8.0, to_width=4.5)
     c.straight(16, 4, width=4.5)
@@ -586,13 +709,15 @@ def level4():
     c.straight(12, 4)
     c.bend(30, 70, 4)
     walls = c.length
-    c.straight(40, 5)
+    c.straight(46, 5)
     c.straight(22, 0)
+    # The bend turns right and throws riders to its outside: the first wall stands on the
+    # inside, the second on the outside once the rider has had time to cross.
     for i in range(2):
-        s = walls + 10.0 + i * 14.0
+        s = walls + 14.0 + i * 20.0
         w = c.frame_at(s)[3]
-        p, h, slope, _ = c.at(s, (-1 if i % 2 == 0 else 1) * w * 0.31)
-        c.objects.append(box("Wall%d" % i, v_add(p, [0, 1.2, 0]), [3.0, 2.4, 0.6], WALL, rotation=[0, h, 0],
+        p, h, slope, _ = c.at(s, (1 if i % 2 == 0 else -1) * w * 0.31)
+        c.objects.append(box("Wall%d" % i, v_add(p, [0, 1.2, 0]), [2.6, 2.4, 0.6], WALL, rotation=[0, h, 0],
                              layer="Obstacle"))
     write_level(c, goal_s=c.length - 16.0, extra=[trees(c, 20, seed=14)])
 

@@ -100,19 +100,33 @@ SHOULDER_HALF_WIDTH = 0.19 # m
 LEG_SPLAY = 10.0           # degrees each leg leans out, so the feet stand on the trucks
 ARM_SPLAY = 12.0           # degrees the arms hang out from the body
 
-# The stand: local Euler degrees of each bone relative to its parent. The rider is built
-# in this pose (so joint limits are measured from it and it spawns at rest) and the pose
-# library's stand pose holds the same angles. Per side: s = -1 left, +1 right.
+# The stand: local Euler degrees of each bone relative to its parent. The pose library's
+# stand pose holds these angles; the rider is built in them plus the settling below (so
+# joint limits are measured from the stance it rests in). Knees nearly straight: a bent
+# knee under the body's weight asks more of the leg springs than the 0.02 s step lets them
+# give without ringing. Per side: s = -1 left, +1 right.
 STAND = {
     "Hips": (4, 90, 0), "Spine": (0, 0, 0), "Head": (-4, 0, 0),
-    "Thigh": (-8, 0, LEG_SPLAY), "Leg": (14, 0, 0),
+    "Thigh": (-6, 0, LEG_SPLAY), "Leg": (4, 0, 0),
     "Arm": (-5, 0, 20), "ForeArm": (-15, 0, 0), "Hand": (0, 0, 0),
+}
+# The stabiliser holds each bone with a spring, so under its own weight the body settles a
+# little away from the stand: the arms hang lower, the back and knees give a few degrees.
+# The body is built in that settled stance (measured on flat ground), so that it spawns at
+# rest instead of sagging into it, swinging its arms, for the first seconds. The pose
+# library keeps the stand itself as the targets.
+LOAD_SAG = {
+    "Spine_1": (2.8, 0, 0), "Spine_2": (1.8, 0, 0), "Spine_3": (1.5, 0, 0), "Head": (1.1, 0, 0),
+    "Thigh": (-0.6, 0, 0), "Leg": (3, 0, 0),
+    "Arm": (-2.5, -1.4, -11.8), "ForeArm": (5, -0.2, -4.4), "Hand": (3, 0, -1.7),
 }
 
 
-def stand_local(name, s=1):
+def stand_local(name, s=1, bone_name=None):
+    """The build rotation of a bone: its stand angles plus the settling (per side s)."""
     x, y, z = STAND[name]
-    return (x, y * s, z * s)
+    dx, dy, dz = LOAD_SAG.get(bone_name or name, (0, 0, 0))
+    return (x + dx, (y + dy) * s, (z + dz) * s)
 
 
 # The spine carries the upper body mostly on its joint limits: each vertebra group bends
@@ -173,9 +187,11 @@ def joint(connected, twist, swing1, swing2, breakForce, breakTorque, axis=(1, 0,
 
 
 # Angular drag per body group: extra damping that cannot overshoot, where the stabiliser's
-# own damping (explicit at 50 Hz) would.
-ANGULAR_DRAG = {"Hips": 5.7, "Spine": 7.7, "Head": 7.7, "Thigh": 1.4, "Leg": 1.4, "Foot": 8.0,
-                "Arm": 11.1, "ForeArm": 11.1, "Hand": 10.0}
+# own damping (explicit at 50 Hz) would. The spine and head need the most: each is driven
+# toward its parent's current rotation, and with less drag their sideways sway fed itself
+# and grew until the neck hit its limits.
+ANGULAR_DRAG = {"Hips": 5.7, "Spine": 25, "Head": 25, "Thigh": 1.4, "Leg": 1.4, "Foot": 8.0,
+                "Arm": 15, "ForeArm": 20, "Hand": 25}
 SHOE = 0.75  # kg, a skate shoe on each foot
 
 
@@ -274,7 +290,7 @@ def trunk():
     spine_rise = [0.10, 0.13, 0.14]            # Hips->Spine_1->Spine_2->Spine_3 origins
     shoulders_above_spine3 = SHOULDER_TO_HIP - sum(spine_rise)
     head_len = HEAD_NECK * 0.92
-    head = bone("Head", SPINE_LAYER, (0, shoulders_above_spine3 + 0.03, 0), STAND["Head"],
+    head = bone("Head", SPINE_LAYER, (0, shoulders_above_spine3 + 0.03, 0), stand_local("Head"),
                 [body(MASS["head"] * M), capsule(0.10, head_len, (0, head_len / 2, 0.01)), part(),
                  joint("Hips/Spine_1/Spine_2/Spine_3", NECK_TWIST, 35, 15, 4000, 600)],
                 [capsule_visual("Neck", 0.05, 0.12, (0, 0.04, 0), "skin"),
@@ -287,7 +303,7 @@ def trunk():
                      box((0.24, 0.26, 0.25), (0, head_len * 0.58, 0.01)) | {"fields": {
                          "size": r3((0.24, 0.26, 0.25)), "center": r3((0, head_len * 0.58, 0.01)), "isTrigger": True}},
                      {"type": "CollisionHitCubeDeathDetector"}]}])
-    spine3 = bone("Spine_3", SPINE_LAYER, (0, spine_rise[2], 0), STAND["Spine"],
+    spine3 = bone("Spine_3", SPINE_LAYER, (0, spine_rise[2], 0), stand_local("Spine", 1, "Spine_3"),
                   [body(trunk_mass * TRUNK_SPLIT["Spine_3"]), box(CHEST, (0, 0.12, 0)), part()] +
                   [joint("Hips/Spine_1/Spine_2", SPINE_TWIST, SPINE_SWING, SPINE_SWING, 9000, 900)],
                   [visual("Visual", "Box", (0, 0.095, 0), (CHEST[0], 0.19, CHEST[2]), "shirt"),
@@ -296,7 +312,7 @@ def trunk():
                                                           "center": r3((0, 0.08, 0)), "isTrigger": True}},
                        {"type": "CollisionHitCubeTimeDeathDetector"}]},
                    arm("Left"), arm("Right"), head])
-    spine2 = bone("Spine_2", SPINE_LAYER, (0, spine_rise[1], 0), STAND["Spine"],
+    spine2 = bone("Spine_2", SPINE_LAYER, (0, spine_rise[1], 0), stand_local("Spine", 1, "Spine_2"),
                   [body(trunk_mass * TRUNK_SPLIT["Spine_2"]), box(WAIST, (0, 0.07, 0)), part(),
                    joint("Hips/Spine_1", SPINE_TWIST, SPINE_SWING, SPINE_SWING, 9000, 900)],
                   [visual("Visual", "Box", (0, 0.07, 0), WAIST, "shirtDark"),
@@ -304,7 +320,7 @@ def trunk():
                        sphere(0.24, trigger=True),
                        {"type": "RecoveryTriggerSphere", "fields": {"groundLayers": GROUND_LAYERS}}]},
                    spine3])
-    spine1 = bone("Spine_1", SPINE_LAYER, (0, spine_rise[0], 0), STAND["Spine"],
+    spine1 = bone("Spine_1", SPINE_LAYER, (0, spine_rise[0], 0), stand_local("Spine", 1, "Spine_1"),
                   [body(trunk_mass * TRUNK_SPLIT["Spine_1"]), box(BELLY, (0, 0.13, 0)), part(),
                    joint("Hips", SPINE_TWIST, SPINE_SWING, SPINE_SWING, 9000, 900)],
                   [visual("Visual", "Box", (0, 0.13, 0), BELLY, "shirt"), spine2])
@@ -314,6 +330,76 @@ def trunk():
             {"type": "MeshFilter", "fields": {"mesh": "Sphere"}},
             {"type": "MeshRenderer", "fields": {"color": [0.55, 0.85, 1.0, 0.25], "castShadows": False}}]}]}
     return spine1, guard
+
+
+# ---- effects: the board trail and the curve sprays --------------------------------------
+# The ground the sprays count: the road and the level's plain ground (not obstacles, not the lava).
+SPRAY_GROUND_LAYERS = (1 << LAYERS["Default"]) | (1 << LAYERS["Ground"])
+# Spray points near the wheels, one per wheel; the sphere reaches just below the wheels'
+# contact so that a board rolling on the ground touches with all four.
+SPRAY_POINT_RADIUS = 0.06
+SPRAY_POINT_HEIGHT = 0.03
+
+
+def board_trail():
+    """A flat ribbon on the road behind the tail: the line the board took. Its width and
+    opacity follow the board's speed (BoardTrailEffect); along its length it narrows to
+    nothing and deepens from sky blue to the cap's teal."""
+    return {"name": "Trail", "position": [0, 0.04, -BOARD_LENGTH / 2 + 0.05], "components": [
+        {"type": "TrailRenderer", "fields": {
+            "time": 1.6, "widthMultiplier": 0.1, "minVertexDistance": 0.12, "alignment": "Flat",
+            "widthCurve": [[0, 1], [0.6, 0.75], [1, 0]],
+            "colorGradient": {"colorKeys": [{"color": [0.35, 0.85, 0.95], "time": 0},
+                                            {"color": [0.3, 0.9, 0.8], "time": 0.35},
+                                            {"color": COLORS["cap"][:3], "time": 1}],
+                              "alphaKeys": [{"alpha": 1, "time": 0}, {"alpha": 1, "time": 1}]}}},
+        {"type": "BoardTrailEffect", "fields": {"settings": "WobblejackSettings"}}]}
+
+
+def grit_spray():
+    """Grit and dust thrown back off the board's edge: earthy brown against the light road,
+    puffing up and fading as it falls back."""
+    return {"type": "ParticleSystem", "fields": {
+        "playOnAwake": False, "looping": True, "rateOverTime": 130, "maxParticles": 260,
+        "shape": "Cone", "shapeAngle": 28, "shapeRadius": 0.04,
+        "startLifetimeMin": 0.4, "startLifetimeMax": 0.8, "startSpeedMin": 2.5, "startSpeedMax": 5.5,
+        "startSizeMin": 0.05, "startSizeMax": 0.12,
+        "startColor": [0.55, 0.40, 0.26, 1.0], "startColor2": [0.42, 0.33, 0.25, 0.95],
+        "gravityModifier": 1.0, "drag": 1.8, "inheritVelocity": 0.45,
+        "endSizeScale": 2.4, "endAlpha": 0.0, "endTint": [0.85, 0.8, 0.78, 1]}}
+
+
+def spark_spray():
+    """Sparks off the tail: short, hot streaks (drawn opaque: light added to the pale road
+    would not show)."""
+    return {"type": "ParticleSystem", "fields": {
+        "playOnAwake": False, "looping": True, "rateOverTime": 90, "maxParticles": 160,
+        "shape": "Cone", "shapeAngle": 20, "shapeRadius": 0.02,
+        "startLifetimeMin": 0.18, "startLifetimeMax": 0.4, "startSpeedMin": 4.0, "startSpeedMax": 7.5,
+        "startSizeMin": 0.035, "startSizeMax": 0.06,
+        "startColor": [1.0, 0.78, 0.2, 1], "startColor2": [1.0, 0.5, 0.1, 1],
+        "gravityModifier": 0.9, "drag": 1.0, "inheritVelocity": 0.45,
+        "stretched": True, "lengthScale": 0.05, "additive": False,
+        "endSizeScale": 0.5, "endAlpha": 0.2, "endTint": [0.9, 0.3, 0.1, 1]}}
+
+
+def curve_effect_points():
+    """The curve sprays' points, one near each wheel: a trigger sphere that senses the
+    ground (on the sensor layer, which meets only the course) and a spray thrown up and
+    back, out from the board's side: grit at the front wheels, sparks at the back."""
+    half = TRUCK_SPACING / 2
+    points = []
+    for z, n, spray in ((half, "Front", grit_spray()), (-half, "Back", spark_spray())):
+        for sx, sn in ((-1, "Left"), (1, "Right")):
+            # +Z of the spray object: up 30 degrees, turned back and out from the board's side.
+            points.append({"name": f"{n}{sn}Point", "layer": SENSOR_LAYER,
+                           "position": r3((sx * (BOARD_WIDTH / 2 - 0.01), SPRAY_POINT_HEIGHT, z)),
+                           # Isolated: a sensor for an effect must not change how the rider moves.
+                           "components": [sphere(SPRAY_POINT_RADIUS, trigger=True) | {"fields": {
+                               "radius": SPRAY_POINT_RADIUS, "center": [0, 0, 0], "isTrigger": True, "isolated": True}},
+                               {"type": "CurveEffectPoint"}],
+                           "children": [{"name": "Spray", "rotation": [-30, sx * 140, 0], "components": [spray]}]})
+    return {"name": "CurveEffectPointManager", "children": points}
 
 
 def board_object():
@@ -333,8 +419,8 @@ def board_object():
         for x, sn in ((-0.075, "Left"), (0.075, "Right")):
             children.append(visual(f"{n}{sn}Wheel", "Cylinder", (x, WHEEL_RADIUS, z),
                                    (2 * WHEEL_RADIUS, 0.0175, 2 * WHEEL_RADIUS), "wheel", rotation=(0, 0, 90)))
-    children.append({"name": "Trail", "position": [0, 0.01, -BOARD_LENGTH / 2], "components": [
-        {"type": "TrailRenderer", "fields": {"time": 0.4, "widthMultiplier": 0.1, "minVertexDistance": 0.05}}]})
+    children.append(board_trail())
+    children.append(curve_effect_points())
     children.append({"name": "FloorSensor", "layer": SENSOR_LAYER, "position": [0, 0.0, 0], "components": [
         sphere(0.06, trigger=True),
         {"type": "SphereGravityChecker", "fields": {"groundLayers": GROUND_LAYERS}}]})
@@ -348,8 +434,10 @@ def board_object():
 
 def rider():
     spine1, guard = trunk()
-    # Hips placed so that the soles stand on the deck, the ankles a little behind the
-    # board's centre line (toes over the edge).
+    # Hips placed so that the soles stand on the deck, the ankles behind the board's centre
+    # line (toes over the edge): the stance then presses on the middle of the deck. With the
+    # ankles nearer the middle the load sat on the toe-side edge, and the board rocked on
+    # its long edges.
     hips_q = euler(*STAND["Hips"])
     ankles = []
     for side in (-1, 1):
@@ -360,7 +448,7 @@ def rider():
     ankle_y = ankles[0][1]
     ankle_x = ankles[0][0]
     hips_height = DECK_TOP + FOOT_HEIGHT - ankle_y
-    ankle_behind = 0.03  # m
+    ankle_behind = 0.07  # m
     hips_rotation = STAND["Hips"]
     hips_mass = MASS["trunk"] * M * TRUNK_SPLIT["Hips"]
     hips = bone("Hips", BODY_LAYER, (-ankle_behind - ankle_x, hips_height, 0), hips_rotation,
@@ -378,6 +466,12 @@ def rider():
                 "ragdollSettings": "RagdollSettings"}},
             {"type": "RagdollSphereContainer", "fields": {
                 "sphereGuard": "Hips/SphereGuard", "ragdoll": {"ref": ".", "component": "Ragdoll"}}},
+            # Beside the skater controller, which the level adds with the rider's settings.
+            # At riding speed the board turns hard on a small lean (a tenth of the full lean
+            # is a sharp bend at 12 m/s), so a carve sprays from a lean of 0.08 on.
+            {"type": "WobblejackCurveEffect", "fields": {
+                "settings": "WobblejackSettings", "groundLayer": SPRAY_GROUND_LAYERS,
+                "minSpeed": 5.0, "minSteerInput": 0.08}},
         ],
         "children": [hips, board_object()],
     }

@@ -15,4 +15,11 @@ void BoxCollider::SetSize(const Vector3& size) {
     MarkShapeDirty();
 }
 
+void BoxCollider::SetSeamEnds(bool back, bool front) {
+    if (back == _seamBack && front == _seamFront) return;
+    _seamBack = back;
+    _seamFront = front;
+    MarkShapeDirty();
+}
+
 }  // namespace engine

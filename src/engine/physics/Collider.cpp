@@ -49,6 +49,15 @@ void Collider::SetTrigger(bool trigger) {
     }
 }
 
+void Collider::SetIsolated(bool isolated) {
+    if (isolated == _isolated) return;
+    _isolated = isolated;
+    if (_record && _isTrigger) {
+        _world->GetImpl().ExitPairsOf(*_record);
+        MarkShapeDirty();  // placed again, in or out of the broadphase
+    }
+}
+
 void Collider::SetCenter(const Vector3& local) {
     ENGINE_ASSERT(local.IsFinite(), "collider centre must be finite");
     if (!local.IsFinite()) return;

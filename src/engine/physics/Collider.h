@@ -30,6 +30,12 @@ public:
 
     bool IsTrigger() const { return _isTrigger; }
     void SetTrigger(bool trigger);
+    /// An isolated trigger stays out of the physics world's broadphase: after every step it
+    /// is tested against the world instead. Adding, moving or removing it therefore never
+    /// changes how the bodies move, bit for bit (sensors for effects), and queries do not
+    /// see it. It reports enter, stay and exit like any trigger; no effect on solid colliders.
+    bool IsIsolated() const { return _isolated; }
+    void SetIsolated(bool isolated);
     /// Centre of the shape in the object's local space (scaled with the object).
     const Vector3& Center() const { return _center; }
     void SetCenter(const Vector3& local);
@@ -66,6 +72,7 @@ private:
     float _bounciness = 0.0f;
     float _rollingFriction = 0.0f;
     bool _isTrigger = false;
+    bool _isolated = false;
     int _ignoreCount = 0;  // live IgnoreCollision pairs naming this collider
     PhysicsWorld* _world = nullptr;
     physics_detail::ColliderRecord* _record = nullptr;
@@ -75,6 +82,7 @@ private:
 template <class T>
 void RegisterColliderFields(TypeBuilder<T>& t) {
     t.Property("isTrigger", &T::IsTrigger, &T::SetTrigger);
+    t.Property("isolated", &T::IsIsolated, &T::SetIsolated);
     t.Property("center", &T::Center, &T::SetCenter);
     t.Property("friction", &T::Friction, &T::SetFriction);
     t.Property("bounciness", &T::Bounciness, &T::SetBounciness);

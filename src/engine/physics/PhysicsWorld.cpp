@@ -120,13 +120,143 @@ btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject*
     return 0.5f * (a->getRestitution() + b->getRestitution());
 }
 
-// New contact points on meshes and on compounds whose colliders have their own
-// materials: smooth internal triangle edges, then combine the two colliders' values.
+}  // namespace
+
+namespace physics_detail {
+
+// A static box with seam ends (BoxCollider::SetSeamEnds), or null.
+const BoxCollider* SeamBox(const btCollisionObject* o, const btCollisionShape* shape) {
+    if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE || !o->isStaticObject() || o->isKinematicObject()) return nullptr;
+    const auto* c = static_cast<const ColliderRecord*>(shape->getUserPointer());
+    if (!c || !c->collider || c->collider->Kind() != ColliderKind::Box) return nullptr;
+    const auto* box = static_cast<const BoxCollider*>(c->collider);
+    return box->SeamBack() || box->SeamFront() ? box : nullptr;
+}
+
+bool OnSeamFace(const btManifoldPoint& cp, const btCollisionShape* shape, const btTransform& tr, bool boxIsB) {
+    const auto* o = static_cast<const ColliderRecord*>(shape->getUserPointer());
+    const auto* seams = static_cast<const BoxCollider*>(o->collider);
+    // The normal on the box, pointing out of it toward the other shape.
+    const btVector3 outWorld = boxIsB ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+    const btVector3 out = tr.getBasis().transpose() * outWorld;
+    if (!(out.z() > 0.0f ? seams->SeamFront() : seams->SeamBack())) return false;
+    // Mostly toward the end (not the side), and not from below.
+    return std::fabs(out.z()) >= 0.05f && std::fabs(out.x()) <= std::fabs(out.z()) && out.y() >= -0.2f;
+}
+
+}  // namespace physics_detail
+
+namespace {
+
+// The sweep that clamps a fast body's motion: the first solid hit along the motion that
+// is not the body itself, passes the collision filters, gives a response, faces against
+// the motion by more than the allowed penetration, and is not a seam face of a road box.
+struct MotionClampCallback : btCollisionWorld::ClosestConvexResultCallback {
+    MotionClampCallback(btCollisionObject* me, const btVector3& from, const btVector3& to, btOverlappingPairCache* pairs,
+                        btDispatcher* dispatcher)
+        : ClosestConvexResultCallback(from, to), me(me), pairs(pairs), dispatcher(dispatcher) {}
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        if (r.m_hitCollisionObject == me || !r.m_hitCollisionObject->hasContactResponse()) return 1.0f;
+        const btVector3 normal =
+            normalInWorldSpace ? r.m_hitNormalLocal : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        // Motion away from the surface, or into it by less than the allowed penetration.
+        if (normal.dot(m_convexToWorld - m_convexFromWorld) >= -allowedPenetration) return 1.0f;
+        const btCollisionObject* hit = r.m_hitCollisionObject;
+        if (SeamBox(hit, hit->getCollisionShape())) {
+            btManifoldPoint probe;
+            probe.m_normalWorldOnB = normal;
+            if (OnSeamFace(probe, hit->getCollisionShape(), hit->getWorldTransform(), true)) return 1.0f;
+        }
+        return ClosestConvexResultCallback::addSingleResult(r, true);
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (proxy->m_clientObject == me || !ClosestConvexResultCallback::needsCollision(proxy)) return false;
+        if (pairs->getOverlapFilterCallback() && !pairs->needsBroadphaseCollision(proxy, me->getBroadphaseHandle()))
+            return false;
+        auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        return dispatcher->needsCollision(me, other) && dispatcher->needsResponse(me, other);
+    }
+
+    btCollisionObject* me;
+    btOverlappingPairCache* pairs;
+    btDispatcher* dispatcher;
+    btScalar allowedPenetration = 0.0f;
+};
+
+}  // namespace
+
+void DynamicsWorld::integrateTransforms(btScalar timeStep) {
+    btTransform predicted;
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        body->setHitFraction(1.0f);
+        if (!body->isActive() || body->isStaticOrKinematicObject()) continue;
+        body->predictIntegratedTransform(timeStep, predicted);
+        const btScalar motion2 = (predicted.getOrigin() - body->getWorldTransform().getOrigin()).length2();
+        const btScalar threshold2 = body->getCcdSquareMotionThreshold();
+        if (getDispatchInfo().m_useContinuous && threshold2 > 0.0f && threshold2 < motion2 &&
+            body->getCollisionShape()->isConvex()) {
+            MotionClampCallback sweep(body, body->getWorldTransform().getOrigin(), predicted.getOrigin(),
+                                      getBroadphase()->getOverlappingPairCache(), getDispatcher());
+            sweep.allowedPenetration = getDispatchInfo().m_allowedCcdPenetration;
+            sweep.m_collisionFilterGroup = body->getBroadphaseProxy()->m_collisionFilterGroup;
+            sweep.m_collisionFilterMask = body->getBroadphaseProxy()->m_collisionFilterMask;
+            btSphereShape sphere(body->getCcdSweptSphereRadius());
+            btTransform to = predicted;
+            to.setBasis(body->getWorldTransform().getBasis());
+            convexSweepTest(&sphere, body->getWorldTransform(), to, sweep);
+            if (sweep.hasHit() && sweep.m_closestHitFraction < 1.0f) {
+                body->setHitFraction(sweep.m_closestHitFraction);
+                body->predictIntegratedTransform(timeStep * body->getHitFraction(), predicted);
+                body->setHitFraction(0.0f);
+                body->proceedToTransform(predicted);
+                continue;
+            }
+        }
+        body->proceedToTransform(predicted);
+    }
+}
+
+namespace {
+
+// A contact on a seam face of a road box becomes a contact on its top face: the normal is
+// the box's up axis and the depth is how far the other shape's point lies below the top.
+// Only contacts whose normal leans toward a seam end are changed (never the sides, the
+// underside or a real end).
+void SmoothSeamContact(btManifoldPoint& cp, const btCollisionObjectWrapper* boxWrap, bool boxIsB) {
+    const auto* box = static_cast<const btBoxShape*>(boxWrap->getCollisionShape());
+    const btTransform& tr = boxWrap->getWorldTransform();
+    if (!OnSeamFace(cp, box, tr, boxIsB)) return;
+    const btMatrix3x3& basis = tr.getBasis();
+    const btVector3 half = box->getHalfExtentsWithMargin();
+    const btVector3 otherWorld = boxIsB ? cp.m_positionWorldOnA : cp.m_positionWorldOnB;
+    const btVector3 otherLocal = tr.invXform(otherWorld);
+    const btVector3 onTopWorld = tr(btVector3(otherLocal.x(), half.y(), otherLocal.z()));
+    const btVector3 up = basis.getColumn(1);
+    cp.m_normalWorldOnB = boxIsB ? up : -up;
+    cp.m_distance1 = otherLocal.y() - half.y();
+    if (boxIsB) {
+        cp.m_positionWorldOnB = onTopWorld;
+        cp.m_localPointB = tr.invXform(onTopWorld);
+    } else {
+        cp.m_positionWorldOnA = onTopWorld;
+        cp.m_localPointA = tr.invXform(onTopWorld);
+    }
+}
+
+// New contact points on meshes, on seam boxes and on compounds whose colliders have their
+// own materials: smooth internal triangle edges and seams, then combine the two colliders'
+// values.
 bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int, const btCollisionObjectWrapper* w1,
                   int partId1, int index1) {
     // Bullet puts the mesh second in convex-versus-mesh pairs.
     if (w1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE)
         btAdjustInternalEdgeContacts(cp, w1, w0, partId1, index1);
+    if (SeamBox(w1->getCollisionObject(), w1->getCollisionShape()))
+        SmoothSeamContact(cp, w1, true);
+    else if (SeamBox(w0->getCollisionObject(), w0->getCollisionShape()))
+        SmoothSeamContact(cp, w0, false);
     const ColliderRecord* a = ColliderOf(w0);
     const ColliderRecord* b = ColliderOf(w1);
     if (a && b && a->collider && b->collider) {
@@ -231,6 +361,10 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o)
     // the bodies (Bullet's default keeps shallow overlaps in the velocity solve).
     info.m_splitImpulse = 1;
     info.m_splitImpulsePenetrationThreshold = 0.0f;
+    // Overlap is pushed out in rotation as firmly as in translation. Bullet's default (0.1)
+    // leaves a loaded box resting on one edge, a few millimetres deep: a skateboard under
+    // its rider rocked on its long edges and snapped from one to the other.
+    info.m_splitImpulseTurnErp = 1.0f;
     info.m_restitutionVelocityThreshold = s.bounceThreshold;
     info.m_jointFeedbackInWorldSpace = true;
     filter = std::make_unique<OverlapFilter>(this);
@@ -354,7 +488,10 @@ void PhysicsWorld::RemoveCollider(Collider* collider) {
     ColliderRecord* c = collider->_record;
     if (!c) return;
     Impl& w = *_impl;
-    if (c->attached) {
+    if (c->attached && collider->IsTrigger() && collider->IsIsolated()) {
+        // Not part of the body: the body stays as it is.
+        std::erase(c->attached->triggers, c);
+    } else if (c->attached) {
         std::erase(c->attached->children, c);
         std::erase(c->attached->triggers, c);
         c->attached->dirty = true;
@@ -490,10 +627,12 @@ void PhysicsWorld::Impl::ResolveAttachment(ColliderRecord& c) {
             }
         }
     }
+    // An isolated trigger is no part of its body: the body is never rebuilt for it.
+    const bool isolatedTrigger = c.collider->IsTrigger() && c.collider->IsIsolated();
     if (c.attached) {
         std::erase(c.attached->children, &c);
         std::erase(c.attached->triggers, &c);
-        c.attached->dirty = true;
+        if (!isolatedTrigger) c.attached->dirty = true;
     }
     RemoveOwnObject(c);
     c.attached = nb;
@@ -514,7 +653,7 @@ void PhysicsWorld::Impl::ResolveAttachment(ColliderRecord& c) {
     if (!c.shape) return;
     if (nb) {
         (trigger ? nb->triggers : nb->children).push_back(&c);
-        nb->dirty = true;
+        if (!isolatedTrigger) nb->dirty = true;
     }
 }
 
@@ -599,6 +738,8 @@ void PhysicsWorld::Impl::WakeTouching(const btCollisionObject* o) {
 }
 
 void PhysicsWorld::Impl::RemoveOwnObject(ColliderRecord& c) {
+    if (c.isolated) std::erase(isolatedTriggers, &c);
+    c.isolated = false;
     if (c.inBullet) {
         WakeTouching(c.object.get());
         world.ReleasePredictiveContactsOf(c.object.get());
@@ -617,6 +758,10 @@ void PhysicsWorld::Impl::PlaceOwnObject(ColliderRecord& c) {
     int flags = c.attached ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     if (c.collider->Kind() == ColliderKind::Mesh) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    if (c.collider->Kind() == ColliderKind::Box && !c.attached) {
+        const auto* box = static_cast<const BoxCollider*>(c.collider);
+        if (box->SeamBack() || box->SeamFront()) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    }
     o.setCollisionFlags(flags);
     o.setFriction(c.collider->Friction());
     o.setRestitution(c.collider->Bounciness());
@@ -637,9 +782,15 @@ void PhysicsWorld::Impl::PlaceOwnObject(ColliderRecord& c) {
     o.setInterpolationWorldTransform(o.getWorldTransform());
     // Static shapes sleep: Bullet then skips their bounds and their pairs with sleeping bodies.
     o.setActivationState(c.attached ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-    world.addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     c.stamp = c.attached ? ChainStamp(c.collider->transform(), c.attached->rb->transform())
                          : ChainStamp(c.collider->transform());
+    if (trigger && c.collider->IsIsolated()) {
+        // Beside the world: the broadphase, its pairs and the queries never see it.
+        c.isolated = true;
+        isolatedTriggers.push_back(&c);
+        return;
+    }
+    world.addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     c.inBullet = true;
 }
 
@@ -1010,7 +1161,7 @@ void PhysicsWorld::Impl::ApplyStructure() {
     for (auto& b : bodies)
         if (b->dirty) RebuildBody(*b);
     for (auto& c : colliders)
-        if (!c->inBullet && c->shape && !c->excluded && (!c->attached || c->collider->IsTrigger())) {
+        if (!c->inBullet && !c->isolated && c->shape && !c->excluded && (!c->attached || c->collider->IsTrigger())) {
             if (c->attached && !c->attached->inBullet) continue;
             PlaceOwnObject(*c);
         }
@@ -1257,6 +1408,68 @@ uint64_t PairKey(uint32_t a, uint32_t b) {
 bool Asleep(const BodyRecord* b) { return !b || b->body->getActivationState() == ISLAND_SLEEPING; }
 }  // namespace
 
+void PhysicsWorld::Impl::AddStepPoint(ColliderRecord* c0, ColliderRecord* c1, bool trigger, const btManifoldPoint& p,
+                                      std::vector<std::pair<uint32_t, PointData>>& raw) {
+    if (!c0 || !c1 || c0 == c1) return;
+    const float dist = p.getDistance();
+    const float imp = trigger ? 0.0f : p.getAppliedImpulse();
+    const uint64_t key = PairKey(c0->id, c1->id);
+    auto [it, added] = stepIndex.try_emplace(key, static_cast<uint32_t>(stepPairs.size()));
+    if (added) {
+        StepPair sp;
+        sp.a = c0->id < c1->id ? c0 : c1;
+        sp.b = c0->id < c1->id ? c1 : c0;
+        sp.trigger = trigger;
+        stepPairs.push_back(sp);
+    }
+    StepPair& sp = stepPairs[it->second];
+    // Bullet's normal points from body 1 to body 0.
+    const btVector3 normal = sp.a == c0 ? p.m_normalWorldOnB : -p.m_normalWorldOnB;
+    sp.impulseOnA += normal * imp;
+    ++sp.pointCount;
+    raw.push_back({it->second, PointData{(p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f, normal, dist, imp}});
+}
+
+void PhysicsWorld::Impl::FindIsolatedTriggerPoints(std::vector<std::pair<uint32_t, PointData>>& raw) {
+    // Each isolated trigger is tested against the world where it is now (after the step).
+    // The test reads the broadphase and hands back the temporary contact data it makes,
+    // so the world's own pairs and manifolds stay exactly as they were.
+    struct Collect : btCollisionWorld::ContactResultCallback {
+        Impl* w = nullptr;
+        ColliderRecord* self = nullptr;
+        std::vector<std::pair<uint32_t, PointData>>* raw = nullptr;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            const ObjectTag* other = TagOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+            return other && w->MayCollide(self->tag, *other);
+        }
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                                 const btCollisionObjectWrapper* w1, int, int index1) override {
+            if (cp.getDistance() > 0.0f) return 0;  // triggers need overlap
+            const ObjectTag* t0 = TagOf(w0->getCollisionObject());
+            const ObjectTag* t1 = TagOf(w1->getCollisionObject());
+            if (!t0 || !t1) return 0;
+            ColliderRecord* c0 = t0->Resolve(index0);
+            ColliderRecord* c1 = t1->Resolve(index1);
+            if (!c0 || !c1) return 0;
+            if (!ColliderPairAllowed(*c0, *c1)) return 0;  // compound children decide per pair
+            w->AddStepPoint(c0, c1, true, cp, *raw);
+            return 0;
+        }
+    };
+    for (ColliderRecord* c : isolatedTriggers) {
+        if (!c->object || !c->shape) continue;
+        if (c->attached && !c->attached->inBullet) continue;
+        const btTransform pose = c->attached ? TriggerPose(*c) : ShapeWorldPose(*c);
+        c->object->setWorldTransform(pose);
+        c->object->setInterpolationWorldTransform(pose);
+        Collect cb;
+        cb.w = this;
+        cb.self = c;
+        cb.raw = &raw;
+        world.contactTest(c->object.get(), cb);
+    }
+}
+
 void PhysicsWorld::Impl::FindContacts() {
     stepPairs.clear();
     stepIndex.clear();
@@ -1279,27 +1492,10 @@ void PhysicsWorld::Impl::FindContacts() {
             const float imp = p.getAppliedImpulse();
             // Speculative points count once they carried an impulse; triggers need overlap.
             if (!(dist <= 0.0f || (!trigger && imp > 0.0f))) continue;
-            ColliderRecord* c0 = t0->Resolve(p.m_index0);
-            ColliderRecord* c1 = t1->Resolve(p.m_index1);
-            if (!c0 || !c1 || c0 == c1) continue;
-            const uint64_t key = PairKey(c0->id, c1->id);
-            auto [it, added] = stepIndex.try_emplace(key, static_cast<uint32_t>(stepPairs.size()));
-            if (added) {
-                StepPair sp;
-                sp.a = c0->id < c1->id ? c0 : c1;
-                sp.b = c0->id < c1->id ? c1 : c0;
-                sp.trigger = trigger;
-                stepPairs.push_back(sp);
-            }
-            StepPair& sp = stepPairs[it->second];
-            // Bullet's normal points from body 1 to body 0.
-            const btVector3 normal = sp.a == c0 ? p.m_normalWorldOnB : -p.m_normalWorldOnB;
-            sp.impulseOnA += normal * imp;
-            ++sp.pointCount;
-            raw.push_back({it->second, PointData{(p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f, normal,
-                                                 dist, trigger ? 0.0f : imp}});
+            AddStepPoint(t0->Resolve(p.m_index0), t1->Resolve(p.m_index1), trigger, p, raw);
         }
     }
+    FindIsolatedTriggerPoints(raw);
     // Counting sort of the points by pair.
     uint32_t offset = 0;
     for (StepPair& sp : stepPairs) {

@@ -17,6 +17,7 @@
 #include "engine/scene/Ref.h"
 
 namespace engine {
+class BoxCollider;
 class Transform;
 }
 
@@ -75,6 +76,7 @@ struct ColliderRecord {
     bool shapeDirty = true;
     bool resolveDirty = true;
     bool inBullet = false;       // its own object is in the Bullet world
+    bool isolated = false;       // an isolated trigger placed beside the world (never inBullet)
     bool excluded = false;       // a mesh under a body: not simulated
     bool warnedExcluded = false;
 };
@@ -168,12 +170,38 @@ struct Report {
 
 namespace engine {
 
-/// Bullet's world with one addition: the speculative (predictive) contact manifolds that
+namespace physics_detail {
+/// A static box collider with seam ends (BoxCollider::SetSeamEnds), or null.
+const BoxCollider* SeamBox(const btCollisionObject* o, const btCollisionShape* shape);
+/// Whether a contact's normal lies on one of the seam faces of the box shape placed at tr
+/// (the box being the manifold's body B when boxIsB, else body A).
+bool OnSeamFace(const btManifoldPoint& cp, const btCollisionShape* shape, const btTransform& tr, bool boxIsB);
+}  // namespace physics_detail
+
+/// Bullet's world with two additions. The speculative (predictive) contact manifolds that
 /// continuous detection makes for fast bodies live until the next step, so an object taken
 /// out of the world between steps must have its own dropped, or they point at freed memory.
+/// And a fast body's sweep that meets the seam face of a road box (the next box of the
+/// same surface) neither makes a speculative contact nor clamps the body's motion: the
+/// surface goes on, and either would stop the body at the joint.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    /// Moves the bodies to their integrated poses; a fast body's motion stops where its
+    /// swept sphere first meets something solid (not a seam face).
+    void integrateTransforms(btScalar timeStep) override;
+    void createPredictiveContacts(btScalar timeStep) override {
+        btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+        for (int i = 0; i < m_predictiveManifolds.size(); ++i) {
+            btPersistentManifold* m = m_predictiveManifolds[i];
+            // The swept body is body A; the object it met is body B.
+            const btCollisionObject* b = m->getBody1();
+            if (!physics_detail::SeamBox(b, b->getCollisionShape())) continue;
+            for (int k = m->getNumContacts() - 1; k >= 0; --k)
+                if (physics_detail::OnSeamFace(m->getContactPoint(k), b->getCollisionShape(), b->getWorldTransform(), true))
+                    m->removeContactPoint(k);
+        }
+    }
     /// Releases the predictive manifolds that involve o (call before o leaves the world).
     void ReleasePredictiveContactsOf(const btCollisionObject* o) {
         for (int i = m_predictiveManifolds.size() - 1; i >= 0; --i) {
@@ -215,6 +243,7 @@ struct PhysicsWorld::Impl {
     std::unordered_map<uint64_t, uint32_t> stepIndex;
     std::vector<physics_detail::PointData> stepPoints;
     std::unordered_map<uint64_t, physics_detail::ActivePair> active;
+    std::vector<physics_detail::ColliderRecord*> isolatedTriggers;  // placed, tested after each step
 
     // reports of the last step(s), delivered after the step's FixedUpdates
     std::vector<physics_detail::Report> reports, delivering;
@@ -247,6 +276,11 @@ struct PhysicsWorld::Impl {
     void AfterStep();
     void WriteBack();
     void FindContacts();
+    /// Adds the overlaps of the isolated triggers (tested against the world now) to the
+    /// step's points.
+    void AddStepPoint(physics_detail::ColliderRecord* c0, physics_detail::ColliderRecord* c1, bool trigger,
+                      const btManifoldPoint& p, std::vector<std::pair<uint32_t, physics_detail::PointData>>& raw);
+    void FindIsolatedTriggerPoints(std::vector<std::pair<uint32_t, physics_detail::PointData>>& raw);
     void CheckJoints();
     void Deliver();
     void DeliverReport(const physics_detail::Report& r, const std::vector<physics_detail::PointData>& points);

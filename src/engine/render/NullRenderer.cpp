@@ -15,7 +15,8 @@ void NullRenderer::Render(Scene& scene) {
     _stats = {};
     const RenderPipelineSettings& settings = *RenderPipelineSettings::Active();
     const float now = Time::TimeSinceStart();
-    if (RenderWorld* world = scene.FindSystem<RenderWorld>()) {
+    RenderWorld* world = _gatherStats ? scene.FindSystem<RenderWorld>() : nullptr;
+    if (world) {
         for (const Camera* cam : world->Cameras()) {
             const int w = cam->targetTexture ? cam->PixelWidth()
                                              : std::max(1, static_cast<int>(cam->PixelWidth() * settings.EffectiveRenderScale()));

@@ -8,6 +8,10 @@ namespace engine {
 
 class NullRenderer : public Renderer {
 public:
+    /// gatherStats: build each camera's draw list every frame to fill Stats() (what a real
+    /// renderer would draw). Off, Render only expires debug lines: a headless run that
+    /// nobody looks at skips the culling and sorting work.
+    explicit NullRenderer(bool gatherStats = true) : _gatherStats(gatherStats) {}
     void Render(Scene& scene) override;
     bool Screenshot(const std::string& path) override;
     std::vector<uint8_t> ReadPixels(int& width, int& height) override;
@@ -16,6 +20,9 @@ public:
         return nullptr;
     }
     bool IsHeadless() const override { return true; }
+
+private:
+    bool _gatherStats;
 };
 
 }  // namespace engine

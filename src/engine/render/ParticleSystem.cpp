@@ -34,7 +34,19 @@ void ParticleSystem::Emit(int count) {
     for (int i = 0; i < count; ++i) EmitOne();
 }
 
-void ParticleSystem::EmitOne() {
+Color ParticleSystem::ColorOf(const Particle& q) const {
+    const float t = q.lifetime > 0.0f ? Mathf::Clamp01(q.age / q.lifetime) : 1.0f;
+    Color c = q.color * Color::Lerp(Color::White(), endTint, t);
+    c.a = q.color.a * Mathf::LerpUnclamped(1.0f, endAlpha, t) * Mathf::LerpUnclamped(1.0f, endTint.a, t);
+    return c;
+}
+
+float ParticleSystem::SizeOf(const Particle& q) const {
+    const float t = q.lifetime > 0.0f ? Mathf::Clamp01(q.age / q.lifetime) : 1.0f;
+    return q.size * Mathf::LerpUnclamped(1.0f, endSizeScale, t);
+}
+
+void ParticleSystem::EmitOne(float back) {
     if (static_cast<int>(_particles.size()) >= std::max(0, maxParticles)) return;
     Particle p;
     Vector3 dir, offset;
@@ -67,8 +79,14 @@ void ParticleSystem::EmitOne() {
     p.color = Color::Lerp(startColor, startColor2, Random01());
     if (worldSpace) {
         const Quaternion rot = transform()->Rotation();
-        p.position = transform()->Position() + rot * offset;
-        p.velocity = rot * dir * speed;
+        p.position = transform()->Position() - _frameMotion * back + rot * offset;
+        p.velocity = rot * dir * speed + _emitterVelocity * inheritVelocity;
+        // Born part of a frame ago: it has flown that long already.
+        const float age = back * _frameDt;
+        if (age > 0.0f) {
+            p.age = std::min(age, 0.999f * p.lifetime);
+            p.position += p.velocity * p.age;
+        }
     } else {
         p.position = offset;
         p.velocity = dir * speed;
@@ -78,6 +96,14 @@ void ParticleSystem::EmitOne() {
 
 void ParticleSystem::Simulate(float dt) {
     if (_paused || dt <= 0.0f) return;
+    // The emitter's own motion this frame, for inherited velocity and for spreading
+    // this frame's particles along the path.
+    const Vector3 here = transform()->Position();
+    _frameMotion = _hasFramePosition ? here - _framePosition : Vector3{};
+    _emitterVelocity = _frameMotion / dt;
+    _framePosition = here;
+    _hasFramePosition = true;
+    _frameDt = dt;
     // Age and move what is alive; the dead are swapped out.
     const Vector3 gravity = Vector3{0.0f, -9.81f, 0.0f} * gravityModifier;
     const float dragFactor = drag > 0.0f ? std::exp(-drag * dt) : 1.0f;
@@ -102,10 +128,9 @@ void ParticleSystem::Simulate(float dt) {
     _lastEmitterPosition = pos;
     _hasLastPosition = true;
     _emitDebt += count;
-    while (_emitDebt >= 1.0f) {
-        EmitOne();
-        _emitDebt -= 1.0f;
-    }
+    const int n = static_cast<int>(_emitDebt);
+    for (int i = 0; i < n; ++i) EmitOne(worldSpace ? (static_cast<float>(i) + Random01()) / static_cast<float>(n) : 0.0f);
+    _emitDebt -= static_cast<float>(n);
     auto fire = [this](float from, float to) {
         for (const Burst& b : bursts)
             if (b.time >= from && b.time < to) Emit(b.count);
@@ -127,6 +152,8 @@ void ParticleSystem::Simulate(float dt) {
 }
 
 void ParticleSystem::OnEnable() {
+    _hasFramePosition = false;  // no velocity from wherever it was before
+    _frameMotion = _emitterVelocity = Vector3{};
     scene()->GetSystem<RenderWorld>().Add(this);
     if (playOnAwake) Play();
 }
@@ -160,6 +187,7 @@ ENGINE_REGISTER_COMPONENT(ParticleSystem) {
     t.Field("gravityModifier", &ParticleSystem::gravityModifier);
     t.Field("drag", &ParticleSystem::drag);
     t.Field("worldSpace", &ParticleSystem::worldSpace);
+    t.Field("inheritVelocity", &ParticleSystem::inheritVelocity);
     t.Field("maxParticles", &ParticleSystem::maxParticles);
     t.Field("rateOverTime", &ParticleSystem::rateOverTime);
     t.Field("rateOverDistance", &ParticleSystem::rateOverDistance);
@@ -169,6 +197,7 @@ ENGINE_REGISTER_COMPONENT(ParticleSystem) {
     t.Field("shapeRadius", &ParticleSystem::shapeRadius);
     t.Field("endSizeScale", &ParticleSystem::endSizeScale);
     t.Field("endAlpha", &ParticleSystem::endAlpha);
+    t.Field("endTint", &ParticleSystem::endTint);
     t.Field("stretched", &ParticleSystem::stretched);
     t.Field("lengthScale", &ParticleSystem::lengthScale);
     t.Field("additive", &ParticleSystem::additive);

@@ -1,8 +1,11 @@
 #pragma once
 // Small particle effects: sprays of dirt and sparks. Particles are emitted from a cone,
 // sphere or hemisphere around the object (continuously, per distance moved, in bursts
-// or on request), fly with gravity and drag, shrink and fade over their life, and are
-// drawn as soft round camera-facing sprites (or stretched along their velocity).
+// or on request), may carry along a share of the emitter's own velocity, fly with
+// gravity and drag, shrink, fade and change colour over their life, and are drawn as
+// soft round camera-facing sprites (or stretched along their velocity). Particles
+// emitted by rate while the emitter moves are spread along the path it took during
+// the frame, so a fast emitter leaves a continuous spray rather than one clump a frame.
 // Simulated every frame by the scene's RenderWorld with game time, headless too; each
 // system has its own seeded random sequence, so runs repeat exactly and the shared
 // Random is left alone.
@@ -53,6 +56,7 @@ public:
     float gravityModifier = 1.0f;      ///< share of world gravity (9.81 m/s^2 down)
     float drag = 0.0f;                 ///< 1/s, velocity loss
     bool worldSpace = true;            ///< particles stay where emitted when the object moves
+    float inheritVelocity = 0.0f;      ///< share of the emitter's velocity a new particle starts with (world space only)
     int maxParticles = 256;
     // ---- emission ----
     float rateOverTime = 40.0f;        ///< particles per second while playing
@@ -65,6 +69,7 @@ public:
     // ---- over lifetime ----
     float endSizeScale = 0.3f;         ///< size at death relative to birth
     float endAlpha = 0.0f;             ///< alpha at death relative to birth
+    Color endTint = Color::White();    ///< colour at death relative to birth (multiplied; white keeps the colour)
     // ---- look ----
     bool stretched = false;            ///< stretch along velocity (sparks)
     float lengthScale = 0.05f;         ///< s of travel a stretched particle spans
@@ -90,13 +95,23 @@ public:
     void SetRandomSeed(uint32_t seed) { _rng = seed ? seed : 1u; }
     /// Advances by dt seconds (RenderWorld calls it every frame).
     void Simulate(float dt);
+    /// The emitter's velocity over the last simulated frame (m/s, world); zero before
+    /// its second frame.
+    Vector3 EmitterVelocity() const { return _emitterVelocity; }
+    /// Colour of particle q as drawn now: start colour times the tint over its life,
+    /// alpha faded toward endAlpha.
+    Color ColorOf(const Particle& q) const;
+    /// Size of particle q as drawn now (m).
+    float SizeOf(const Particle& q) const;
 
     void OnEnable() override;
     void OnDisable() override;
 
 private:
     float Random01();
-    void EmitOne();
+    /// One particle; back is the share of the last frame's motion it was born before
+    /// the emitter's current position (0: here and now).
+    void EmitOne(float back = 0.0f);
 
     std::vector<Particle> _particles;
     uint32_t _rng = 0x9E3779B9u;
@@ -104,6 +119,11 @@ private:
     float _emitDebt = 0.0f;
     Vector3 _lastEmitterPosition;
     bool _hasLastPosition = false;
+    Vector3 _framePosition;           // emitter position at the last Simulate
+    Vector3 _frameMotion;             // its move during that frame
+    float _frameDt = 0.0f;
+    bool _hasFramePosition = false;
+    Vector3 _emitterVelocity;
     bool _playing = false;
     bool _paused = false;
 };

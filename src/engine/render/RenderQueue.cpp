@@ -220,13 +220,11 @@ void RenderQueue::Build(const RenderWorld& world, const Camera& camera, int widt
         b.additive = p->additive;
         const Matrix4x4 local = p->worldSpace ? Matrix4x4::Identity() : p->transform()->LocalToWorldMatrix();
         for (const ParticleSystem::Particle& q : p->Particles()) {
-            const float t = q.lifetime > 0.0f ? Mathf::Clamp01(q.age / q.lifetime) : 1.0f;
             ParticleInstance pi;
             pi.position = p->worldSpace ? q.position : local.MultiplyPoint3x4(q.position);
             pi.velocity = p->worldSpace ? q.velocity : local.MultiplyVector(q.velocity);
-            pi.size = q.size * Mathf::LerpUnclamped(1.0f, p->endSizeScale, t);
-            pi.color = q.color;
-            pi.color.a *= Mathf::LerpUnclamped(1.0f, p->endAlpha, t);
+            pi.size = p->SizeOf(q);
+            pi.color = p->ColorOf(q);
             pi.stretch = p->stretched ? p->lengthScale : 0.0f;
             particles.push_back(pi);
         }

@@ -12,7 +12,8 @@ void TrailRenderer::Advance(float now) {
     if (!emitting) return;
     const Vector3 p = transform()->Position();
     const float minDist = std::max(minVertexDistance, 1e-4f);
-    if (_points.empty() || (p - _points.back().position).SqrMagnitude() >= minDist * minDist) _points.push_back({p, now});
+    if (_points.empty() || (p - _points.back().position).SqrMagnitude() >= minDist * minDist)
+        _points.push_back({p, now, transform()->Up()});
 }
 
 void TrailRenderer::BuildRibbon(const Vector3& cameraPosition, float now, std::vector<ColorVertex>& out) const {
@@ -22,13 +23,14 @@ void TrailRenderer::BuildRibbon(const Vector3& cameraPosition, float now, std::v
     struct Sample {
         Vector3 p;
         float age;
+        Vector3 up;
     };
     thread_local std::vector<Sample> samples;
     samples.clear();
-    if (emitting) samples.push_back({head, 0.0f});
+    if (emitting) samples.push_back({head, 0.0f, transform()->Up()});
     for (auto it = _points.rbegin(); it != _points.rend(); ++it) {
         if (!samples.empty() && (it->position - samples.back().p).SqrMagnitude() < 1e-10f) continue;
-        samples.push_back({it->position, Mathf::Clamp01((now - it->time) / life)});
+        samples.push_back({it->position, Mathf::Clamp01((now - it->time) / life), it->up});
     }
     if (samples.size() < 2) return;
     const Color tint = material ? material->color : Color::White();
@@ -36,10 +38,13 @@ void TrailRenderer::BuildRibbon(const Vector3& cameraPosition, float now, std::v
     Vector3 prevL, prevR;
     Color prevC;
     for (size_t i = 0; i < n; ++i) {
-        // Tangent from the neighbours; the side vector is perpendicular to it and to the view.
+        // Tangent from the neighbours; the side vector is perpendicular to it and to the
+        // view (or to the point's up axis, for a flat ribbon).
         const Vector3 a = samples[i > 0 ? i - 1 : 0].p, b = samples[i + 1 < n ? i + 1 : n - 1].p;
         const Vector3 tangent = (b - a).Normalized();
-        Vector3 side = Vector3::Cross(tangent, (cameraPosition - samples[i].p).Normalized()).Normalized();
+        const Vector3 facing =
+            alignment == TrailAlignment::Flat ? samples[i].up : (cameraPosition - samples[i].p).Normalized();
+        Vector3 side = Vector3::Cross(tangent, facing).Normalized();
         if (side.SqrMagnitude() < 0.5f) side = Vector3::Cross(tangent, Vector3::Up()).Normalized();
         // Width and colour go by the share of the trail's life, so a trail fades as it ages.
         const float t = samples[i].age;
@@ -77,5 +82,6 @@ ENGINE_REGISTER_COMPONENT(TrailRenderer) {
     t.Field("widthCurve", &TrailRenderer::widthCurve);
     t.Field("colorGradient", &TrailRenderer::colorGradient);
     t.Field("emitting", &TrailRenderer::emitting);
+    t.Field("alignment", &TrailRenderer::alignment);
     t.Field("material", &TrailRenderer::material);
 }

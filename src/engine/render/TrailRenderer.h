@@ -1,7 +1,8 @@
 #pragma once
 // A ribbon left behind a moving object: a point is dropped whenever the object has
 // moved minVertexDistance from the last one, points live `time` seconds of game time,
-// and the ribbon faces the camera. Along its length (0 at the object, 1 at the oldest
+// and the ribbon faces the camera, or lies flat across the object's up axis (a mark
+// on the ground that reads the line the object took). Along its length (0 at the object, 1 at the oldest
 // point) the width is widthCurve x widthMultiplier and the colour is colorGradient
 // (alpha included) times the material colour.
 #include <deque>
@@ -16,6 +17,11 @@
 
 namespace engine {
 
+/// How a trail's ribbon is turned: toward the camera, or flat across the object's up
+/// axis as it was when each point was dropped.
+enum class TrailAlignment { View, Flat };
+ENGINE_ENUM(TrailAlignment, View, Flat)
+
 /// A position with a display colour (lines, trails).
 struct ColorVertex {
     Vector3 position;
@@ -29,6 +35,7 @@ public:
     struct Point {
         Vector3 position;
         float time = 0.0f;  ///< game time when dropped
+        Vector3 up = Vector3::Up();  ///< the object's up axis when dropped (flat ribbons)
     };
 
     float time = 1.0f;                ///< s a point lives
@@ -37,6 +44,7 @@ public:
     AnimationCurve widthCurve = AnimationCurve::Constant(0.0f, 1.0f, 1.0f);
     Gradient colorGradient;
     bool emitting = true;             ///< false: no new points; the old ones fade out
+    TrailAlignment alignment = TrailAlignment::View;
     std::shared_ptr<const Material> material;  ///< colour tint (null: white)
 
     /// Drops every point.
@@ -46,8 +54,8 @@ public:
     /// Samples the object's position and drops expired points (RenderWorld calls it
     /// every frame with the game time).
     void Advance(float now);
-    /// Appends the ribbon as triangles facing cameraPosition (nothing with under two
-    /// positions). Colours are display colours with alpha.
+    /// Appends the ribbon as triangles facing cameraPosition, or flat (nothing with
+    /// under two positions). Colours are display colours with alpha.
     void BuildRibbon(const Vector3& cameraPosition, float now, std::vector<ColorVertex>& out) const;
 
     void OnEnable() override;

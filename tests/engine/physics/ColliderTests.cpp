@@ -312,3 +312,97 @@ TEST_F(ColliderTest, ChangingTheSizeRebuildsTheShape) {
 
 }  // namespace
 }  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+class IsolatedTriggerTest : public PhysicsFixture {
+protected:
+    /// A pile of boxes tumbling down a ramp onto the ground: enough contacts that any change
+    /// to the world's pair bookkeeping would show in the result.
+    std::vector<Rigidbody*> BuildPile() {
+        CreateGround();
+        CreateBox("Ramp", {0, 1, 0}, {4, 0.2f, 4}, 0, Quaternion::Euler(0, 0, 25));
+        std::vector<Rigidbody*> bodies;
+        for (int i = 0; i < 6; ++i)
+            bodies.push_back(CreateBox("Box" + std::to_string(i), {-1.0f + 0.4f * i, 3.0f + 0.5f * i, 0.3f * (i % 3)},
+                                       {0.3f, 0.3f, 0.3f}, 1)
+                                 ->GetComponent<Rigidbody>());
+        return bodies;
+    }
+    SphereCollider* AddSensor(GameObject* carrier, bool isolated) {
+        GameObject* sensor = scene->CreateGameObject("Sensor", carrier->transform());
+        auto* s = sensor->AddComponent<SphereCollider>();
+        s->SetRadius(0.3f);
+        s->SetTrigger(true);
+        s->SetIsolated(isolated);
+        return s;
+    }
+};
+
+TEST_F(IsolatedTriggerTest, ReportsEnterStayAndExitLikeAnyTrigger) {
+    GameObject* zone = CreateBox("Zone", {0, 5, 0}, {4, 2, 4}, 0);
+    auto* zoneCollider = zone->GetComponent<BoxCollider>();
+    zoneCollider->SetTrigger(true);
+    zoneCollider->SetIsolated(true);
+    auto* rec = zone->AddComponent<ReportRecorder>();
+    GameObject* ball = CreateSphere("Ball", {0, 8, 0}, 0.25f, 1);
+    ball->GetComponent<Rigidbody>()->SetSleepThreshold(0);
+    StepFixed(60);
+    EXPECT_EQ(rec->Count("TriggerEnter"), 1);
+    EXPECT_GE(rec->Count("TriggerStay"), 3);
+    EXPECT_EQ(rec->Count("TriggerExit"), 1);
+    EXPECT_EQ(rec->First("TriggerEnter")->other, "Ball");
+    // Queries do not see it.
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast({0, 9, 0}, Vector3::Down(), hit, 5.0f, ~0, QueryTriggerInteraction::Collide));
+}
+
+TEST_F(IsolatedTriggerTest, FollowsItsBodyAndSeesStaticGround) {
+    CreateGround();
+    GameObject* carrier = CreateBox("Carrier", {0, 2, 0}, {0.4f, 0.2f, 0.4f}, 1);
+    SphereCollider* sensor = AddSensor(carrier, true);
+    sensor->transform()->SetLocalPosition({0, -0.1f, 0});
+    auto* rec = sensor->gameObject()->AddComponent<ReportRecorder>();
+    StepFixed(100);  // falls and comes to rest on the ground
+    EXPECT_EQ(rec->Count("TriggerEnter"), 1);
+    EXPECT_EQ(rec->First("TriggerEnter")->other, "Ground");
+    EXPECT_EQ(rec->Count("TriggerExit"), 0);
+    EXPECT_EQ(sensor->AttachedRigidbody(), carrier->GetComponent<Rigidbody>());
+    carrier->GetComponent<Rigidbody>()->SetVelocity({0, 8, 0});
+    StepFixed(10);
+    EXPECT_EQ(rec->Count("TriggerExit"), 1);
+    // Switched off and on again: out of the world, then back, as any collider.
+    sensor->SetEnabled(false);
+    sensor->SetEnabled(true);
+    StepFixed(120);
+    EXPECT_EQ(rec->Count("TriggerEnter"), 2);
+}
+
+TEST_F(IsolatedTriggerTest, AddingOneLeavesTheSimulationUnchangedBitForBit) {
+    struct Run {
+        std::vector<Vector3> positions;
+    };
+    auto ride = [&](int sensors) {
+        SetUp();
+        std::vector<Rigidbody*> bodies = BuildPile();
+        for (int i = 0; i < sensors; ++i) AddSensor(bodies[static_cast<size_t>(i)]->gameObject(), true);
+        StepFixed(40);
+        // Sensors come and go while the pile tumbles.
+        if (sensors > 0) AddSensor(bodies.back()->gameObject(), true);
+        StepFixed(40);
+        for (SphereCollider* s : scene->FindObjectsOfType<SphereCollider>()) GameObject::DestroyImmediate(s);
+        StepFixed(40);
+        Run r;
+        for (Rigidbody* b : bodies) r.positions.push_back(b->Position());
+        TearDown();
+        return r;
+    };
+    const Run plain = ride(0);
+    const Run sensed = ride(4);
+    ASSERT_EQ(plain.positions.size(), sensed.positions.size());
+    for (size_t i = 0; i < plain.positions.size(); ++i) EXPECT_EQ(plain.positions[i], sensed.positions[i]) << i;
+}
+
+}  // namespace
+}  // namespace engine::test

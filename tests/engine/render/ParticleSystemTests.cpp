@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/Time.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Scene.h"
@@ -87,6 +89,66 @@ TEST_F(ParticleSystemTest, SameSeedSameSpray) {
     Run(b, 0.5f);
     ASSERT_EQ(a->ParticleCount(), b->ParticleCount());
     for (int i = 0; i < a->ParticleCount(); ++i) EXPECT_EQ(a->Particles()[i].position, b->Particles()[i].position);
+}
+
+TEST_F(ParticleSystemTest, MovingEmitterGivesItsVelocityAndSpreadsItsSprayAlongItsPath) {
+    ParticleSystem* p = Make();
+    p->gravityModifier = 0.0f;
+    p->startSpeedMin = p->startSpeedMax = 0.0f;
+    p->shapeRadius = 0.0f;
+    p->inheritVelocity = 0.5f;
+    p->rateOverTime = 0.0f;
+    // 10 m/s along +X: one frame to learn the motion, then a frame of emission.
+    p->Simulate(0.05f);
+    p->transform()->SetPosition({0.5f, 0, 0});
+    p->rateOverTime = 400.0f;  // 20 particles in the next frame
+    p->Simulate(0.05f);
+    EXPECT_NEAR(p->EmitterVelocity().x, 10.0f, 1e-3f);
+    ASSERT_EQ(p->ParticleCount(), 20);
+    float minX = 1e9f, maxX = -1e9f;
+    for (const auto& q : p->Particles()) {
+        EXPECT_NEAR(q.velocity.x, 5.0f, 1e-3f);
+        minX = std::min(minX, q.position.x);
+        maxX = std::max(maxX, q.position.x);
+        // Born on the path during the frame and carried at 5 m/s since: x = 0.5 - 0.25 share.
+        EXPECT_GE(q.position.x, 0.25f - 1e-4f);
+        EXPECT_LE(q.position.x, 0.5f + 1e-4f);
+    }
+    EXPECT_GT(maxX - minX, 0.18f);  // spread along the way, not one clump
+}
+
+TEST_F(ParticleSystemTest, EmitterAtRestOrInLocalSpaceSpraysFromItsOrigin) {
+    ParticleSystem* p = Make();
+    p->shapeRadius = 0.0f;
+    p->startSpeedMin = p->startSpeedMax = 0.0f;
+    p->inheritVelocity = 1.0f;
+    p->Simulate(0.05f);
+    p->Emit(5);
+    for (const auto& q : p->Particles()) {
+        EXPECT_EQ(q.position, Vector3::Zero());
+        EXPECT_EQ(q.velocity, Vector3::Zero());
+    }
+}
+
+TEST_F(ParticleSystemTest, ColourTurnsToTheEndTintAndFadesOverLife) {
+    ParticleSystem* p = Make();
+    p->startColor = p->startColor2 = Color(1.0f, 0.8f, 0.6f, 1.0f);
+    p->endTint = Color(0.5f, 0.5f, 0.5f, 1.0f);
+    p->endAlpha = 0.0f;
+    p->endSizeScale = 2.0f;
+    p->rateOverTime = 0.0f;
+    p->Emit(1);
+    ParticleSystem::Particle q = p->Particles()[0];
+    EXPECT_EQ(p->ColorOf(q), Color(1.0f, 0.8f, 0.6f, 1.0f));
+    q.age = 0.5f * q.lifetime;
+    const Color mid = p->ColorOf(q);
+    EXPECT_NEAR(mid.r, 0.75f, 1e-5f);
+    EXPECT_NEAR(mid.g, 0.6f, 1e-5f);
+    EXPECT_NEAR(mid.a, 0.5f, 1e-5f);
+    EXPECT_NEAR(p->SizeOf(q), 1.5f * q.size, 1e-5f);
+    q.age = q.lifetime;
+    EXPECT_NEAR(p->ColorOf(q).b, 0.3f, 1e-5f);
+    EXPECT_NEAR(p->ColorOf(q).a, 0.0f, 1e-5f);
 }
 
 }  // namespace

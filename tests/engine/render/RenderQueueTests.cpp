@@ -138,4 +138,12 @@ TEST_F(RenderQueueTest, NullRendererGathersTheSameCounts) {
     EXPECT_EQ(Renderer::Current(), &r);
 }
 
+TEST_F(RenderQueueTest, NullRendererWithoutStatsBuildsNoDrawList) {
+    for (int i = 0; i < 20; ++i) Add(PrimitiveType::Box, {0, 0, 5.0f + i});
+    NullRenderer r(false);
+    r.Render(scene);
+    EXPECT_EQ(r.Stats().cameras, 0);
+    EXPECT_EQ(r.Stats().visible, 0);
+}
+
 }  // namespace

@@ -71,4 +71,24 @@ TEST_F(TrailRendererTest, NotEmittingStopsNewPointsAndReenablingStartsClean) {
     EXPECT_TRUE(trail->Points().empty());
 }
 
+TEST_F(TrailRendererTest, FlatRibbonLiesAcrossTheObjectsUpWhereverTheCameraIs) {
+    trail->alignment = TrailAlignment::Flat;
+    Ride(10, {0, 0, 0.5f});
+    for (const Vector3 camera : {Vector3{10, 0, 0}, Vector3{0, 10, 0}, Vector3{3, 2, -5}}) {
+        std::vector<ColorVertex> v;
+        trail->BuildRibbon(camera, Time::TimeSinceStart(), v);
+        ASSERT_GE(v.size(), 6u);
+        // Moving along +Z with up +Y: the ribbon spreads along X on the object's plane.
+        EXPECT_NEAR(v[0].position.y, v[1].position.y, 1e-5f);
+        EXPECT_NEAR(std::fabs(v[0].position.x - v[1].position.x), 0.4f, 1e-4f);
+    }
+    // Each point keeps the up it was dropped with: a tilted object tilts only the new part.
+    trail->transform()->SetRotation(Quaternion::Euler(0, 0, 90));
+    Ride(2, {0, 0, 0.5f});
+    std::vector<ColorVertex> v;
+    trail->BuildRibbon({10, 0, 0}, Time::TimeSinceStart(), v);
+    EXPECT_NEAR(std::fabs(v[0].position.y - v[1].position.y), 0.4f, 1e-4f);
+    EXPECT_NEAR(v[v.size() - 1].position.y, v[v.size() - 2].position.y, 1e-4f);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 // One AB test: its slot in the saved list, its name and its groups.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,11 @@ struct AbTestEntry {
     std::string prefix;               ///< the test's name, written before "_" in the saved value
     std::vector<std::string> values;  ///< the groups; the first is the default
     RequiredFeature requiredFeature = RequiredFeature::None;
+
+    /// A test of the groups "on" and "off" ("on" is the default).
+    static AbTestEntry CreateBool(int index, std::string prefix, RequiredFeature requiredFeature = RequiredFeature::None) {
+        return AbTestEntry{index, std::move(prefix), {"on", "off"}, requiredFeature};
+    }
 };
 
 /// Active tests by index; an index without a test holds no entry.

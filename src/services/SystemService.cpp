@@ -1,14 +1,33 @@
 #include "services/SystemService.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <limits>
 
 #include "engine/assets/Resources.h"
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/platform/AppEvents.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/DeviceInfo.h"
+#include "engine/platform/Screen.h"
 #include "engine/platform/StoredSettings.h"
+#include "engine/render/RenderPipelineSettings.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "game/GameInput.h"
+#include "services/AdKeys.h"
+#include "services/AdService.h"
+#include "services/AppAnalyticsWrapper.h"
+#include "services/AttributionWrapper.h"
+#include "services/LocalAnalyticsSdk.h"
+#include "services/ServiceText.h"
+#include "services/Vibrator.h"
 
 namespace Ovelto::HyperCasual {
 
@@ -35,19 +54,141 @@ std::filesystem::path Trimmed(const std::filesystem::path& p) {
 
 // ---- start-up ------------------------------------------------------------------
 
-void SystemService::ManualStart(AbTestEntries abTestEntries, std::function<void()> /*onTestGroupAssign*/,
-                                CpiTestKit* /*cpiTestKit*/) {
+void SystemService::ManualStart(AbTestEntries abTestEntries, std::function<void()> onTestGroupAssign,
+                                CpiTestKit* cpiTestKit) {
     if (_started) {
         engine::Log::Error("SystemService.ManualStart: already started; the call is ignored", this);
         return;
     }
     _started = true;
     _lastSetAbTestEntries = std::move(abTestEntries);
-    StartDebugTools();
+    _analytics = std::make_shared<Analytics>(cpiTestKit);
+
+    // Rounded half up: 59.94 Hz gives 60, 60.5 Hz gives 61.
+    const double refresh = engine::DeviceInfo::DisplayRefreshRate().Value();
+    engine::Time::SetTargetFrameRate(static_cast<int>(refresh + 0.5));
+    engine::Log::Info("SystemService.ManualStart: refreshRate=" + std::to_string(engine::Time::TargetFrameRate()), this);
+
+    // The screen before any resolution change; never updated afterwards.
+    _physicalWidth = engine::Screen::Width();
+    _physicalHeight = engine::Screen::Height();
+    _physicalDpi = engine::DeviceInfo::ScreenDpi();
+    _tuner.reset();  // the tuning works from these
+    StartDebugTools();  // the hidden command opens the debug menu
+
     LoadSaveData();
-    if (Ovelto::SoundManager* sound = soundManager.Get()) sound->ManualStart();
-    // Groups are drawn (and onTestGroupAssign invoked) by the AB-test service, which
-    // this build does not have yet: testGroupAssigned stays as stored.
+
+    try {
+        const float dpi = ApplyResolution(_saveData->urpDpi, _saveData->msaa, _saveData->shadowCascadeEnabled);
+        if (dpi != _saveData->urpDpi) {
+            _saveData->urpDpi = dpi;
+            Save();
+        }
+    } catch (const std::exception& e) {
+        // Without render-pipeline settings the game renders with the engine's defaults.
+        engine::Log::Error(std::string("SystemService.ManualStart: ") + e.what(), this);
+    }
+
+    if (!_saveData->testGroupAssigned) {
+        InitializeAbTests(*_lastSetAbTestEntries);
+        if (onTestGroupAssign) onTestGroupAssign();
+    }
+
+    const engine::Ref<SystemService> self(this);
+    _logInbox = std::make_shared<LogInbox>();
+    _logInbox->mainThread = std::this_thread::get_id();
+    _logListener = engine::Log::AddListener([self, inbox = _logInbox](const engine::LogEntry& entry) {
+        if (entry.type != engine::LogType::Error && entry.type != engine::LogType::Exception) return;
+        // The log may be written on any thread; entries from other threads wait for the
+        // next frame, so that the hub is only ever touched on the main thread.
+        if (std::this_thread::get_id() != inbox->mainThread) {
+            std::lock_guard lock(inbox->mutex);
+            inbox->entries.push_back(entry);
+            return;
+        }
+        if (self) self->OnLogReceived(entry.message, entry.stackTrace, entry.type);
+    });
+    _pauseListener = engine::AppEvents::SubscribePause([self](bool paused) {
+        if (self) self->OnApplicationPause(paused);
+    });
+    _lowMemoryListener = engine::AppEvents::SubscribeLowMemory([self] {
+        if (self) self->OnLowMemory();
+    });
+
+    if (engine::Button* prev = prevLevelButton.Get())
+        prev->onClick.Add([self] {
+            if (self && self->OnPrevLevelButton) self->OnPrevLevelButton();
+        });
+    if (engine::Button* next = nextLevelButton.Get())
+        next->onClick.Add([self] {
+            if (self && self->OnNextLevelButton) self->OnNextLevelButton();
+        });
+    if (engine::GameObject* root = levelButtonsRoot.Get()) root->SetActive(false);
+
+    if (Ovelto::SoundManager* sound = soundManager.Get()) {
+        sound->ManualStart();
+        // Full-screen ads mute the game through the sound manager (unless a caller set
+        // its own muting first).
+        const engine::Ref<Ovelto::SoundManager> sm(sound);
+        if (!adSound.stopAllSe) adSound.stopAllSe = [sm] { if (sm) sm->StopAllSe(); };
+        if (!adSound.masterVolume) adSound.masterVolume = [sm] { return sm ? sm->MasterVolume() : 0.0f; };
+        if (!adSound.silenceDb) adSound.silenceDb = [sm] { return sm ? sm->SilenceThresholdDb() : -80.0f; };
+        if (!adSound.fadeMasterVolume)
+            adSound.fadeMasterVolume = [sm](float db, float seconds) { if (sm) sm->FadeMasterVolume(db, seconds); };
+    }
+    StartRoutine(CoStart());
+    _spike = spikeInitialValue;
+}
+
+engine::Routine SystemService::CoStart() {
+    AdService* ads = GetAdService();
+    if (!ads) ads = gameObject()->AddComponent<AdService>();
+    adService = ads;
+    co_await ads->CoStart(this, _analytics, AdKeys::Instantiate());
+
+    AttributionWrapper* attribution = GetAttributionWrapper();
+    if (!attribution) attribution = gameObject()->AddComponent<AttributionWrapper>();
+    attributionWrapper = attribution;
+    attribution->ManualStart();
+
+    _appAnalyticsWrapper = std::make_shared<AppAnalyticsWrapper>(ads->IsInChina());
+    _analytics->Start(_appAnalyticsWrapper, attribution);
+
+    UserProperty groups;
+    const std::vector<std::string>& values = _saveData->testGroupValues;
+    for (size_t i = 0; i < values.size(); ++i) groups.Pairs.emplace_back("test_group_" + std::to_string(i), values[i]);
+    _analytics->SetUserProperty(std::move(groups));
+
+    LoadBuildVersion();
+    _startRoutineDone = true;
+}
+
+void SystemService::LoadBuildVersion() {
+    std::optional<std::string> text;
+    try {
+        text = engine::Resources::LoadText("Ovelto/buildVersion");
+    } catch (const std::exception& e) {
+        engine::Log::Exception(e, this);
+    }
+    if (!text) return;
+    // A decimal build number; anything else reads as 0.
+    const auto first = text->find_first_not_of(" \t\r\n");
+    const auto last = text->find_last_not_of(" \t\r\n");
+    int value = 0;
+    if (first != std::string::npos) {
+        const char* b = text->data() + first;
+        const char* e = text->data() + last + 1;
+        const auto [ptr, ec] = std::from_chars(b, e, value);
+        if (ec != std::errc() || ptr != e) value = 0;
+    }
+    _buildVersion = value;
+}
+
+void SystemService::OnDestroy() {
+    if (_logListener) engine::Log::RemoveListener(_logListener);
+    if (_pauseListener) engine::AppEvents::Unsubscribe(_pauseListener);
+    if (_lowMemoryListener) engine::AppEvents::Unsubscribe(_lowMemoryListener);
+    _logListener = _pauseListener = _lowMemoryListener = 0;
 }
 
 void SystemService::LoadSaveData() {
@@ -63,15 +204,16 @@ void SystemService::LoadSaveData() {
         KeepUnreadable(text, e.what());
     }
     if (record) {
-        record->Verify(DefaultUrpDpi);
+        record->Verify(resolutionSettings.defaultUrpDpi);
         _saveData = std::move(record);
         return;
     }
     // First start (or unreadable data): a fresh record. It reaches storage with the
     // next save (the first level start saves).
-    _saveData = SaveData(DefaultUrpDpi, false);
+    _saveData = SaveData(resolutionSettings.defaultUrpDpi, false);
     _saveData->firstOpenTime = UtcText(std::chrono::system_clock::now());
     _installTimestamp = GetInstallTimestamp(InstallTimestampCandidates());
+    if (_analytics) _analytics->AddEvent("ov_first_open", {Param("install_time", *_installTimestamp)});
 }
 
 void SystemService::KeepUnreadable(const std::string& text, const std::string& reason) {
@@ -91,39 +233,425 @@ void SystemService::KeepUnreadable(const std::string& text, const std::string& r
     }
 }
 
-// ---- the driver's calls ------------------------------------------------------------
+// ---- frame update ----------------------------------------------------------------
+
+void SystemService::ManualUpdate(float /*dt*/) {
+    if (!_started) return;
+    DrainForeignLogs();
+
+    const float unscaled = engine::Time::UnscaledDeltaTime();
+    const float e = unscaled - 1.0f / static_cast<float>(engine::Time::TargetFrameRate());
+    const float b = std::pow(e, spikePowK);
+    const float f = spikeDecay >= 0.0f ? 1.0f - std::min(spikeDecay, 1.0f) : 1.0f;
+    _spike = b + _spike * f;
+
+    const float dt = std::min(unscaled, engine::Time::MaximumDeltaTime());
+    if (Ovelto::SoundManager* sound = soundManager.Get()) sound->ManualUpdate(dt);
+
+    if (!AdPlaying()) {
+        if (_saveData) {
+            // Saved with the next save of any kind (each level start saves).
+            _saveData->totalPlayTime += static_cast<double>(dt);
+            if (_saveData->totalPlayTime >= _lastSendTotalPlayTime + engagementIntervalSeconds) {
+                _analytics->AddEvent("ov_engagement", {Param("total_play_time", _saveData->totalPlayTime)});
+                _lastSendTotalPlayTime = _saveData->totalPlayTime;
+            }
+        }
+        const float threshold = resolutionSettings.resolutionUpdateTimeThreshold;
+        if (_levelTime < threshold && threshold <= _levelTime + dt)
+            TryChangeResolution(static_cast<double>(_levelTime) * 1000.0 / static_cast<double>(_levelFrames), true);
+        _levelTime += dt;
+        _levelFrames += 1;
+        _interstitialTimer += dt;
+        _levelSpikePowKSum += b;
+    }
+
+    if (AdService* ads = GetAdService()) ads->ManualUpdate();
+    _analytics->TrySend();
+    UpdateCanvasVisibility(dt);
+    ReportAttributionOnce();
+}
+
+void SystemService::ReportAttributionOnce() {
+    if (_attributionSent) return;
+    const AttributionWrapper* wrapper = GetAttributionWrapper();
+    if (!wrapper || !wrapper->Attribution()) return;
+    _attributionSent = true;
+    const AttributionInfo& a = *wrapper->Attribution();
+    _analytics->AddEvent("ov_attribution", {Param("attr_ad_id", a.AdId),
+                                            Param("attr_network", a.Network),
+                                            Param("attr_ad_group", a.AdGroup),
+                                            Param("attr_campaign", a.Campaign),
+                                            Param("attr_creative", a.Creative),
+                                            Param("attr_click_label", a.ClickLabel),
+                                            Param("attr_tracker_name", a.TrackerName),
+                                            Param("attr_tracker_token", a.TrackerToken),
+                                            Param("attr_cost_type", a.CostType),
+                                            Param("attr_cost_amount", a.CostAmount.value_or(0.0)),
+                                            Param("attr_cost_currency", a.CostCurrency),
+                                            Param("attr_fb_install_referrer", a.FbInstallReferrer)});
+    engine::Log::Info(a.ToString(), this);
+}
+
+// ---- level bookkeeping -----------------------------------------------------------
+
+float SystemService::CalcFrameSpike() const {
+    if (_levelFrames <= 0) return 0.0f;
+    if (_levelSpikePowKSum < 0.0f) return -1.0f;
+    return std::pow(_levelSpikePowKSum / static_cast<float>(_levelFrames), 1.0f / spikePowK);
+}
+
+void SystemService::OnLevelStart(const std::string& levelName, bool sendEvent, bool enableOpaqueTexture,
+                                 bool enableDepthTexture) {
+    // The finished level is judged before its counters are cleared.
+    if (_levelTime >= resolutionSettings.resolutionUpdateTimeThreshold)
+        TryChangeResolution(static_cast<double>(_levelTime) * 1000.0 / static_cast<double>(_levelFrames), false);
+    _levelTime = 0.0f;
+    _levelFrames = 0;
+    _levelSpikePowKSum = 0.0f;
+    if (sendEvent && _analytics && _saveData) {
+        std::vector<Param> params;
+        if (!levelName.empty()) params.emplace_back("level_name", levelName);
+        params.emplace_back("total_play_time", _saveData->totalPlayTime);
+        _analytics->AddEvent(EventType::LevelStart, std::move(params));
+        _lastSendTotalPlayTime = _saveData->totalPlayTime;
+    }
+    // Play time and the rest of the record reach storage here, once per level.
+    Save();
+    const auto& pipeline = engine::RenderPipelineSettings::Active();
+    pipeline->supportsCameraOpaqueTexture = enableOpaqueTexture;
+    pipeline->supportsCameraDepthTexture = enableDepthTexture;
+}
+
+std::vector<Param> SystemService::LevelFigures() {
+    const double levelTime = _levelTime;
+    return {Param("level_time", levelTime),
+            Param("avg_frame_time", static_cast<double>(static_cast<float>(levelTime / static_cast<double>(_levelFrames)))),
+            Param("total_play_time", _saveData ? _saveData->totalPlayTime : 0.0),
+            Param("frame_spike", static_cast<double>(CalcFrameSpike()))};
+}
+
+void SystemService::OnLevelEnd(const std::string& levelName, bool sendEvent) {
+    if (!sendEvent || !_analytics) return;
+    std::vector<Param> params;
+    if (!levelName.empty()) params.emplace_back("level_name", levelName);
+    for (Param& p : LevelFigures()) params.push_back(std::move(p));
+    params.emplace_back("success", 1);
+    _analytics->AddEvent(EventType::LevelEnd, std::move(params));
+    if (_saveData) _lastSendTotalPlayTime = _saveData->totalPlayTime;
+}
+
+void SystemService::OnLevelFail(bool sendEvent) {
+    if (!sendEvent || !_analytics) return;
+    _analytics->AddEvent("ov_level_fail", LevelFigures());
+    if (_saveData) _lastSendTotalPlayTime = _saveData->totalPlayTime;
+}
+
+void SystemService::OnPastLevelEnd(bool sendEvent) {
+    if (!sendEvent || !_analytics) return;
+    _analytics->AddEvent("ov_past_level_end", LevelFigures());
+    if (_saveData) _lastSendTotalPlayTime = _saveData->totalPlayTime;
+}
+
+void SystemService::OnPastLevelFail(bool sendEvent) {
+    if (!sendEvent || !_analytics) return;
+    _analytics->AddEvent("ov_past_level_fail", LevelFigures());  // the engagement baseline stays
+}
+
+// ---- AB tests --------------------------------------------------------------------
 
 AbTestValueList SystemService::GetAbTestValueList() const {
     return AbTestValueList(_saveData ? &_saveData->testGroupValues : nullptr);
 }
 
-void SystemService::OnLevelStart(const std::string& /*levelName*/, bool /*sendEvent*/, bool /*enableOpaqueTexture*/,
-                                 bool /*enableDepthTexture*/) {
-    // Play time and the rest of the record reach storage here, once per level.
+void SystemService::InitializeAbTests(const AbTestEntries& entries) {
+    if (!_saveData) return;
+    std::vector<std::string>& list = _saveData->testGroupValues;
+    for (const std::optional<AbTestEntry>& slot : entries) {
+        if (!slot) continue;
+        const AbTestEntry& entry = *slot;
+        if (entry.values.empty()) {
+            engine::Log::Error("SystemService.InitializeAbTest(): Entry has no value. index=" +
+                                   std::to_string(entry.index) + " prefix=" + entry.prefix,
+                               this);
+            continue;
+        }
+        while (static_cast<int>(list.size()) < entry.index) list.emplace_back();
+        if (entry.requiredFeature == RequiredFeature::Vibrator && !Vibrator::Instance().Enabled) {
+            list.push_back(entry.prefix + "_null");
+        } else {
+            const int pick = engine::Random::Range(0, static_cast<int>(entry.values.size()));
+            list.push_back(entry.prefix + "_" + entry.values[static_cast<size_t>(pick)]);
+        }
+    }
+    _saveData->testGroupAssigned = true;
     Save();
 }
 
-void SystemService::OnLevelEnd(const std::string& /*levelName*/, bool /*sendEvent*/) {
-    // Nothing of the saved record changes at a clear; the level report belongs to analytics.
+bool SystemService::RerollAbTestValueIfDeprecated(const AbTestEntry* entry, const std::string& deprecatedValueBody) {
+    if (!entry || entry->values.empty() || !_saveData) return false;
+    std::vector<std::string>& list = _saveData->testGroupValues;
+    if (entry->index < 0 || entry->index >= static_cast<int>(list.size())) return false;
+    std::string& stored = list[static_cast<size_t>(entry->index)];
+    if (stored != entry->prefix + "_" + deprecatedValueBody) return false;
+    const std::string old = stored;
+    const int pick = engine::Random::Range(0, static_cast<int>(entry->values.size()));
+    stored = entry->prefix + "_" + entry->values[static_cast<size_t>(pick)];
+    Save();
+    engine::Log::Info("SystemService.RerollAbTestValueIfDeprecated: " + old + " -> " + stored, this);
+    return true;
 }
 
-void SystemService::OnLevelFail(bool /*sendEvent*/) {
-    // As OnLevelEnd: no saved field changes at a failure.
+// ---- debug switches ---------------------------------------------------------------
+
+void SystemService::SetEnableAutoPlay(bool enabled) {
+    _isAutoPlay = enabled;
+    GameInput::SetAutoPlay(enabled);
 }
 
-engine::Routine SystemService::CoTryShowInterstitial(float /*intervalSeconds*/, std::string /*placement*/) {
-    // No advertising service: the attempt is over at once, without an ad.
-    co_return;
+void SystemService::SetEnableLevelMoveDebug(bool enabled) {
+    if (engine::GameObject* root = levelButtonsRoot.Get()) root->SetActive(enabled);
 }
 
-void SystemService::ManualUpdate(float /*dt*/) {
-    const float dt = std::min(engine::Time::UnscaledDeltaTime(), engine::Time::MaximumDeltaTime());
-    if (Ovelto::SoundManager* sound = soundManager.Get()) sound->ManualUpdate(dt);
-    // Play time counts while no ad plays (none can play in this build); it is saved
-    // with the next save of any kind.
-    if (_saveData) _saveData->totalPlayTime += static_cast<double>(dt);
-    UpdateCanvasVisibility(dt);
+// ---- advertising and pacing ------------------------------------------------------
+
+AdService* SystemService::GetAdService() const {
+    if (AdService* a = adService.Get()) return a;
+    return gameObject() ? gameObject()->GetComponent<AdService>() : nullptr;
 }
+
+AttributionWrapper* SystemService::GetAttributionWrapper() const {
+    if (AttributionWrapper* a = attributionWrapper.Get()) return a;
+    return gameObject() ? gameObject()->GetComponent<AttributionWrapper>() : nullptr;
+}
+
+bool SystemService::AdPlaying() const {
+    const AdService* a = GetAdService();
+    return a && a->Playing();
+}
+
+bool SystemService::LastRewardedReceived() const {
+    const AdService* a = GetAdService();
+    return a && a->LastRewardedReceived();
+}
+
+bool SystemService::RewardedReady() const {
+    const AdService* a = GetAdService();
+    return a && a->RewardedReady();
+}
+
+bool SystemService::InterstitialReady() const {
+    const AdService* a = GetAdService();
+    return a && a->InterstitialReady();
+}
+
+bool SystemService::WillShowInterstitial(float interval, float additionalTime) const {
+    return interval <= _interstitialTimer + additionalTime;
+}
+
+void SystemService::MuteForFullScreenAd(float& savedVolume) {
+    if (adSound.stopAllSe) adSound.stopAllSe();
+    savedVolume = adSound.masterVolume ? adSound.masterVolume() : 0.0f;
+    if (adSound.fadeMasterVolume) adSound.fadeMasterVolume(adSound.silenceDb ? adSound.silenceDb() : -80.0f, 0.5f);
+}
+
+void SystemService::RestoreAfterFullScreenAd(float savedVolume) {
+    if (adSound.fadeMasterVolume) adSound.fadeMasterVolume(savedVolume, 0.5f);
+}
+
+engine::Routine SystemService::CoTryShowInterstitial(float interval, std::string placement) {
+    _lastInterstitialShown = false;
+    if (_saveData && !_saveData->reviewRequested && _saveData->totalPlayTime >= reviewRequestTimeInSeconds) {
+        engine::Log::Info("StoreReview: " + DoubleText(_saveData->totalPlayTime) + " >= " +
+                              std::to_string(reviewRequestTimeInSeconds),
+                          this);
+        if (requestStoreReview) co_await requestStoreReview();
+        else engine::Log::Info("StoreReview: no in-app review service in this build", this);
+        if (_analytics) _analytics->AddEvent("ov_store_review");
+        _saveData->reviewRequested = true;
+        Save();
+        co_return;
+    }
+    if (_interstitialTimer < interval) co_return;
+    AdService* ads = GetAdService();
+    if (!ads) co_return;
+    float volume = 0.0f;
+    MuteForFullScreenAd(volume);
+    co_await ads->CoShowInterstitial(std::move(placement));
+    RestoreAfterFullScreenAd(volume);
+    if (ads->LastAdShown()) {
+        _interstitialTimer = 0.0f;
+        _lastInterstitialShown = true;
+    }
+}
+
+engine::Routine SystemService::CoShowRewarded() {
+    AdService* ads = GetAdService();
+    if (!ads) co_return;
+    float volume = 0.0f;
+    MuteForFullScreenAd(volume);
+    co_await ads->CoShowRewarded();
+    RestoreAfterFullScreenAd(volume);
+}
+
+void SystemService::LoadRewarded() {
+    if (AdService* a = GetAdService()) a->LoadRewarded();
+}
+
+void SystemService::HideBanner() {
+    if (AdService* a = GetAdService()) a->HideBanner();
+}
+
+void SystemService::ShowMediationDebugger() {
+    if (AdService* a = GetAdService()) a->ShowMediationDebugger();
+}
+
+void SystemService::ShowCreativeDebugger() {
+    if (AdService* a = GetAdService()) a->ShowCreativeDebugger();
+}
+
+void SystemService::CheckAttStatus() {
+    if (AttributionWrapper* a = GetAttributionWrapper()) a->CheckNewAttStatus();
+}
+
+void SystemService::OnPurchase(const PurchasedItem& item) {
+    if (_analytics) _analytics->AddPurchaseEvent(item);
+}
+
+// ---- vibration -------------------------------------------------------------------
+
+bool SystemService::HasVibrator() const { return Vibrator::Instance().Enabled; }
+
+bool SystemService::VibrationEnabled() const { return _saveData && _saveData->vibrationEnabled; }
+
+void SystemService::SetEnableVibration(bool enabled) {
+    if (!_saveData || _saveData->vibrationEnabled == enabled) return;
+    _saveData->vibrationEnabled = enabled;
+    Save();
+}
+
+void SystemService::VibrateWeak() {
+    if (VibrationEnabled()) Vibrator::Instance().VibrateWeak();
+}
+
+void SystemService::VibrateStrong() {
+    if (VibrationEnabled()) Vibrator::Instance().VibrateStrong();
+}
+
+// ---- resolution tuning -----------------------------------------------------------
+
+ResolutionTuner& SystemService::Tuner() {
+    if (!_tuner) _tuner = std::make_unique<ResolutionTuner>(resolutionSettings, _physicalWidth, _physicalHeight, _physicalDpi);
+    return *_tuner;
+}
+
+float SystemService::ApplyResolution(float dpi, int msaa, bool shadowCascadeEnabled) {
+    return Tuner().ApplyResolution(dpi, msaa, shadowCascadeEnabled, _shadowDistanceOverride).dpi;
+}
+
+void SystemService::UpResolution(float& dpi, int& msaa, bool& cascade) { Tuner().UpResolution(dpi, msaa, cascade); }
+
+void SystemService::DownResolution(float& dpi, int& msaa, bool& cascade) { Tuner().DownResolution(dpi, msaa, cascade); }
+
+float SystemService::CalcDpiScore(float dpi, int msaa, bool cascaded) { return Tuner().CalcDpiScore(dpi, msaa, cascaded); }
+
+float SystemService::CalcResoScore(float fps, float dpi, int msaa, bool cascaded, float maxFps) {
+    return Tuner().CalcResoScore(fps, dpi, msaa, cascaded, maxFps);
+}
+
+void SystemService::TryChangeResolution(double avgFrameTime, bool downOnly) {
+    if (!(avgFrameTime > 0.0) || !_saveData) return;
+    SaveData& d = *_saveData;
+    const float fps = static_cast<float>(1000.0 / avgFrameTime);
+    const float maxFps = static_cast<float>(engine::DeviceInfo::DisplayRefreshRate().Value());
+    ResolutionLearning learning{d.prevFps, d.prevUrpDpi, d.prevMsaa, d.prevShadowCascadeEnabled, d.dFpsPerReso};
+    const ResolutionState current{d.urpDpi, d.msaa, d.shadowCascadeEnabled};
+    const float r = resolutionRandom ? resolutionRandom() : engine::Random::Value();
+    const ResolutionDecision decision = Tuner().Decide(current, learning, fps, maxFps, downOnly, r);
+    d.dFpsPerReso = learning.dFpsPerReso;
+    // The state under which fps was measured.
+    d.prevFps = fps;
+    d.prevUrpDpi = current.dpi;
+    d.prevMsaa = current.msaa;
+    d.prevShadowCascadeEnabled = current.cascade;
+    try {
+        TryApplyResolution(decision.chosen.dpi, decision.chosen.msaa, decision.chosen.cascade, fps);
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("SystemService.TryChangeResolution: ") + e.what(), this);
+    }
+}
+
+void SystemService::TryApplyResolution(float newDpi, int newMsaa, bool newShadowCascadeEnabled, float fps) {
+    if (!_saveData) return;
+    SaveData& d = *_saveData;
+    if (newDpi == d.urpDpi && newMsaa == d.msaa && newShadowCascadeEnabled == d.shadowCascadeEnabled) return;
+    const float oldDpi = d.urpDpi;
+    const int oldMsaa = d.msaa;
+    const bool oldCascade = d.shadowCascadeEnabled;
+    d.urpDpi = ApplyResolution(newDpi, newMsaa, newShadowCascadeEnabled);
+    engine::Log::Info("TryApplyResolution: fps=" + F2(fps) + " dpi: " + FloatText(oldDpi) + " -> " + FloatText(d.urpDpi) +
+                          " aa: " + std::to_string(oldMsaa) + " -> " + std::to_string(newMsaa) + " shadow: " +
+                          (oldCascade ? "True" : "False") + " -> " + (newShadowCascadeEnabled ? "True" : "False"),
+                      this);
+    d.msaa = newMsaa;
+    d.shadowCascadeEnabled = newShadowCascadeEnabled;
+    Save();
+}
+
+void SystemService::SetShadowDistanceOverride(float value) {
+    _shadowDistanceOverride = value;
+    Tuner().ApplyShadowDistance(_shadowDistanceOverride, _saveData && _saveData->shadowCascadeEnabled);
+}
+
+// ---- notifications ---------------------------------------------------------------
+
+void SystemService::DrainForeignLogs() {
+    if (!_logInbox) return;
+    std::vector<engine::LogEntry> entries;
+    {
+        std::lock_guard lock(_logInbox->mutex);
+        entries.swap(_logInbox->entries);
+    }
+    for (const engine::LogEntry& e : entries) OnLogReceived(e.message, e.stackTrace, e.type);
+}
+
+void SystemService::OnLogReceived(const std::string& logString, const std::string& stackTrace, engine::LogType type) {
+    if (_reportingException) return;  // the hub's own report of an exception
+    if (type == engine::LogType::Error) {
+        _lastError = logString;
+    } else if (type == engine::LogType::Exception) {
+        _lastError = logString;
+        OnException(logString, stackTrace);
+    }
+}
+
+void SystemService::OnException(const std::string& logString, const std::string& stackTrace) {
+    std::vector<Param> params{Param("message", logString)};
+    std::string text = std::string("Send Error to ") + LocalAnalyticsSdk::ProductName + ": " + logString + "\n";
+    size_t from = 0;
+    int n = 0;
+    while (from <= stackTrace.size()) {
+        size_t to = stackTrace.find('\n', from);
+        if (to == std::string::npos) to = stackTrace.size();
+        if (to > from) {
+            const std::string piece = stackTrace.substr(from, to - from);
+            const std::string name = "trace" + std::to_string(++n);
+            text += "\t" + name + ": " + piece + "\n";
+            params.emplace_back(name, piece);
+        }
+        from = to + 1;
+    }
+    _reportingException = true;
+    engine::Log::Error(text, this);
+    _reportingException = false;
+    if (_analytics) _analytics->AddEvent("ov_exception", std::move(params));
+}
+
+void SystemService::OnApplicationPause(bool paused) {
+    if (paused) _levelSpikePowKSum = -FLT_MAX;
+}
+
+void SystemService::OnLowMemory() { engine::Resources::UnloadUnusedAssets(); }
 
 // ---- saved data ------------------------------------------------------------------
 
@@ -147,10 +675,8 @@ void SystemService::ResetSaveData() {
         return;
     }
     _onceSaveDataReseted = false;
-    _saveData = SaveData(DefaultUrpDpi, false);
-    // Drawing the AB-test groups anew saves the new record; until that service exists
-    // the record is saved here, so that the reset reaches storage all the same.
-    Save();
+    _saveData = SaveData(resolutionSettings.defaultUrpDpi, false);
+    InitializeAbTests(*_lastSetAbTestEntries);  // saves the new record
     engine::Log::Warning("SaveData has been reseted. REBOOT APPLICATION.", this);
     _onceSaveDataReseted = true;
 }
@@ -204,9 +730,19 @@ int64_t SystemService::GetInstallTimestamp(const std::vector<std::filesystem::pa
 
 using Ovelto::HyperCasual::SystemService;
 
-// The hub's own settings (resolution, review timing, scene references) arrive with the
-// services that use them.
 ENGINE_REGISTER_COMPONENT(SystemService) {
     t.Field("soundManager", &SystemService::soundManager);
+    t.Field("reviewRequestTimeInSeconds", &SystemService::reviewRequestTimeInSeconds);
+    t.Field("spikeInitialValue", &SystemService::spikeInitialValue);
+    t.Field("spikeDecay", &SystemService::spikeDecay);
+    t.Field("spikePowK", &SystemService::spikePowK);
+    t.Field("engagementIntervalSeconds", &SystemService::engagementIntervalSeconds);
+    t.Field("resolutionSettings", &SystemService::resolutionSettings);
+    t.Field("canvas", &SystemService::canvas);
+    t.Field("adService", &SystemService::adService);
+    t.Field("levelButtonsRoot", &SystemService::levelButtonsRoot);
+    t.Field("prevLevelButton", &SystemService::prevLevelButton);
+    t.Field("nextLevelButton", &SystemService::nextLevelButton);
+    t.Field("attributionWrapper", &SystemService::attributionWrapper);
     SystemService::ReflectDebugFields(t);
 }

@@ -1,15 +1,19 @@
 #pragma once
 // The service hub: the one object through which the game reaches the maker's
-// services. This build carries the saved data (one JSON record under one key of the
-// device's stored settings, flushed on every save, with the game's own record inside
-// it) and the calls the game driver makes; the hub's other duties (AB-test drawing,
-// analytics, advertising, resolution tuning, sound start-up) arrive with their own
-// services.
+// services. It keeps the saved record (one JSON record under one key of the device's
+// stored settings, flushed on every save, with the game's own record inside it),
+// draws the AB-test groups, owns analytics, drives the ad service with the
+// interstitial pacing, tunes the rendering resolution from measured frame times,
+// measures play, level and spike figures and reports them, and applies the player's
+// vibration switch. Main thread only.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -23,6 +27,10 @@
 #include "feedback/SoundManager.h"
 #include "services/AbTestEntry.h"
 #include "services/AbTestValueList.h"
+#include "services/Analytics.h"
+#include "services/IVibrator.h"
+#include "services/ResolutionSettings.h"
+#include "services/ResolutionTuner.h"
 
 namespace engine {
 class Button;
@@ -40,10 +48,13 @@ class NoConnectionWindow;
 
 namespace Ovelto::HyperCasual {
 
+class AdService;
+class AppAnalyticsWrapper;
+class AttributionWrapper;
 class CpiTestKit;
 class FpsView;
 
-class SystemService : public engine::Behaviour {
+class SystemService : public engine::Behaviour, public IVibrator {
 public:
     ENGINE_COMPONENT(SystemService)
 
@@ -92,34 +103,68 @@ public:
     /// The scene's sound manager, started and updated by the hub; may be unset (no sound).
     engine::Ref<Ovelto::SoundManager> soundManager;
 
+    // ---- settings (scene fields; the values below are the code defaults) ----
+
+    int reviewRequestTimeInSeconds = 1200;      ///< s of total play after which the store review is asked for once
+    float spikeInitialValue = 1.0f;             ///< Spike right after start-up
+    float spikeDecay = 0.06666667f;             ///< share by which Spike decays each frame
+    float spikePowK = 4.0f;                     ///< exponent of a frame's excess duration
+    int engagementIntervalSeconds = 30;         ///< s of play between two "ov_engagement" events
+    ResolutionSettings resolutionSettings;      ///< the resolution tuning
+    engine::Ref<engine::Canvas> canvas;         ///< the hub's own canvas, drawn only while something on it shows (may be unset)
+    engine::Ref<AdService> adService;           ///< the ad service; one is added to this object when unset
+    engine::Ref<engine::GameObject> levelButtonsRoot;  ///< holds the level-move debug buttons (may be unset)
+    engine::Ref<engine::Button> prevLevelButton;       ///< level-move debug buttons (may be unset)
+    engine::Ref<engine::Button> nextLevelButton;
+    engine::Ref<AttributionWrapper> attributionWrapper;  ///< one is added to this object when unset
+
     // ---- the calls of the game driver ----
 
-    /// Start-up, once, before the first frame: keeps the AB-test entries and loads the
-    /// saved record (a fresh one on the first start or when the stored one is
-    /// unreadable). onTestGroupAssign is invoked only when groups were drawn in this
-    /// start; cpiTestKit may be null.
+    /// Start-up, once, before the first frame: analytics, the frame rate, the screen's
+    /// physical size, the saved record (a fresh one, reported as a first open, on the
+    /// first start or when the stored one is unreadable), the saved resolution, the
+    /// AB-test draw on the first start (then onTestGroupAssign, which may be empty),
+    /// the log and app notifications, the level buttons, and the staged start routine
+    /// that brings up ads, attribution and the analytics sinks over the next frames.
+    /// cpiTestKit may be null.
     void ManualStart(AbTestEntries abTestEntries, std::function<void()> onTestGroupAssign, CpiTestKit* cpiTestKit);
-    /// A view of the saved AB-test groups (empty before ManualStart).
-    AbTestValueList GetAbTestValueList() const;
-    /// A level has been loaded and started; saves the record. An empty name is none.
+    /// The staged start routine (started by ManualStart).
+    engine::Routine CoStart();
+    /// Frame update, after the level's. dt is ignored: the hub reads the frame time
+    /// itself (unscaled, capped at the maximum frame time). Play, level and
+    /// interstitial time stand still while an ad plays.
+    void ManualUpdate(float dt);
+    /// A level has started: judges the finished level's frame rate (when it lasted the
+    /// threshold), clears the level counters, reports the start and saves. An empty name is none.
     void OnLevelStart(const std::string& levelName, bool sendEvent, bool enableOpaqueTexture, bool enableDepthTexture);
     /// The run ended cleared. An empty name is none.
     void OnLevelEnd(const std::string& levelName, bool sendEvent);
     /// The run ended without a clear.
     void OnLevelFail(bool sendEvent);
-    /// Tries to show an interstitial (at most one per intervalSeconds); the routine
-    /// ends when the attempt is over. With no advertising service it ends at once.
-    engine::Routine CoTryShowInterstitial(float intervalSeconds, std::string placement = {});
-    /// Frame update, after the level's. dt is ignored: the hub reads the frame time
-    /// itself (unscaled, capped at the maximum frame time).
-    void ManualUpdate(float dt);
+    /// A replayed earlier level was cleared ("ov_past_level_end").
+    void OnPastLevelEnd(bool sendEvent);
+    /// A replayed earlier level failed ("ov_past_level_fail").
+    void OnPastLevelFail(bool sendEvent);
+    /// The level's frame spike: 0 without frames, -1 after an app pause, else the
+    /// mean spike term to the power 1 / spikePowK.
+    float CalcFrameSpike() const;
+    /// A view of the saved AB-test groups (empty before ManualStart).
+    AbTestValueList GetAbTestValueList() const;
+    /// Draws one group per test and saves (testGroupAssigned is set even for no entries).
+    void InitializeAbTests(const AbTestEntries& entries);
+    /// Redraws a test whose stored group is prefix + "_" + deprecatedValueBody among the
+    /// entry's current values, and saves; false when nothing was redrawn.
+    bool RerollAbTestValueIfDeprecated(const AbTestEntry* entry, const std::string& deprecatedValueBody);
     /// Automatic play switched on from the debug menu.
     bool IsAutoPlay() const { return _isAutoPlay; }
     void SetIsAutoPlay(bool value) { _isAutoPlay = value; }
+    /// Sets IsAutoPlay and the game input's automatic finger.
+    void SetEnableAutoPlay(bool enabled);
+    /// Shows or hides the level-move debug buttons.
+    void SetEnableLevelMoveDebug(bool enabled);
     /// Invoked by the hub's own previous/next level debug buttons (set by the driver).
     std::function<void()> OnPrevLevelButton;
     std::function<void()> OnNextLevelButton;
-
 
     // ---- debug menu, FPS view, no-connection window and the hub's canvas ----
     // (implemented in SystemServiceDebug.cpp)
@@ -130,10 +175,6 @@ public:
     engine::Ref<Ovelto::HiddenCommand> hiddenCommand;           ///< opens the debug menu; may be null
     engine::Ref<engine::Transform> canvasTransform;             ///< parent of the menu, FPS view, window
     std::shared_ptr<const engine::Template> debugMenuTemplate;  ///< root holds a DebugMenuBase
-    engine::Ref<engine::Canvas> canvas;                         ///< drawn only while something on it shows
-    engine::Ref<engine::GameObject> levelButtonsRoot;           ///< level-move buttons; inactive after start
-    engine::Ref<engine::Button> prevLevelButton;
-    engine::Ref<engine::Button> nextLevelButton;
 
     /// Raised after the debug menu was shown (game input is blocked by then).
     engine::Event<> OnDebugMenuOpened;
@@ -151,24 +192,11 @@ public:
     /// true: creates the FPS view from FpsViewTemplateName on first use and shows it;
     /// false: hides it (nothing when it was never made).
     void SetEnableFpsView(bool enabled);
-    /// Shows or hides levelButtonsRoot (nothing without it).
-    void SetEnableLevelMoveDebug(bool enabled);
-    /// Sets IsAutoPlay and GameInput's automatic play.
-    void SetEnableAutoPlay(bool enabled);
     /// Creates the no-connection window under canvasTransform (once) and starts it with
     /// the tolerance in seconds.
     void InitNoConnectionWindow(float torrelanceSeconds);
     /// Runs the store review request now (the outcome is only logged).
     void RequestInAppReviewForDebug();
-    /// The advertising SDK's debuggers; forwarded to the advertising service when there is one.
-    void ShowMediationDebugger();
-    void ShowCreativeDebugger();
-
-    /// A debug control lives on the canvas permanently, so the canvas stays drawn.
-    bool HasPersistentDebugUI() const { return _hasPersistentDebugUI; }
-    void SetHasPersistentDebugUI(bool value) { _hasPersistentDebugUI = value; }
-    /// Whether the canvas was drawn at the last frame update.
-    bool CanvasVisible() const { return _canvasVisible; }
     /// canvasTransform (may be null).
     engine::Transform* CanvasTransform() const { return canvasTransform.Get(); }
     /// The debug menu, null until first opened; the FPS view, null until first enabled;
@@ -176,14 +204,121 @@ public:
     Ovelto::DebugMenuBase* DebugMenu() const { return debugMenu.Get(); }
     FpsView* GetFpsView() const { return fpsView.Get(); }
     Ovelto::NoConnectionWindow* GetNoConnectionWindow() const { return noConnectionWindow.Get(); }
-    /// Text of the last error or exception logged anywhere (empty when none).
+
+    // ---- advertising and pacing ----
+
+    /// The interstitial pacing: the one-time store review in place of an ad once total
+    /// play reaches reviewRequestTimeInSeconds; otherwise an interstitial when at least
+    /// interval seconds of ad-free play have passed since the last one (sound faded
+    /// out around it). Ends when the attempt is over.
+    engine::Routine CoTryShowInterstitial(float interval, std::string placement = {});
+    /// interval <= InterstitialTimer() + additionalTime.
+    bool WillShowInterstitial(float interval, float additionalTime) const;
+    void ResetInterstitialTimer() { _interstitialTimer = 0.0f; }
+    /// Fades the sound out, runs a rewarded ad and fades back; then read LastRewardedReceived().
+    engine::Routine CoShowRewarded();
+    void LoadRewarded();
+    void HideBanner();
+    void ShowMediationDebugger();
+    void ShowCreativeDebugger();
+    /// Asks the attribution for news.
+    void CheckAttStatus();
+    /// Reports a completed purchase.
+    void OnPurchase(const PurchasedItem& item);
+
+    /// How the hub mutes the game around a full-screen ad; the owner of the sound
+    /// manager fills it in. Unset members are skipped.
+    struct FullScreenAdSound {
+        std::function<void()> stopAllSe;
+        std::function<float()> masterVolume;  ///< dB
+        std::function<float()> silenceDb;     ///< dB
+        std::function<void(float targetDb, float seconds)> fadeMasterVolume;
+    };
+    FullScreenAdSound adSound;
+    /// Runs the in-app store review request (the review routine of the UI layer); when
+    /// unset the request is logged and counts as made.
+    std::function<engine::Routine()> requestStoreReview;
+
+    // ---- vibration (IVibrator) ----
+
+    bool HasVibrator() const override;
+    bool VibrationEnabled() const override;
+    void SetEnableVibration(bool enabled) override;
+    void VibrateWeak() override;
+    void VibrateStrong() override;
+    /// The hub as IVibrator.
+    IVibrator& Vibrator() { return *this; }
+
+    // ---- resolution tuning ----
+
+    /// Applies a rendering state; returns the density obtained. Throws std::runtime_error
+    /// without render-pipeline settings.
+    float ApplyResolution(float dpi, int msaa, bool shadowCascadeEnabled);
+    /// The controller, from a level's average frame time in ms (ignored when not positive).
+    void TryChangeResolution(double avgFrameTime, bool downOnly);
+    /// Applies and stores a state when it differs from the saved one.
+    void TryApplyResolution(float newDpi, int newMsaa, bool newShadowCascadeEnabled, float fps);
+    /// One notch up or down (see ResolutionTuner); the arguments are changed in place.
+    void UpResolution(float& dpi, int& msaa, bool& shadowCascadeEnabled);
+    void DownResolution(float& dpi, int& msaa, bool& shadowCascadeEnabled);
+    /// Quality and state scores (see ResolutionTuner).
+    float CalcDpiScore(float dpi, int msaa, bool shadowCascaded);
+    float CalcResoScore(float fps, float dpi, int msaa, bool shadowCascaded, float maxFps);
+    static int RoundUp4(int x) { return ResolutionTuner::RoundUp4(x); }
+    void SetShadowDistanceOverride(float value);
+    void ClearShadowDistanceOverride() { SetShadowDistanceOverride(0.0f); }
+    /// The uniform source of the controller's draw (tests fix it); empty: engine::Random.
+    std::function<float()> resolutionRandom;
+
+    // ---- notifications ----
+
+    /// The app log: keeps the last error; sends every exception as "ov_exception".
+    void OnLogReceived(const std::string& logString, const std::string& stackTrace, engine::LogType type);
+    /// Sends an exception with its stack trace, one parameter per line.
+    void OnException(const std::string& logString, const std::string& stackTrace);
+    /// The app went to the background (true): the current level's spike reads -1.
+    void OnApplicationPause(bool paused);
+    /// The system is short of memory: unused assets are unloaded.
+    void OnLowMemory();
+
+    // ---- read-only views ----
+
+    Analytics* GetAnalytics() const { return _analytics.get(); }
+    AdService* GetAdService() const;
+    AttributionWrapper* GetAttributionWrapper() const;
+    AppAnalyticsWrapper* GetAppAnalyticsWrapper() const { return _appAnalyticsWrapper.get(); }
+    float LevelTime() const { return _levelTime; }
+    int LevelFrames() const { return _levelFrames; }
+    float InterstitialTimer() const { return _interstitialTimer; }
+    double LastSendTotalPlayTime() const { return _lastSendTotalPlayTime; }
+    float LevelSpikePowKSum() const { return _levelSpikePowKSum; }
+    float Spike() const { return _spike; }
+    void SetSpike(float value) { _spike = value; }
     const std::string& LastError() const { return _lastError; }
-    void SetLastError(std::string text) { _lastError = std::move(text); }
-    /// Build number of the packaged "Ovelto/buildVersion" text (0 when absent).
+    void SetLastError(std::string value) { _lastError = std::move(value); }
     int BuildVersion() const { return _buildVersion; }
     void SetBuildVersion(int value) { _buildVersion = value; }
-    /// Seconds since the last interstitial.
-    float InterstitialTimer() const { return _interstitialTimer; }
+    bool LastInterstitialShown() const { return _lastInterstitialShown; }
+    void SetLastInterstitialShown(bool value) { _lastInterstitialShown = value; }
+    bool HasPersistentDebugUI() const { return _hasPersistentDebugUI; }
+    void SetHasPersistentDebugUI(bool value) { _hasPersistentDebugUI = value; }
+    bool AdPlaying() const;
+    bool LastRewardedReceived() const;
+    bool RewardedReady() const;
+    bool InterstitialReady() const;
+    /// The start routine has finished (ads, attribution and analytics sinks are up).
+    bool StartRoutineDone() const { return _startRoutineDone; }
+    bool AttributionSent() const { return _attributionSent; }
+    /// Whether the hub's canvas is drawn (the last visibility decision).
+    bool CanvasVisible() const { return _canvasVisible; }
+    int PhysicalWidth() const { return _physicalWidth; }
+    int PhysicalHeight() const { return _physicalHeight; }
+    float PhysicalDpi() const { return _physicalDpi; }
+    float ScreenDpi() const { return _saveData ? _saveData->urpDpi : 0.0f; }
+    int MsaaSamples() const { return _saveData ? _saveData->msaa : 1; }
+    bool ShadowCascaded() const { return _saveData && _saveData->shadowCascadeEnabled; }
+    /// Renders at full physical resolution (saved dpi >= physical dpi).
+    bool HasHighPerformance() const { return _saveData && _saveData->urpDpi >= _physicalDpi; }
 
     // ---- saved data ----
 
@@ -191,9 +326,9 @@ public:
     /// (with an error log) after ResetSaveData until the app restarts, and when no
     /// record has been loaded yet.
     void Save();
-    /// Debug reset: a fresh record replaces the live one and is saved; every later
-    /// Save() of this run is refused. Refused when ManualStart has not been given
-    /// AB-test entries.
+    /// Debug reset: a fresh record replaces the live one and the AB-test groups are
+    /// drawn anew (which saves it); every later Save() of this run is refused. Refused
+    /// when ManualStart has not been given AB-test entries.
     void ResetSaveData();
     /// Removes the stored key; the live record stays and the next Save() writes it.
     void DeleteSaveData();
@@ -220,31 +355,68 @@ public:
     /// packaged-resources folders, then the folders themselves.
     static std::vector<std::filesystem::path> InstallTimestampCandidates();
 
+    void OnDestroy() override;
+
 private:
-    // Debug tools: the hidden command's action and the level buttons (start-up), the
-    // canvas visibility (frame update), the serialised references.
+    // Debug tools: the hidden command's action (start-up), the serialised references.
     void StartDebugTools();
-    void UpdateCanvasVisibility(float dt);
     static void ReflectDebugFields(engine::TypeBuilder<SystemService>& t);
     engine::Ref<Ovelto::DebugMenuBase> debugMenu;
     engine::Ref<FpsView> fpsView;
     engine::Ref<Ovelto::NoConnectionWindow> noConnectionWindow;
-    std::string _lastError;
-    int _buildVersion = 0;
-    float _interstitialTimer = 0.0f;
-    bool _hasPersistentDebugUI = false;
-    bool _canvasVisible = false;
 
     void LoadSaveData();
     /// Keeps unreadable stored text under a new key so that it can be recovered.
     void KeepUnreadable(const std::string& text, const std::string& reason);
+    void LoadBuildVersion();
+    void ReportAttributionOnce();
+    /// Draws the hub's canvas exactly while something on it shows (dt: capped frame time).
+    void UpdateCanvasVisibility(float dt);
+    void DrainForeignLogs();
+    /// The level figures of a failure-like report.
+    std::vector<Param> LevelFigures();
+    void MuteForFullScreenAd(float& savedVolume);
+    void RestoreAfterFullScreenAd(float savedVolume);
+    ResolutionTuner& Tuner();
 
+    // Run-time state
+    bool _lastInterstitialShown = false;
+    int _buildVersion = 0;
+    std::string _lastError;
+    float _spike = 1.0f;
+    bool _hasPersistentDebugUI = false;
+    bool _isAutoPlay = false;
     std::optional<SaveData> _saveData;
+    std::shared_ptr<Analytics> _analytics;
+    std::shared_ptr<AppAnalyticsWrapper> _appAnalyticsWrapper;
+    bool _attributionSent = false;
+    float _levelTime = 0.0f;
+    int _levelFrames = 0;
+    int _physicalWidth = 0;
+    int _physicalHeight = 0;
+    float _physicalDpi = 0.0f;
+    float _interstitialTimer = 0.0f;
+    float _shadowDistanceOverride = 0.0f;
     std::optional<AbTestEntries> _lastSetAbTestEntries;
     bool _onceSaveDataReseted = false;
+    float _levelSpikePowKSum = 0.0f;
+    double _lastSendTotalPlayTime = 0.0;
+
     bool _started = false;
-    bool _isAutoPlay = false;
+    bool _startRoutineDone = false;
+    bool _canvasVisible = false;
     std::optional<int64_t> _installTimestamp;
+    std::unique_ptr<ResolutionTuner> _tuner;
+    int _logListener = 0;
+    int _pauseListener = 0;
+    int _lowMemoryListener = 0;
+    bool _reportingException = false;
+    struct LogInbox {
+        std::thread::id mainThread;
+        std::mutex mutex;
+        std::vector<engine::LogEntry> entries;  // logged on other threads, handled next frame
+    };
+    std::shared_ptr<LogInbox> _logInbox;
 };
 
 template <class T> bool SystemService::SaveUserData(const T& data) {

@@ -12,6 +12,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "game/GameInput.h"
+#include "services/AdService.h"
 #include "services/SystemService.h"
 #include "ui/DebugMenuBase.h"
 #include "ui/FpsView.h"
@@ -27,17 +28,13 @@ void SystemService::StartDebugTools() {
     if (Ovelto::HiddenCommand* command = hiddenCommand.Get()) command->onMatch = [self] {
             if (self) self->ShowDebugMenu();
         };
-    if (engine::Button* prev = prevLevelButton.Get()) prev->onClick.Add([self] {
-            if (self && self->OnPrevLevelButton) self->OnPrevLevelButton();
-        });
-    if (engine::Button* next = nextLevelButton.Get()) next->onClick.Add([self] {
-            if (self && self->OnNextLevelButton) self->OnNextLevelButton();
-        });
-    if (engine::GameObject* root = levelButtonsRoot.Get()) root->SetActive(false);
+    // The pacing's one-time store review runs our review notice.
+    if (!requestStoreReview) requestStoreReview = [] { return Ovelto::StoreReview::CoRequestReview(); };
 }
 
 void SystemService::UpdateCanvasVisibility(float dt) {
-    bool visible = false;  // no advertising control on the canvas in this build
+    const AdService* ads = GetAdService();
+    bool visible = ads && ads->AnyVisible();
     if (Ovelto::NoConnectionWindow* window = noConnectionWindow.Get()) {
         window->ManualUpdate(dt);
         visible = visible || window->Visible();
@@ -115,15 +112,6 @@ void SystemService::SetEnableFpsView(bool enabled) {
     fpsView->Show(this);
 }
 
-void SystemService::SetEnableLevelMoveDebug(bool enabled) {
-    if (engine::GameObject* root = levelButtonsRoot.Get()) root->SetActive(enabled);
-}
-
-void SystemService::SetEnableAutoPlay(bool enabled) {
-    SetIsAutoPlay(enabled);
-    GameInput::SetAutoPlay(enabled);
-}
-
 void SystemService::InitNoConnectionWindow(float torrelanceSeconds) {
     if (!noConnectionWindow) {
         Ovelto::NoConnectionWindow* window = Ovelto::NoConnectionWindow::Instantiate(canvasTransform.Get());
@@ -135,22 +123,10 @@ void SystemService::InitNoConnectionWindow(float torrelanceSeconds) {
 
 void SystemService::RequestInAppReviewForDebug() { Ovelto::StoreReview::RequestReview(this, nullptr); }
 
-void SystemService::ShowMediationDebugger() {
-    engine::Log::Warning("[SystemService] ShowMediationDebugger: no advertising service in this build", this);
-}
-
-void SystemService::ShowCreativeDebugger() {
-    engine::Log::Warning("[SystemService] ShowCreativeDebugger: no advertising service in this build", this);
-}
-
 void SystemService::ReflectDebugFields(engine::TypeBuilder<SystemService>& t) {
     t.Field("hiddenCommand", &SystemService::hiddenCommand);
     t.Field("canvasTransform", &SystemService::canvasTransform);
     t.Field("debugMenuTemplate", &SystemService::debugMenuTemplate);
-    t.Field("canvas", &SystemService::canvas);
-    t.Field("levelButtonsRoot", &SystemService::levelButtonsRoot);
-    t.Field("prevLevelButton", &SystemService::prevLevelButton);
-    t.Field("nextLevelButton", &SystemService::nextLevelButton);
 }
 
 }  // namespace Ovelto::HyperCasual

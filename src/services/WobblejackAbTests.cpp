@@ -1,11 +1,16 @@
 #include "services/WobblejackAbTests.h"
 
-Ovelto::HyperCasual::AbTestEntries WobblejackAbTests::CreateEntries() {
-    _entriesCreated = true;
-    return {};
+using Ovelto::HyperCasual::RequiredFeature;
+
+void WobblejackAbTests::OnCreateEntries() {
+    Set<Index>("InterstitialTiming", {"30", "60"}, RequiredFeature::None);
+    Set<Index>("CurveEffect", {"off", "on"}, RequiredFeature::None);
+    Set<Index>("Se", {"off", "on"}, RequiredFeature::None);
 }
 
-void WobblejackAbTests::FetchAssigned(const Ovelto::HyperCasual::AbTestValueList& /*values*/) {
-    // With no registered test there is nothing to read: every property stays as it is.
-    if (!_entriesCreated) return;
+void WobblejackAbTests::FetchAssigned(const Ovelto::HyperCasual::AbTestValueList& values) {
+    if (!HasEntries()) return;
+    if (const auto* e = Find("InterstitialTiming")) InterstitialIntervalSeconds = values.GetTestGroupIntValue(*e);
+    if (const auto* e = Find("CurveEffect")) IsCurveEffectVisible = values.GetTestGroupBoolValue(*e);
+    if (const auto* e = Find("Se")) IsSeEnabled = values.GetTestGroupBoolValue(*e);
 }

@@ -33,7 +33,9 @@ TEST(GameFlowE2E, FirstRunStartsLevelZeroAndSavesTheRecord) {
     EXPECT_EQ(starts[0]["name"], "Level0");
     EXPECT_EQ(starts[0]["variant"], 0);
     const auto first = StoredRecord(dir.path);
-    EXPECT_EQ(first["urpDpi"], 250.0);
+    // The default density (250) is above the headless screen's 96 dpi: the full-size
+    // image gives 96, and that is what the start-up stores.
+    EXPECT_EQ(first["urpDpi"], 96.0);
     EXPECT_EQ(first["userData"], "");
     ASSERT_FALSE(first["firstOpenTime"].get<std::string>().empty());
 

@@ -114,7 +114,10 @@ TEST_F(MainTest, FirstFrameStartsTheHubAndLoadsTheSavedLevel) {
     EXPECT_EQ(main->CurrentLevel()->gameObject()->transform()->Parent(), main->transform());
     EXPECT_EQ(main->CurrentLevel()->GetMain(), main);
     EXPECT_NE(main->CurrentLevel()->Player(), nullptr);
-    EXPECT_EQ(main->AbTests().InterstitialIntervalSeconds, 30);
+    // The spacing is the drawn AB-test group.
+    const int interval = main->AbTests().InterstitialIntervalSeconds;
+    EXPECT_TRUE(interval == 30 || interval == 60) << interval;
+    EXPECT_EQ(*hub->GetAbTestValueList().GetTestGroupRawValue(1), "InterstitialTiming_" + std::to_string(interval));
     const auto starts = Events("levelStart");
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_EQ(starts[0]["name"], "B");

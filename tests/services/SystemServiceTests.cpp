@@ -6,12 +6,30 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <thread>
+
+#include "engine/TempFolder.h"
+#include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
+#include "engine/platform/AppEvents.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/RenderPipelineSettings.h"
 #include "game/GameFlowWorld.h"
+#include "services/AdService.h"
+#include "services/AppAnalyticsWrapper.h"
+#include "services/LocalAnalyticsSdk.h"
+#include "services/ServiceTestSupport.h"
+#include "services/Vibration.h"
+#include "services/Vibrator.h"
+#include "services/WobblejackAbTests.h"
 #include "game/UserData.h"
 #include "services/SystemService.h"
 
 using Ovelto::HyperCasual::AbTestEntries;
+using Ovelto::HyperCasual::AbTestEntry;
 using Ovelto::HyperCasual::SystemService;
 using SaveData = SystemService::SaveData;
 
@@ -121,7 +139,7 @@ TEST_F(SystemServiceTest, LoadingVerifiesZeroMsaaAndDpi) {
     EXPECT_FALSE(hub->FirstStartInstallTimestamp());
 }
 
-TEST_F(SystemServiceTest, FirstStartMakesAFreshRecordThatTheFirstLevelStartSaves) {
+TEST_F(SystemServiceTest, FirstStartMakesAFreshRecordThatTheAbTestDrawSaves) {
     Start();
     const SaveData* d = hub->GetSaveData();
     ASSERT_NE(d, nullptr);
@@ -132,7 +150,8 @@ TEST_F(SystemServiceTest, FirstStartMakesAFreshRecordThatTheFirstLevelStartSaves
     EXPECT_TRUE(hub->FirstStartInstallTimestamp());
     EXPECT_FALSE(hub->HasUserData());
     EXPECT_EQ(hub->LoadUserData<UserData>().levelIndex, 0);
-    EXPECT_EQ(Stored(), "");  // not saved by loading itself
+    EXPECT_TRUE(d->testGroupAssigned);
+    EXPECT_EQ(StoredOnDisk(), d->ToJson());  // drawing the groups saves on a first start
     hub->OnLevelStart({}, true, false, false);
     EXPECT_EQ(StoredOnDisk(), d->ToJson());
 }
@@ -242,7 +261,9 @@ TEST_F(SystemServiceTest, AfterAResetEverySaveIsRefusedButNothingIsLostInMemory)
     hub->ResetSaveData();
     EXPECT_TRUE(log.Contains(engine::LogType::Warning, "SaveData has been reseted. REBOOT APPLICATION."));
     const std::string resetRecord = StoredOnDisk();
-    EXPECT_EQ(resetRecord, SaveData(250.0f, false).ToJson());  // written during the reset
+    SaveData expected(250.0f, false);
+    expected.testGroupAssigned = true;  // the groups are drawn anew
+    EXPECT_EQ(resetRecord, expected.ToJson());  // written during the reset
 
     u.levelIndex = 9;
     EXPECT_TRUE(hub->SaveUserData(u));
@@ -275,7 +296,7 @@ TEST_F(SystemServiceTest, PlayTimeCountsUnscaledFrameTimeAndIsSavedWithTheNextSa
         hub->ManualUpdate(0.0f);
     }
     EXPECT_NEAR(hub->GetSaveData()->totalPlayTime, 121.0 / 60.0, 1e-4);
-    EXPECT_EQ(Stored(), "");
+    EXPECT_EQ(SaveData::FromJson(StoredOnDisk())->totalPlayTime, 0.0);  // as saved at start
     hub->OnLevelStart({}, true, false, false);
     EXPECT_NEAR(SaveData::FromJson(StoredOnDisk())->totalPlayTime, 121.0 / 60.0, 1e-4);
 }
@@ -326,4 +347,415 @@ TEST_F(SystemServiceTest, InstallTimestampIsTheOldestFolderInWholeSeconds) {
     EXPECT_TRUE(log.Contains(engine::LogType::Info, " -> " + std::to_string(expected)));
     EXPECT_EQ(expected % 1'000'000, 0);
     EXPECT_EQ(SystemService::InstallTimestampCandidates().size(), 4u);
+}
+
+// ---- the hub's running services ------------------------------------------------------
+
+namespace {
+
+class SystemServiceRunTest : public SystemServiceTest {
+protected:
+    /// One frame as the driver runs it: the scene, then the hub.
+    void HubFrame(float seconds = FrameSeconds) {
+        Frames(1, seconds);
+        hub->ManualUpdate(0.0f);
+    }
+    void HubSeconds(float seconds) {
+        const int n = static_cast<int>(seconds / FrameSeconds + 0.5f);
+        for (int i = 0; i < n; ++i) HubFrame();
+    }
+    /// Starts the hub and runs frames until ads, attribution and analytics are up.
+    void StartAndSettle() {
+        Start();
+        for (int i = 0; i < 600; ++i) {
+            HubFrame();
+            const auto* app = hub->GetAppAnalyticsWrapper();
+            if (hub->StartRoutineDone() && app && !app->Initializing() && hub->GetAnalytics()->QueuedCount() == 0) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(hub->StartRoutineDone());
+        ASSERT_TRUE(hub->GetAppAnalyticsWrapper()->Ready());
+    }
+    std::filesystem::path EventsFile() const {
+        return engine::DataFolder::Default().Path() / Ovelto::HyperCasual::LocalAnalyticsSdk::FileName;
+    }
+    std::vector<std::string> Events() { return testsupport::EventNames(EventsFile()); }
+    std::vector<nlohmann::json> EventsNamed(const std::string& name) {
+        std::vector<nlohmann::json> out;
+        for (const auto& j : testsupport::JsonLines(EventsFile()))
+            if (j.value("event", "") == name) out.push_back(j);
+        return out;
+    }
+    void UntilInterstitialReady() {
+        for (int i = 0; i < 600 && !hub->InterstitialReady(); ++i) HubFrame();
+        ASSERT_TRUE(hub->InterstitialReady());
+    }
+    static int Count(const std::vector<std::string>& v, const std::string& s) {
+        return static_cast<int>(std::count(v.begin(), v.end(), s));
+    }
+};
+
+}  // namespace
+
+TEST_F(SystemServiceRunTest, AFirstStartReportsTheFirstOpenBeforeAnyOtherEventAndALaterStartDoesNot) {
+    StartAndSettle();
+    hub->OnLevelStart("Level0", true, false, false);
+    auto events = Events();
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events.front(), "ov_first_open");
+    EXPECT_EQ(EventsNamed("ov_first_open")[0]["parameters"]["install_time"], *hub->FirstStartInstallTimestamp());
+    EXPECT_EQ(Count(events, "level_start"), 1);
+    EXPECT_EQ(Count(events, "ov_attribution"), 1);  // reported once, with the organic record
+    EXPECT_EQ(EventsNamed("ov_attribution")[0]["parameters"]["attr_network"], "Organic");
+
+    OpenStore();
+    SystemService* restarted = Create("Hub2")->AddComponent<SystemService>();
+    hub = restarted;
+    StartAndSettle();
+    EXPECT_EQ(Count(Events(), "ov_first_open"), 1);
+}
+
+TEST_F(SystemServiceRunTest, EngagementComesEveryIntervalOfPlayAndALevelStartMovesTheBaseline) {
+    StartAndSettle();
+    hub->OnLevelStart({}, true, false, false);
+    const double start = hub->GetSaveData()->totalPlayTime;
+    HubSeconds(31.0f);
+    EXPECT_EQ(Count(Events(), "ov_engagement"), 1);
+    const double reported = EventsNamed("ov_engagement")[0]["parameters"]["total_play_time"];
+    EXPECT_NEAR(reported, start + 30.0, 0.05);
+    HubSeconds(20.0f);                     // 21 s after the last report
+    hub->OnLevelStart({}, true, false, false);  // the baseline moves here
+    HubSeconds(29.0f);
+    EXPECT_EQ(Count(Events(), "ov_engagement"), 1);
+    HubSeconds(1.5f);
+    EXPECT_EQ(Count(Events(), "ov_engagement"), 2);
+}
+
+TEST_F(SystemServiceRunTest, TimersRunOnCappedUnscaledTimeAndStandStillWhileAnAdPlays) {
+    StartAndSettle();
+    hub->OnLevelStart({}, true, false, false);
+    engine::Time::SetTimeScale(0.25f);  // game time does not matter to the hub
+    HubSeconds(31.0f);
+    EXPECT_NEAR(hub->LevelTime(), 31.0f, 0.05f);
+    EXPECT_NEAR(hub->InterstitialTimer(), 31.0f + 0.0f, 1.5f);
+    const float beforeCap = hub->LevelTime();
+    HubFrame(1.0f);  // a stall counts as the maximum frame time
+    EXPECT_NEAR(hub->LevelTime() - beforeCap, engine::Time::MaximumDeltaTime(), 1e-4f);
+    engine::Time::SetTimeScale(1.0f);
+
+    UntilInterstitialReady();
+    const float level = hub->LevelTime(), interstitial = hub->InterstitialTimer();
+    const int frames = hub->LevelFrames();
+    const double play = hub->GetSaveData()->totalPlayTime;
+    const engine::RoutineHandle show = hub->StartRoutine(hub->CoTryShowInterstitial(30.0f));
+    ASSERT_TRUE(hub->AdPlaying());
+    for (int i = 0; i < 60 && hub->AdPlaying(); ++i) {
+        HubFrame();
+        if (hub->AdPlaying()) {
+            EXPECT_EQ(hub->LevelTime(), level);
+            EXPECT_EQ(hub->LevelFrames(), frames);
+            EXPECT_EQ(hub->InterstitialTimer(), interstitial);
+            EXPECT_EQ(hub->GetSaveData()->totalPlayTime, play);
+        }
+    }
+    HubSeconds(2.5f);
+    EXPECT_TRUE(show.IsDone());
+    EXPECT_TRUE(hub->LastInterstitialShown());
+    EXPECT_LT(hub->InterstitialTimer(), 3.0f);  // reset when the ad was shown
+    EXPECT_GT(hub->LevelTime(), level);
+}
+
+TEST_F(SystemServiceRunTest, InterstitialPacing) {
+    StartAndSettle();
+    UntilInterstitialReady();
+    // Too early: nothing but the flag.
+    hub->SetLastInterstitialShown(true);
+    HubSeconds(29.0f - hub->InterstitialTimer());
+    EXPECT_TRUE(hub->StartRoutine(hub->CoTryShowInterstitial(30.0f)).IsDone());
+    EXPECT_FALSE(hub->LastInterstitialShown());
+    EXPECT_FALSE(hub->AdPlaying());
+    EXPECT_TRUE(hub->WillShowInterstitial(30.0f, 1.5f));
+    EXPECT_FALSE(hub->WillShowInterstitial(30.0f, 0.5f));
+    // Due: shown, and the timer starts again. (The reload after it will fail.)
+    hub->GetAdService()->Network().failNextLoads = 1000;
+    HubSeconds(1.5f);
+    hub->StartRoutine(hub->CoTryShowInterstitial(30.0f));
+    EXPECT_TRUE(hub->AdPlaying());
+    HubSeconds(2.5f);
+    EXPECT_TRUE(hub->LastInterstitialShown());
+    EXPECT_LT(hub->InterstitialTimer(), 1.0f);
+    // Not loaded: an event, no ad, and the timer keeps running for the next try.
+    HubSeconds(31.0f);
+    ASSERT_FALSE(hub->InterstitialReady());
+    const float timer = hub->InterstitialTimer();
+    EXPECT_TRUE(hub->StartRoutine(hub->CoTryShowInterstitial(30.0f)).IsDone());
+    EXPECT_FALSE(hub->LastInterstitialShown());
+    EXPECT_EQ(Count(Events(), "ov_interstitial_not_ready"), 1);
+    EXPECT_GE(hub->InterstitialTimer(), timer);
+}
+
+TEST_F(SystemServiceRunTest, TheStoreReviewTakesTheAdsPlaceOnceAfterTwentyMinutesOfPlay) {
+    SaveData record(250.0f, false);
+    record.totalPlayTime = 1200.0;
+    record.testGroupAssigned = true;
+    Store().SetString(SystemService::SaveDataKey, record.ToJson());
+    int reviews = 0;
+    hub->requestStoreReview = [&reviews]() -> engine::Routine {
+        ++reviews;
+        co_return;
+    };
+    StartAndSettle();
+    UntilInterstitialReady();
+    HubSeconds(31.0f);
+    engine::LogCapture log;
+    EXPECT_TRUE(hub->StartRoutine(hub->CoTryShowInterstitial(30.0f)).IsDone());
+    EXPECT_EQ(reviews, 1);
+    EXPECT_FALSE(hub->AdPlaying());
+    EXPECT_FALSE(hub->LastInterstitialShown());
+    EXPECT_TRUE(log.Contains(engine::LogType::Info, "StoreReview: "));
+    EXPECT_TRUE(log.Contains(engine::LogType::Info, " >= 1200"));
+    EXPECT_EQ(Count(Events(), "ov_store_review"), 1);
+    EXPECT_TRUE(SaveData::FromJson(StoredOnDisk())->reviewRequested);
+    // The next call shows the interstitial.
+    hub->StartRoutine(hub->CoTryShowInterstitial(30.0f));
+    EXPECT_TRUE(hub->AdPlaying());
+    HubSeconds(2.5f);
+    EXPECT_EQ(reviews, 1);
+    EXPECT_TRUE(hub->LastInterstitialShown());
+}
+
+TEST_F(SystemServiceRunTest, LevelReportsCarryTheirFiguresInOrder) {
+    StartAndSettle();
+    hub->OnLevelStart({}, true, false, false);
+    hub->OnLevelStart("Level2", true, true, true);
+    EXPECT_TRUE(engine::RenderPipelineSettings::Active()->supportsCameraOpaqueTexture);
+    HubSeconds(2.0f);
+    hub->OnLevelEnd("Level2", true);
+    hub->OnLevelFail(true);
+    hub->OnPastLevelFail(true);
+    const double baseline = hub->LastSendTotalPlayTime();
+    HubSeconds(0.5f);
+    hub->OnPastLevelFail(true);
+    EXPECT_EQ(hub->LastSendTotalPlayTime(), baseline);  // a past-level failure leaves the baseline
+    const auto lines = testsupport::JsonLines(EventsFile());
+    std::vector<nlohmann::json> reports;
+    for (const auto& j : lines)
+        if (j.contains("event") && (j["event"] == "level_start" || j["event"] == "level_end" ||
+                                    j["event"] == "ov_level_fail" || j["event"] == "ov_past_level_fail"))
+            reports.push_back(j);
+    ASSERT_EQ(reports.size(), 6u);
+    EXPECT_EQ(reports[0]["parameters"].size(), 1u);  // no name: only the play time
+    EXPECT_TRUE(reports[0]["parameters"].contains("total_play_time"));
+    EXPECT_EQ(reports[1]["parameters"]["level_name"], "Level2");
+    const auto& end = reports[2]["parameters"];
+    EXPECT_EQ(end["level_name"], "Level2");
+    EXPECT_NEAR(end["level_time"].get<double>(), 2.0, 0.02);
+    EXPECT_NEAR(end["avg_frame_time"].get<double>(), 1.0 / 60.0, 1e-4);
+    EXPECT_EQ(end["success"], 1);
+    EXPECT_EQ(end["frame_spike"], 0.0);  // exact 60 fps frames
+    EXPECT_EQ(reports[3]["event"], "ov_level_fail");
+    EXPECT_FALSE(reports[3]["parameters"].contains("success"));
+    EXPECT_EQ(reports[3]["parameters"].size(), 4u);
+}
+
+TEST_F(SystemServiceRunTest, AnAppPauseMarksTheLevelsSpikeAndTheNextLevelIsNormal) {
+    StartAndSettle();
+    hub->OnLevelStart({}, true, false, false);
+    HubSeconds(1.0f);
+    engine::AppEvents::RaisePause(true);
+    engine::AppEvents::RaisePause(false);
+    HubFrame(0.1f);  // a slow frame after the pause
+    EXPECT_EQ(hub->CalcFrameSpike(), -1.0f);
+    hub->OnLevelFail(true);
+    EXPECT_EQ(EventsNamed("ov_level_fail").back()["parameters"]["frame_spike"], -1.0);
+    hub->OnLevelStart({}, true, false, false);
+    EXPECT_EQ(hub->CalcFrameSpike(), 0.0f);  // no frame yet
+    HubFrame(0.1f);
+    EXPECT_GT(hub->CalcFrameSpike(), 0.0f);
+    EXPECT_NEAR(hub->CalcFrameSpike(), 0.1f - 1.0f / 60.0f, 1e-4f);
+    engine::AppEvents::Reset();
+}
+
+TEST_F(SystemServiceRunTest, TheSpikeDecaysAndGrowsWithSlowFrames) {
+    StartAndSettle();
+    hub->SetSpike(1.0f);
+    HubFrame();  // an on-time frame: only the decay
+    EXPECT_NEAR(hub->Spike(), 1.0f - 1.0f / 15.0f, 1e-5f);
+    hub->SetSpike(0.0f);
+    HubFrame(0.1f);
+    EXPECT_NEAR(hub->Spike(), std::pow(0.1f - 1.0f / 60.0f, 4.0f), 1e-7f);
+}
+
+TEST_F(SystemServiceRunTest, ALevelIsJudgedOnceMidwayAndAgainAtTheNextStart) {
+    hub->resolutionSettings.urpAssets = {std::make_shared<engine::RenderPipelineSettings>()};
+    hub->resolutionRandom = [] { return 0.5f; };
+    StartAndSettle();
+    engine::LogCapture log;
+    auto decisions = [&log] {
+        return std::count_if(log.Entries().begin(), log.Entries().end(),
+                             [](const engine::LogEntry& e) { return e.message.rfind("Physical ", 0) == 0; });
+    };
+    hub->OnLevelStart({}, true, false, false);
+    HubSeconds(5.0f);
+    hub->OnLevelStart({}, true, false, false);  // a short level: never judged
+    EXPECT_EQ(decisions(), 0);
+    HubSeconds(7.9f);
+    EXPECT_EQ(decisions(), 0);
+    HubSeconds(0.2f);  // crosses 8 s
+    EXPECT_EQ(decisions(), 1);
+    HubSeconds(5.0f);
+    EXPECT_EQ(decisions(), 1);  // once per level
+    hub->OnLevelStart({}, true, false, false);
+    EXPECT_EQ(decisions(), 2);  // the finished level, up or down
+    engine::RenderPipelineSettings::SetActive(nullptr);
+    engine::Screen::Reset();
+}
+
+TEST_F(SystemServiceRunTest, TheVibrationSwitchIsSavedOnlyWhenItChangesAndGatesThePulses) {
+    StartAndSettle();
+    std::vector<int> pulses;
+    const int token = Ovelto::HyperCasual::Vibration::OnPulse().Add([&pulses](int ms) { pulses.push_back(ms); });
+    EXPECT_TRUE(hub->HasVibrator());
+    EXPECT_TRUE(hub->VibrationEnabled());
+    hub->Vibrator().VibrateStrong();
+    EXPECT_EQ(pulses.size(), 1u);
+    hub->SetEnableVibration(false);
+    EXPECT_FALSE(SaveData::FromJson(StoredOnDisk())->vibrationEnabled);
+    HubFrame();  // play time moves on in memory
+    const std::string stored = StoredOnDisk();
+    hub->SetEnableVibration(false);  // the same value: no save
+    EXPECT_EQ(StoredOnDisk(), stored);
+    std::this_thread::sleep_for(std::chrono::milliseconds(130));
+    hub->VibrateWeak();
+    hub->VibrateStrong();
+    EXPECT_EQ(pulses.size(), 1u);
+    Ovelto::HyperCasual::Vibration::OnPulse().Remove(token);
+}
+
+TEST_F(SystemServiceRunTest, LoggedErrorsAreKeptAndExceptionsAreReportedLineByLine) {
+    StartAndSettle();
+    engine::Log::Error("something broke");
+    EXPECT_EQ(hub->LastError(), "something broke");
+    engine::LogCapture log;
+    engine::Log::Write(engine::LogType::Exception, "bad state", nullptr, "at A\n\nat B\n");
+    EXPECT_EQ(hub->LastError(), "bad state");
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "Send Error to LocalAnalytics: bad state\n\ttrace1: at A\n\ttrace2: at B\n"));
+    const auto reports = EventsNamed("ov_exception");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0]["parameters"], nlohmann::json({{"message", "bad state"}, {"trace1", "at A"}, {"trace2", "at B"}}));
+    EXPECT_EQ(hub->LastError(), "bad state");  // the report's own error line does not replace it
+
+    // Logged on another thread: picked up on the next frame.
+    std::thread([] { engine::Log::Error("from a worker"); }).join();
+    EXPECT_EQ(hub->LastError(), "bad state");
+    HubFrame();
+    EXPECT_EQ(hub->LastError(), "from a worker");
+}
+
+TEST_F(SystemServiceRunTest, TheBuildVersionIsReadFromItsResource) {
+    const struct {
+        const char* text;
+        int expected;
+    } cases[] = {{"1234\n", 1234}, {"  77 ", 77}, {"12a", 0}, {"", 0}};
+    for (const auto& c : cases) {
+        testsupport::TempFolder resources;
+        std::filesystem::create_directories(resources.Path() / "Ovelto");
+        std::ofstream(resources.Path() / "Ovelto" / "buildVersion.txt") << c.text;
+        engine::Resources::SetRoot(resources.Path());
+        hub = Create("Hub")->AddComponent<SystemService>();
+        StartAndSettle();
+        EXPECT_EQ(hub->BuildVersion(), c.expected) << c.text;
+        engine::Resources::ResetRoots();
+    }
+}
+
+TEST_F(SystemServiceRunTest, TheCanvasIsDrawnOnlyWhileSomethingOnItShows) {
+    engine::GameObject* buttons = Create("LevelButtons");
+    hub->levelButtonsRoot = buttons;
+    StartAndSettle();
+    EXPECT_FALSE(buttons->ActiveSelf());
+    EXPECT_FALSE(hub->CanvasVisible());
+    hub->SetEnableLevelMoveDebug(true);
+    HubFrame();
+    EXPECT_TRUE(hub->CanvasVisible());
+    hub->SetEnableLevelMoveDebug(false);
+    hub->SetHasPersistentDebugUI(true);
+    HubFrame();
+    EXPECT_TRUE(hub->CanvasVisible());
+    hub->SetHasPersistentDebugUI(false);
+    HubFrame();
+    EXPECT_FALSE(hub->CanvasVisible());
+}
+
+TEST_F(SystemServiceRunTest, AFreshInstallDrawsOneGroupPerTestAndReportsThemAsUserProperties) {
+    WobblejackAbTests tests;
+    bool assigned = false;
+    hub->ManualStart(tests.CreateEntries(), [&assigned] { assigned = true; }, nullptr);
+    EXPECT_TRUE(assigned);
+    const auto& values = hub->GetSaveData()->testGroupValues;
+    ASSERT_EQ(values.size(), 4u);
+    EXPECT_EQ(values[0], "");
+    EXPECT_TRUE(values[1] == "InterstitialTiming_30" || values[1] == "InterstitialTiming_60") << values[1];
+    EXPECT_TRUE(values[2] == "CurveEffect_off" || values[2] == "CurveEffect_on") << values[2];
+    EXPECT_TRUE(values[3] == "Se_off" || values[3] == "Se_on") << values[3];
+    EXPECT_TRUE(SaveData::FromJson(StoredOnDisk())->testGroupAssigned);
+    for (int i = 0; i < 600 && !(hub->StartRoutineDone() && hub->GetAppAnalyticsWrapper() &&
+                                 !hub->GetAppAnalyticsWrapper()->Initializing());
+         ++i) {
+        HubFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    HubFrame();
+    std::vector<std::pair<std::string, std::string>> properties;
+    for (const auto& j : testsupport::JsonLines(EventsFile()))
+        if (j.contains("userProperty")) properties.emplace_back(j["userProperty"], j["value"]);
+    ASSERT_EQ(properties.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(properties[i].first, "test_group_" + std::to_string(i));
+        EXPECT_EQ(properties[i].second, values[i]);
+    }
+
+    // A later start draws nothing.
+    OpenStore();
+    SystemService* again = Create("Hub2")->AddComponent<SystemService>();
+    bool drawnAgain = false;
+    again->ManualStart(WobblejackAbTests().CreateEntries(), [&drawnAgain] { drawnAgain = true; }, nullptr);
+    EXPECT_FALSE(drawnAgain);
+    EXPECT_EQ(again->GetSaveData()->testGroupValues, values);
+}
+
+TEST_F(SystemServiceRunTest, DrawingHonoursTheVibratorAndSkipsEntriesWithoutValues) {
+    Start();
+    AbTestEntries entries(3);
+    entries[0] = AbTestEntry{0, "Empty", {}};
+    entries[2] = AbTestEntry::CreateBool(2, "Haptics", Ovelto::HyperCasual::RequiredFeature::Vibrator);
+    const bool hadVibrator = Ovelto::HyperCasual::Vibrator::Instance().Enabled;
+    Ovelto::HyperCasual::Vibrator::Instance().Enabled = false;
+    engine::LogCapture log;
+    SystemService* other = Create("Other")->AddComponent<SystemService>();
+    other->ManualStart(AbTestEntries{}, nullptr, nullptr);
+    other->InitializeAbTests(entries);
+    Ovelto::HyperCasual::Vibrator::Instance().Enabled = hadVibrator;
+    EXPECT_TRUE(log.Contains(engine::LogType::Error,
+                             "SystemService.InitializeAbTest(): Entry has no value. index=0 prefix=Empty"));
+    EXPECT_EQ(other->GetSaveData()->testGroupValues, (std::vector<std::string>{"", "", "Haptics_null"}));
+}
+
+TEST_F(SystemServiceRunTest, AWithdrawnGroupIsRedrawnAmongTheCurrentValues) {
+    SaveData record(250.0f, false);
+    record.testGroupAssigned = true;
+    record.testGroupValues = {"", "InterstitialTiming_45"};
+    Store().SetString(SystemService::SaveDataKey, record.ToJson());
+    Start();
+    const AbTestEntry timing{1, "InterstitialTiming", {"30", "60"}};
+    EXPECT_FALSE(hub->RerollAbTestValueIfDeprecated(&timing, "30"));  // not the stored group
+    EXPECT_FALSE(hub->RerollAbTestValueIfDeprecated(nullptr, "45"));
+    const AbTestEntry outside{5, "InterstitialTiming", {"30"}};
+    EXPECT_FALSE(hub->RerollAbTestValueIfDeprecated(&outside, "45"));  // index beyond the list
+    engine::LogCapture log;
+    EXPECT_TRUE(hub->RerollAbTestValueIfDeprecated(&timing, "45"));
+    const std::string now = hub->GetSaveData()->testGroupValues[1];
+    EXPECT_TRUE(now == "InterstitialTiming_30" || now == "InterstitialTiming_60") << now;
+    EXPECT_TRUE(log.Contains(engine::LogType::Info, "SystemService.RerollAbTestValueIfDeprecated: InterstitialTiming_45 -> " + now));
+    EXPECT_EQ(SaveData::FromJson(StoredOnDisk())->testGroupValues[1], now);
 }

@@ -1,0 +1,101 @@
+#include "services/LocalAttributionSdk.h"
+
+#include <chrono>
+#include <ctime>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/platform/DataFolder.h"
+#include "util/NumberText.h"
+
+namespace Ovelto::HyperCasual {
+
+namespace {
+
+std::string UtcNow() {
+    const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return buf;
+}
+
+std::string Dump(const nlohmann::ordered_json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+
+}  // namespace
+
+LocalAttributionSdk::LocalAttributionSdk() : LocalAttributionSdk(engine::DataFolder::Default().Path()) {}
+
+LocalAttributionSdk::LocalAttributionSdk(std::filesystem::path folder) : _file(std::move(folder) / FileName) {}
+
+void LocalAttributionSdk::Start(Config config) {
+    _config = std::move(config);
+    _started = true;
+    nlohmann::ordered_json f;
+    f["environment"] = _config.environment;
+    f["appTokenLength"] = _config.appToken.size();
+    Append("start", std::move(f),
+           "started (" + _config.environment + ", app token of " + std::to_string(_config.appToken.size()) + " characters)");
+}
+
+void LocalAttributionSdk::GetAttribution(std::function<void(const Attribution&)> callback) {
+    _pendingAnswer = std::move(callback);
+}
+
+void LocalAttributionSdk::Poll() {
+    if (!_pendingAnswer) return;
+    auto answer = std::move(_pendingAnswer);
+    _pendingAnswer = nullptr;
+    answer(OrganicAttribution());
+}
+
+LocalAttributionSdk::Attribution LocalAttributionSdk::OrganicAttribution() {
+    Attribution a;
+    a.network = "Organic";
+    a.trackerName = "Organic";
+    return a;
+}
+
+void LocalAttributionSdk::TrackEvent(const std::string& token, std::optional<double> revenue, const std::string& currency,
+                                     const std::string& deduplicationId) {
+    nlohmann::ordered_json f;
+    f["tokenLength"] = token.size();
+    if (revenue) {
+        f["revenue"] = *revenue;
+        f["currency"] = currency;
+    }
+    if (!deduplicationId.empty()) f["deduplicationId"] = deduplicationId;
+    Append("event", std::move(f),
+           "event" + (revenue ? " revenue " + Ovelto::Statistics::NumberText(*revenue) + " " + currency : std::string()));
+}
+
+void LocalAttributionSdk::TrackAdRevenue(const std::string& source, double revenue, const std::string& currency,
+                                         const std::string& network, const std::string& adUnit,
+                                         const std::string& placement) {
+    nlohmann::ordered_json f;
+    f["source"] = source;
+    f["revenue"] = revenue;
+    f["currency"] = currency;
+    f["network"] = network;
+    f["adUnit"] = adUnit;
+    f["placement"] = placement;
+    Append("adRevenue", std::move(f), "ad revenue " + Ovelto::Statistics::NumberText(revenue) + " " + currency + " from " + network);
+}
+
+void LocalAttributionSdk::Append(const std::string& kind, nlohmann::ordered_json fields, const std::string& logText) {
+    nlohmann::ordered_json line;
+    line["time"] = UtcNow();
+    line["kind"] = kind;
+    line["fields"] = std::move(fields);
+    std::error_code ec;
+    std::filesystem::create_directories(_file.parent_path(), ec);
+    std::ofstream out(_file, std::ios::app | std::ios::binary);
+    if (out) out << Dump(line) << '\n';
+    if (!out) engine::Log::Error("[LocalAttribution] cannot write " + _file.string());
+    engine::Log::Info("[LocalAttribution] " + logText);
+}
+
+}  // namespace Ovelto::HyperCasual

@@ -197,6 +197,14 @@ Vector3 HipsVelocity(const SkaterInputController& rider) {
     return rb ? rb->Velocity() : Vector3::Zero();
 }
 
+/// The board's heading from the course's direction (degrees, positive to the right), both
+/// taken flat: on a slope the board's forward axis also points down the hill, and that
+/// pitch is no heading.
+float Heading(const Vector3& courseDir, const Vector3& boardForward) {
+    const Vector3 flat(boardForward.x, 0.0f, boardForward.z);
+    return flat.SqrMagnitude() > 1e-6f ? Vector3::SignedAngle(courseDir, flat.Normalized(), Vector3::Up()) : 0.0f;
+}
+
 /// The larger tilt of the two shins from the deck's normal (degrees): past about 70 the
 /// legs have folded and the shins come down onto the deck.
 float ShinTilt(const SkaterInputController& rider) {
@@ -357,7 +365,7 @@ protected:
                         "grounded=%d fallen=%d hips=%.0f hipsvy=%.1f hipsvz=%.1f yaw=%.0f shin=%.0f\n",
                         engine::Time::TimeSinceStart(), here.s, offset, target, sideways, speed, v.y, turn, wanted, dragX,
                         p.y - here.point.y, rider.IsGrounded(), rider.IsFallen(), HipsTilt(rider), HipsVelocity(rider).y, HipsVelocity(rider).z,
-                        Vector3::SignedAngle(here.tangent, board->transform()->Forward(), Vector3::Up()), ShinTilt(rider));
+                        Heading(here.tangent, board->transform()->Forward()), ShinTilt(rider));
         const float deadZone = rider.appSettings ? rider.appSettings->inputDeadZonePixels : 0.0f;
         const engine::Vector2 centre(ScreenWidth * 0.5f, ScreenHeight * 0.5f);
         // The finger only ever steers: the constant push and the slopes carry the rider. (A

@@ -463,8 +463,26 @@ def pose_data():
     return {"type": "RagdollPoseData", "fields": {"poses": [stand, crouch, steer_left, steer_right, jump, idle]}}
 
 
+# Steering turns the board and the rider about the vertical, their momentum with them, so
+# the board keeps pointing where it goes and the pushes along it follow the course round a
+# bend (a sideways push alone left the heading behind and pushed the rider to the outside).
+# The turn rate gives the same sideways pull per unit drag as a 50 m/s² push would at the
+# top speed: a 0.1 drag turns 20 degrees a second. The top speed sits above the speeds
+# the slopes bring, so the rider still steers at them; the slope push stays gentle so
+# that the higher cap does not make the runs faster.
+STEERING_TORQUE = 200.0   # degrees per second per unit drag
+MAX_BOARD_SPEED = 18.0    # m/s
+SLOPE_ASSIST = 2.0        # m/s²
+
+
 def wobblejack_settings():
-    return {"type": "WobblejackSettings", "fields": {"poseData": "WobblejackPoseData"}}
+    return {"type": "WobblejackSettings", "fields": {
+        "poseData": "WobblejackPoseData",
+        "steeringMode": True,
+        "steeringTorque": STEERING_TORQUE,
+        "maxBoardSpeed": MAX_BOARD_SPEED,
+        "slopeAssistForce": SLOPE_ASSIST,
+    }}
 
 
 def death_spark():

@@ -355,9 +355,12 @@ protected:
         if (std::fabs(offset) > half - 1.2f && (offset - target) * wanted < 0.0f) wanted *= Env("AP_EDGE", 2.0f);
         const WobblejackSettings& s = *rider.settings;
         const float speedFactor = std::max(std::clamp(rider.SmoothedSpeed() / s.maxBoardSpeed, 0.0f, 1.0f), 0.25f);
-        // Lateral push per unit drag near the middle: sliding push plus the lean assist.
-        const float perDrag = speedFactor * (s.lateralForce + s.boardAngleAssistForce * (s.maxLeanAngle / s.leanDragRange) /
-                                                                  s.boardAngleAssistMaxAngle);
+        // Lateral pull per unit drag near the middle: the steering (a sideways push, or a
+        // turn of the velocity: speed times turn rate) plus the lean assist.
+        const float steerPull = s.steeringMode ? std::max(speed, 2.0f) * s.steeringTorque * engine::Mathf::Deg2Rad
+                                               : speedFactor * s.lateralForce;
+        const float perDrag = steerPull + speedFactor * s.boardAngleAssistForce * (s.maxLeanAngle / s.leanDragRange) /
+                                              s.boardAngleAssistMaxAngle;
         const float maxDrag = Env("AP_MAX", gains.maxDrag);
         float dragX = std::clamp(wanted / perDrag, -maxDrag, maxDrag);
         if (TraceFrame())

@@ -36,7 +36,7 @@ TEST_F(SkaterRide, LeavingTheCourseDiesOnTheKillGroundAndTheCameraStopsToWatch) 
     Press(0.5f, 0.5f);
     // Firmly right: the board turns off the side. (Full lock turns it so sharply that the
     // body tumbles over the edge and breaks its back before it reaches the kill ground.)
-    DragTo(0.65f, 0.45f, 0.3f);
+    DragTo(0.58f, 0.45f, 0.3f);
     bool dead = false;
     for (int i = 0; i < 60 * 8 && !dead; ++i) {
         Tick();

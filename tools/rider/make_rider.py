@@ -465,12 +465,14 @@ def pose_data():
 
 # Steering turns the board and the rider about the vertical, their momentum with them, so
 # the board keeps pointing where it goes and the pushes along it follow the course round a
-# bend (a sideways push alone left the heading behind and pushed the rider to the outside).
-# The turn rate gives the same sideways pull per unit drag as a 50 m/s² push would at the
-# top speed: a 0.1 drag turns 20 degrees a second. The top speed sits above the speeds
-# the slopes bring, so the rider still steers at them; the slope push stays gentle so
-# that the higher cap does not make the runs faster.
-STEERING_TORQUE = 200.0   # degrees per second per unit drag
+# bend. The lean assist (a sideways push) is kept small beside the turn: with the default
+# assist it carried four fifths of the pull into a bend, the heading stayed behind and
+# the board came out of a long bend skidding 30 degrees off its course. A 0.1 drag turns
+# 40 degrees a second. The top speed sits above the speeds the slopes bring, so the rider
+# still steers at them; the slope push stays gentle so that the higher cap does not make
+# the runs faster.
+STEERING_TORQUE = 400.0   # degrees per second per unit drag
+LEAN_ASSIST = 60.0        # m/s² at full lean
 MAX_BOARD_SPEED = 18.0    # m/s
 SLOPE_ASSIST = 2.0        # m/s²
 
@@ -480,6 +482,7 @@ def wobblejack_settings():
         "poseData": "WobblejackPoseData",
         "steeringMode": True,
         "steeringTorque": STEERING_TORQUE,
+        "boardAngleAssistForce": LEAN_ASSIST,
         "maxBoardSpeed": MAX_BOARD_SPEED,
         "slopeAssistForce": SLOPE_ASSIST,
     }}

@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/assets/Resources.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/FixedJoint.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/platform/RunReport.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "feedback/CameraManager.h"
@@ -228,6 +231,71 @@ TEST_F(CharacterWobblejackTests, DeathBoneTouchingAWallDiesByContact) {
     EXPECT_TRUE(ragdoll->LastDeathCause() == DeathCause::Contact ||
                 ragdoll->LastDeathCause() == DeathCause::HitCube)
         << static_cast<int>(ragdoll->LastDeathCause());
+}
+
+/// Counts the contacts of the body it sits on with one other object.
+class TouchCounter : public engine::Behaviour {
+public:
+    engine::GameObject* other = nullptr;
+    int touches = 0;
+    void OnCollisionEnter(const engine::Collision& c) override { Count(c); }
+    void OnCollisionStay(const engine::Collision& c) override { Count(c); }
+
+private:
+    void Count(const engine::Collision& c) {
+        if (c.gameObject == other) ++touches;
+    }
+};
+
+// Hands and forearms swing out as the rider leans and catch the road now and then; that
+// touch must not end the run the way a touch of the back or head does.
+TEST_F(CharacterWobblejackTests, HandsAndForearmsTouchingTheGroundAreNoCrash) {
+    Spawn(settings->standPoseName);
+    StepSeconds(1.2f);
+    ASSERT_TRUE(ragdoll->IsDeathDetectionActive());
+    engine::RunReport::Enable();  // the death event names the bone
+    std::vector<TouchCounter*> counters;
+    // Bone and the point along it (local, m) where the block presses: the middle of the
+    // palm, the middle of the forearm (clear of the elbow and the upper arm).
+    const std::pair<const char*, float> limbs[] = {
+        {"Left_Hand", -0.08f}, {"Right_Hand", -0.08f}, {"Left_ForeArm", -0.14f}, {"Right_ForeArm", -0.14f}};
+    for (const auto& [bone, along] : limbs) {
+        // A block of road pressed softly against the bone from outside.
+        engine::Rigidbody* limb = Bone(bone);
+        ASSERT_NE(limb, nullptr) << bone;
+        const Vector3 at = limb->transform()->TransformPoint({0.0f, along, 0.0f});
+        engine::GameObject* kerb = scene->CreateGameObject(std::string("Kerb") + bone);
+        kerb->SetLayer(Layer("Ground"));
+        const Vector3 out = Vector3(at.x - hips->Position().x, 0, at.z - hips->Position().z);
+        kerb->transform()->SetPosition(at + out.Normalized() * 0.07f);
+        kerb->AddComponent<engine::BoxCollider>()->SetSize({0.1f, 0.1f, 0.1f});
+        auto* counter = limb->gameObject()->AddComponent<TouchCounter>();
+        counter->other = kerb;
+        counters.push_back(counter);
+    }
+    StepSeconds(0.5f);
+    for (TouchCounter* c : counters) EXPECT_GT(c->touches, 0) << c->Name() << " never reached its block";
+    std::string death;
+    for (const auto& e : engine::RunReport::Events())
+        if (e["event"] == "death") death = e.dump();
+    EXPECT_FALSE(ragdoll->IsDead()) << death;
+    engine::RunReport::Reset();
+}
+
+// The upper arm still feels a hard knock: it breaks off at the shoulder.
+TEST_F(CharacterWobblejackTests, HardKnockOnTheUpperArmBreaksItOff) {
+    Spawn(settings->standPoseName);
+    StepSeconds(1.2f);
+    engine::Transform* arm = rider->transform()->FindDeep("Left_Arm");
+    ASSERT_NE(arm, nullptr);
+    auto* part = arm->gameObject()->GetComponent<RagdollPart>();
+    ASSERT_NE(part, nullptr) << "the upper arm carries a part";
+    engine::GameObject* post = scene->CreateGameObject("Post");
+    post->SetLayer(Layer("Obstacle"));
+    post->transform()->SetPosition({50.0f, 50.0f, 50.0f});
+    part->OnCollisionEnter(Contact(post, {-4.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}));
+    StepSeconds(0.3f);
+    EXPECT_EQ(arm->gameObject()->GetComponent<engine::CharacterJoint>(), nullptr) << "the shoulder joint broke";
 }
 
 TEST_F(CharacterWobblejackTests, BrokenNeckDiesByPartBreak) {

@@ -197,6 +197,27 @@ Vector3 HipsVelocity(const SkaterInputController& rider) {
     return rb ? rb->Velocity() : Vector3::Zero();
 }
 
+/// The board's heading from the course's direction (degrees, positive to the right), both
+/// taken flat: on a slope the board's forward axis also points down the hill, and that
+/// pitch is no heading.
+float Heading(const Vector3& courseDir, const Vector3& boardForward) {
+    const Vector3 flat(boardForward.x, 0.0f, boardForward.z);
+    return flat.SqrMagnitude() > 1e-6f ? Vector3::SignedAngle(courseDir, flat.Normalized(), Vector3::Up()) : 0.0f;
+}
+
+/// The larger tilt of the two shins from the deck's normal (degrees): past about 70 the
+/// legs have folded and the shins come down onto the deck.
+float ShinTilt(const SkaterInputController& rider) {
+    float worst = 0.0f;
+    const engine::Rigidbody* board = rider.BoardRigidbody();
+    const Vector3 deckUp = board ? board->transform()->Up() : Vector3::Up();
+    for (const char* name : {"Left_Leg", "Right_Leg"}) {
+        const engine::Transform* shin = rider.ragdoll ? rider.ragdoll->transform()->FindDeep(name) : nullptr;
+        if (shin) worst = std::max(worst, Vector3::Angle(shin->Up(), deckUp));
+    }
+    return worst;
+}
+
 /// The rider's hips tilt from upright (degrees), as the fall test measures it.
 float HipsTilt(const SkaterInputController& rider) {
     const engine::Transform* hips = rider.ragdoll ? rider.ragdoll->transform()->FindDeep("Hips") : nullptr;
@@ -334,17 +355,20 @@ protected:
         if (std::fabs(offset) > half - 1.2f && (offset - target) * wanted < 0.0f) wanted *= Env("AP_EDGE", 2.0f);
         const WobblejackSettings& s = *rider.settings;
         const float speedFactor = std::max(std::clamp(rider.SmoothedSpeed() / s.maxBoardSpeed, 0.0f, 1.0f), 0.25f);
-        // Lateral push per unit drag near the middle: sliding push plus the lean assist.
-        const float perDrag = speedFactor * (s.lateralForce + s.boardAngleAssistForce * (s.maxLeanAngle / s.leanDragRange) /
-                                                                  s.boardAngleAssistMaxAngle);
+        // Lateral pull per unit drag near the middle: the steering (a sideways push, or a
+        // turn of the velocity: speed times turn rate) plus the lean assist.
+        const float steerPull = s.steeringMode ? std::max(speed, 2.0f) * s.steeringTorque * engine::Mathf::Deg2Rad
+                                               : speedFactor * s.lateralForce;
+        const float perDrag = steerPull + speedFactor * s.boardAngleAssistForce * (s.maxLeanAngle / s.leanDragRange) /
+                                              s.boardAngleAssistMaxAngle;
         const float maxDrag = Env("AP_MAX", gains.maxDrag);
         float dragX = std::clamp(wanted / perDrag, -maxDrag, maxDrag);
         if (TraceFrame())
             std::printf("  t=%.2f s=%.1f off=%.2f tgt=%.2f side=%.2f v=%.1f vy=%.1f turn=%.3f want=%.1f drag=%.3f y=%.2f "
-                        "grounded=%d fallen=%d hips=%.0f hipsvy=%.1f hipsvz=%.1f yaw=%.0f\n",
+                        "grounded=%d fallen=%d hips=%.0f hipsvy=%.1f hipsvz=%.1f yaw=%.0f shin=%.0f\n",
                         engine::Time::TimeSinceStart(), here.s, offset, target, sideways, speed, v.y, turn, wanted, dragX,
                         p.y - here.point.y, rider.IsGrounded(), rider.IsFallen(), HipsTilt(rider), HipsVelocity(rider).y, HipsVelocity(rider).z,
-                        Vector3::SignedAngle(here.tangent, board->transform()->Forward(), Vector3::Up()));
+                        Heading(here.tangent, board->transform()->Forward()), ShinTilt(rider));
         const float deadZone = rider.appSettings ? rider.appSettings->inputDeadZonePixels : 0.0f;
         const engine::Vector2 centre(ScreenWidth * 0.5f, ScreenHeight * 0.5f);
         // The finger only ever steers: the constant push and the slopes carry the rider. (A

@@ -34,9 +34,9 @@ TEST_F(SkaterRide, LeavingTheCourseDiesOnTheKillGroundAndTheCameraStopsToWatch) 
     BuildGame("Level0");
     const engine::Ref<Level> firstRun = CurrentLevel();
     Press(0.5f, 0.5f);
-    // Firmly right: the board slides off the side. (Full lock from a standstill topples the
-    // rider onto the course first, which kills by contact instead.)
-    DragTo(0.7f, 0.45f, 0.3f);
+    // Firmly right: the board turns off the side. (Full lock turns it so sharply that the
+    // body tumbles over the edge and breaks its back before it reaches the kill ground.)
+    DragTo(0.58f, 0.45f, 0.3f);
     bool dead = false;
     for (int i = 0; i < 60 * 8 && !dead; ++i) {
         Tick();

@@ -246,14 +246,17 @@ def bone(name, layer, position, rotation, components, children):
 
 
 def arm(side):
+    # Only the upper arm feels impacts: a hand or forearm that brushes the road as the rider
+    # leans or catches a wobble is no crash (every part dies on any contact outside the
+    # body), while a hard knock on the arm still breaks it off at the shoulder.
     s = -1 if side == "Left" else 1
     ua, fa, hd = MASS["upperArm"] * M, MASS["foreArm"] * M, MASS["hand"] * M
     hand = bone(f"{side}_Hand", BODY_LAYER, (0, -FORE_ARM, 0), stand_local("Hand", s),
-                [body(hd), box((0.045, HAND * 0.85, 0.09), (0, -HAND * 0.42, 0)), part(),
+                [body(hd), box((0.045, HAND * 0.85, 0.09), (0, -HAND * 0.42, 0)),
                  joint(f"Hips/Spine_1/Spine_2/Spine_3/{side}_Arm/{side}_ForeArm", (-60, 60), 20, 30, 1500, 150)],
                 [visual("Visual", "Box", (0, -HAND * 0.42, 0), (0.045, HAND * 0.85, 0.09), "skin")])
     fore = bone(f"{side}_ForeArm", BODY_LAYER, (0, -UPPER_ARM, 0), stand_local("ForeArm", s),
-                [body(fa), capsule(0.04, FORE_ARM, (0, -FORE_ARM / 2, 0)), part(),
+                [body(fa), capsule(0.04, FORE_ARM, (0, -FORE_ARM / 2, 0)),
                  joint(f"Hips/Spine_1/Spine_2/Spine_3/{side}_Arm", (-140, 5), 45, 5, 2500, 250)],
                 [capsule_visual("Visual", 0.04, FORE_ARM, (0, -FORE_ARM / 2, 0), "skin"), hand])
     upper = bone(f"{side}_Arm", BODY_LAYER, (s * SHOULDER_HALF_WIDTH, 0.12, 0), stand_local("Arm", s),
@@ -580,8 +583,29 @@ def pose_data():
     return {"type": "RagdollPoseData", "fields": {"poses": [stand, crouch, steer_left, steer_right, jump, idle]}}
 
 
+# Steering turns the board and the rider about the vertical, their momentum with them, so
+# the board keeps pointing where it goes and the pushes along it follow the course round a
+# bend. The lean assist (a sideways push) is kept small beside the turn: with the default
+# assist it carried four fifths of the pull into a bend, the heading stayed behind and
+# the board came out of a long bend skidding 30 degrees off its course. A 0.1 drag turns
+# 40 degrees a second. The top speed sits above the speeds the slopes bring, so the rider
+# still steers at them; the slope push stays gentle so that the higher cap does not make
+# the runs faster.
+STEERING_TORQUE = 400.0   # degrees per second per unit drag
+LEAN_ASSIST = 60.0        # m/s² at full lean
+MAX_BOARD_SPEED = 18.0    # m/s
+SLOPE_ASSIST = 2.0        # m/s²
+
+
 def wobblejack_settings():
-    return {"type": "WobblejackSettings", "fields": {"poseData": "WobblejackPoseData"}}
+    return {"type": "WobblejackSettings", "fields": {
+        "poseData": "WobblejackPoseData",
+        "steeringMode": True,
+        "steeringTorque": STEERING_TORQUE,
+        "boardAngleAssistForce": LEAN_ASSIST,
+        "maxBoardSpeed": MAX_BOARD_SPEED,
+        "slopeAssistForce": SLOPE_ASSIST,
+    }}
 
 
 def death_spark():

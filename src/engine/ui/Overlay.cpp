@@ -150,7 +150,9 @@ void Overlay::BeginFrame(float deltaTime) {
 void Overlay::EndFrame(Scene* scene) {
     if (!_context || !_inFrame) return;
     ImGui::SetCurrentContext(_context);
-    if (scene)
+    // Canvases are painted only when something will draw the lists: a headless run
+    // skips the layout walk and the painting altogether.
+    if (scene && _gl)
         if (UISystem* ui = scene->FindSystem<UISystem>()) {
             UIPainter painter(ImGui::GetBackgroundDrawList(), _font);
             for (Canvas* c : ui->SortedCanvases()) c->Draw(painter);

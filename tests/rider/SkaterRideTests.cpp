@@ -5,6 +5,9 @@
 #include "game/GameInput.h"
 #include "game/LevelComplete.h"
 #include "engine/core/Random.h"
+#include "engine/render/Camera.h"
+#include "feedback/CameraManager.h"
+#include "feedback/CameraShaker.h"
 #include "rider/RideWorld.h"
 #include "services/SystemService.h"
 
@@ -49,14 +52,19 @@ TEST_F(SkaterRide, LeavingTheCourseDiesOnTheKillGroundAndTheCameraStopsToWatch) 
     SkaterCameraFollower* camera = CameraFollower();
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(camera->CurrentState(), SkaterCameraFollower::CameraState::Death);
-    // The camera holds its place and keeps looking at the body as it goes on falling.
+    // The death shakes the camera about the place it froze at; once the shake is over it
+    // holds that place and keeps looking at the body as it goes on falling.
+    auto* shaker = camera->GetComponent<CameraShaker>();
+    ASSERT_NE(shaker, nullptr);
+    for (int i = 0; i < 60 && shaker->ActiveShakeCount() > 0; ++i) Tick();
+    EXPECT_EQ(shaker->ActiveShakeCount(), 0);
     const engine::Vector3 where = camera->transform()->Position();
     Ride(1.0f);
     EXPECT_EQ(camera->transform()->Position(), where);
     const engine::Vector3 toBody = (camera->target->Position() - where).Normalized();
     EXPECT_GT(engine::Vector3::Dot(camera->transform()->Forward(), toBody), 0.95f);
     // The run ends after the retry delay and the same level comes back.
-    Ride(2.5f);
+    Ride(2.0f);
     EXPECT_FALSE(firstRun);
     ASSERT_NE(CurrentLevel(), nullptr);
     EXPECT_EQ(CurrentLevel()->Name(), "Level0");
@@ -88,4 +96,22 @@ TEST_F(SkaterRide, TheShippedScriptClearsLevelZeroWithTheBanner) {
     Ride(1.5f);
     EXPECT_GT(riding, 3.0f);
     EXPECT_LT(Board()->Velocity().Magnitude(), 1.0f);
+}
+
+TEST_F(SkaterRide, ACrashShakesTheCameraThePlayerLooksThrough) {
+    engine::Random::InitState(1);  // as the script was recorded (wobble --seed 1)
+    BuildGame("Level3");
+    bool dead = false;
+    PlayScript("Level3-crash.jsonl", 14.0f, [&] {
+        dead = Body()->IsDead();
+        return dead;
+    });
+    ASSERT_TRUE(dead);
+    ASSERT_NE(CameraManager::Instance(), nullptr) << "the level carries the camera registry";
+    engine::Camera* current = CameraManager::Instance()->Current();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->gameObject(), CameraFollower()->gameObject());
+    auto* shaker = current->GetComponent<CameraShaker>();
+    ASSERT_NE(shaker, nullptr);
+    EXPECT_GE(shaker->ActiveShakeCount(), 1);
 }

@@ -623,6 +623,9 @@ def level_template(course, goal_s, extra):
         "skyHorizonColor": pal.get("horizon", [0.81, 0.89, 0.94, 1]),
         "fogStart": 30.0, "fogEnd": 230.0}}]}
     children = rider_entries(course) + [
+        # The camera registry: death and part-break shakes reach the camera the player
+        # looks through (the level's main camera, or the variant camera that took over).
+        {"name": "Cameras", "components": [{"type": "CameraManager"}]},
         light,
         environment,
         {"name": "Course", "components": [{"type": "CourseCenterline"}],

@@ -21,16 +21,16 @@ STEP = 1.0 / 30.0
 KEYS = [
     (0.50, 0.50, 0.50),   # down: drive
     (2.50, 0.50, 0.50),
-    (2.70, 0.66, 0.50),   # weave right...
-    (3.30, 0.66, 0.50),
-    (3.60, 0.34, 0.50),   # ...left, across the line...
-    (4.60, 0.34, 0.50),
-    (4.90, 0.66, 0.50),   # ...and right again to the middle
-    (5.20, 0.66, 0.50),
-    (5.40, 0.50, 0.50),   # straight again
-    (6.00, 0.50, 0.50),
-    (6.10, 0.50, 0.44),   # a stroke down...
-    (6.20, 0.50, 0.52),   # ...and up: jump
+    (2.80, 0.63, 0.50),   # weave right...
+    (3.30, 0.63, 0.50),
+    (3.80, 0.37, 0.50),   # ...left, across the line (a slow change of edge: a quick one
+    (4.60, 0.37, 0.50),   # throws the rider, whose feet alone are held, off balance)...
+    (5.00, 0.63, 0.50),   # ...and right again to the middle
+    (5.20, 0.63, 0.50),
+    (5.50, 0.50, 0.50),   # straight again, and the rider settles before the jump
+    (6.40, 0.50, 0.50),
+    (6.50, 0.50, 0.44),   # a stroke down...
+    (6.60, 0.50, 0.52),   # ...and up: jump
     (16.0, 0.50, 0.52),
 ]
 

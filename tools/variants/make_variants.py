@@ -83,7 +83,10 @@ CUBE_V12 = dict(HOVER, **{
     "airLateralGripStrength": 2.0,
     "ripBoostUpwardSpeed": 3.0,
     "splineAssistForce": 8.0,
-    "jumpHeight": 0.8,
+    # A low hop: the rider is carried by the feet alone, and the landing stops the board
+    # within the hover travel (a few centimetres), so a higher hop lands on the slope
+    # fast enough to fold the rider's knees and hips.
+    "jumpHeight": 0.4,
     "airGravityMultiplier": 1.0,
     "groundCheckDistance": 0.2,
     "groundLayerMask": GROUND_MASK,
@@ -161,7 +164,8 @@ CAMERA_V12 = {
 
 
 # The earlier cube board: the same box and rider on a single hover ray from the body.
-CUBE_EARLIER = {k: v for k, v in CUBE_V12.items() if not k.startswith("forward")}
+# It keeps its own higher hop.
+CUBE_EARLIER = dict({k: v for k, v in CUBE_V12.items() if not k.startswith("forward")}, jumpHeight=0.8)
 
 CAMERA_EARLIER = {
     "type": "PlayerCubeBoardCameraSettings",

@@ -15,6 +15,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Overlay.h"
 #include "feedback/WobblejackCurveEffect.h"
+#include "rider/OffscreenView.h"
 #include "rider/RideWorld.h"
 
 namespace {
@@ -22,24 +23,14 @@ namespace {
 class CurveSprayScreenshot : public testsupport::RideWorld {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
         RideWorld::SetUp();
-        engine::Screen::Reset();
-        engine::WindowSettings ws;
-        ws.width = ScreenWidth;
-        ws.height = ScreenHeight;
-        ws.hidden = true;
-        ws.vsync = false;
-        if (!window.Open(ws)) GTEST_SKIP() << "no GL context can be created here: " << window.LastError();
         std::string error;
-        renderer = engine::GLRenderer::Create(window, &error);
+        if (!view.Open(ScreenWidth, ScreenHeight, error)) GTEST_SKIP() << "no GL context can be created here: " << error;
         ASSERT_NE(renderer, nullptr) << error;
     }
     void TearDown() override {
         overlay.reset();
-        renderer.reset();
-        window.Close();
-        engine::Screen::Reset();
+        view.Close();
         RideWorld::TearDown();
     }
     std::vector<uint8_t> Draw(int& w, int& h) {
@@ -47,8 +38,8 @@ protected:
         return renderer->ReadPixels(w, h);
     }
 
-    engine::Window window;
-    std::unique_ptr<engine::GLRenderer> renderer;
+    testsupport::OffscreenView view;
+    std::unique_ptr<engine::GLRenderer>& renderer = view.renderer;
     std::unique_ptr<engine::Overlay> overlay;
 };
 

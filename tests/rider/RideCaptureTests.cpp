@@ -18,6 +18,7 @@
 #include "engine/ui/Overlay.h"
 #include "engine/platform/Screen.h"
 #include "engine/core/Random.h"
+#include "rider/OffscreenView.h"
 #include "rider/RideWorld.h"
 
 namespace {
@@ -29,24 +30,14 @@ struct Rgb {
 class RideCapture : public testsupport::RideWorld {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
         RideWorld::SetUp();
-        engine::Screen::Reset();
-        engine::WindowSettings ws;
-        ws.width = ScreenWidth;
-        ws.height = ScreenHeight;
-        ws.hidden = true;
-        ws.vsync = false;
-        if (!window.Open(ws)) GTEST_SKIP() << "no GL context can be created here: " << window.LastError();
         std::string error;
-        renderer = engine::GLRenderer::Create(window, &error);
+        if (!view.Open(ScreenWidth, ScreenHeight, error)) GTEST_SKIP() << "no GL context can be created here: " << error;
         ASSERT_NE(renderer, nullptr) << error;
     }
     void TearDown() override {
         overlay.reset();
-        renderer.reset();
-        window.Close();
-        engine::Screen::Reset();
+        view.Close();
         RideWorld::TearDown();
     }
     /// Renders the scene as it is now.
@@ -62,8 +53,8 @@ protected:
         }
     }
 
-    engine::Window window;
-    std::unique_ptr<engine::GLRenderer> renderer;
+    testsupport::OffscreenView view;
+    std::unique_ptr<engine::GLRenderer>& renderer = view.renderer;
     std::unique_ptr<engine::Overlay> overlay;
 };
 

@@ -12,6 +12,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GLRenderer.h"
+#include "rider/OffscreenView.h"
 #include "rider/RideWorld.h"
 #include "variants/v12/PlayerCubeBoardController.h"
 
@@ -62,27 +63,17 @@ TEST_F(CubeBoardRide, HoversDownLevel0WithTheRiderOnItToTheGoal) {
 class CubeBoardCapture : public CubeBoardRide {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
         CubeBoardRide::SetUp();
-        engine::Screen::Reset();
-        engine::WindowSettings ws;
-        ws.width = ScreenWidth;
-        ws.height = ScreenHeight;
-        ws.hidden = true;
-        ws.vsync = false;
-        if (!window.Open(ws)) GTEST_SKIP() << "no GL context can be created here: " << window.LastError();
         std::string error;
-        renderer = engine::GLRenderer::Create(window, &error);
+        if (!view.Open(ScreenWidth, ScreenHeight, error)) GTEST_SKIP() << "no GL context can be created here: " << error;
         ASSERT_NE(renderer, nullptr) << error;
     }
     void TearDown() override {
-        renderer.reset();
-        window.Close();
-        engine::Screen::Reset();
+        view.Close();
         CubeBoardRide::TearDown();
     }
-    engine::Window window;
-    std::unique_ptr<engine::GLRenderer> renderer;
+    testsupport::OffscreenView view;
+    std::unique_ptr<engine::GLRenderer>& renderer = view.renderer;
 };
 
 TEST_F(CubeBoardCapture, TheBoardAndItsRiderShowBelowTheRoadAhead) {

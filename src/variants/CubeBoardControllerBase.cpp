@@ -21,6 +21,7 @@
 #include "game/GoalArea.h"
 #include "game/KillZone.h"
 #include "game/Level.h"
+#include "variants/BoardRideActions.h"
 #include "variants/CubeBoardRules.h"
 
 using engine::Color;
@@ -201,28 +202,13 @@ void CubeBoardControllerBase::UpdateMovement(float dt) {
         cachedAccelDir = a;
         hasAccelDir = true;
         if (h < maxMoveSpeed) rb.AddForce(a * acceleration, engine::ForceMode::Acceleration);
-        if (h > maxMoveSpeed) {
-            const Vector3 capped = d * maxMoveSpeed;
-            rb.SetVelocity({capped.x, rb.Velocity().y, capped.z});
-        }
+        BoardRideActions::CapHorizontalSpeed(rb, h, d, maxMoveSpeed);
     } else if (isGrounded) {
-        // Coasting brake; a crawl stops dead.
-        if (h > 0.05f) {
-            rb.AddForce(-d * deceleration, engine::ForceMode::Acceleration);
-        } else if (h > 0.0f) {
-            rb.SetVelocity({0.0f, rb.Velocity().y, 0.0f});
-        }
+        BoardRideActions::CoastBrake(rb, h, d, deceleration);  // a crawl stops dead
     }
 
     // The jump: a stroke down then up within one press, once per press.
-    if (isGrounded && holding && !pointer.jumpFiredThisPress && pointer.previousDirection == InputDirection::Down &&
-        pointer.currentDirection == InputDirection::Up) {
-        Vector3 v = rb.Velocity();
-        v.y = R::JumpSpeed(engine::Physics::Gravity().Magnitude(), jumpHeight);
-        rb.SetVelocity(v);
-        pointer.jumpFiredThisPress = true;
-        pointer.previousDirection = pointer.currentDirection;
-    }
+    BoardRideActions::TryStrokeJump(rb, pointer, isGrounded, holding, jumpHeight);
 
     if (!isGrounded && holding) {
         if (airForwardAccelerationMultiplier > 0.0f && h < maxMoveSpeed) {

@@ -14,9 +14,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/DebugPanel.h"
 #include "engine/ui/Gui.h"
-#include "game/GoalArea.h"
-#include "game/KillZone.h"
 #include "game/Level.h"
+#include "variants/BoardRideActions.h"
 #include "variants/CubeBoardRules.h"
 
 using engine::Quaternion;
@@ -149,25 +148,11 @@ void PlayerBallBoardController::UpdateMovement() {
     const bool holding = controlEnabled && pointer.pointerDown;
     if (isGrounded && holding) {
         if (h < maxMoveSpeed) rb.AddForce(yawForward * acceleration, engine::ForceMode::Acceleration);
-        if (h > maxMoveSpeed) {
-            const Vector3 capped = d * maxMoveSpeed;
-            rb.SetVelocity({capped.x, rb.Velocity().y, capped.z});
-        }
+        BoardRideActions::CapHorizontalSpeed(rb, h, d, maxMoveSpeed);
     } else if (isGrounded) {
-        if (h > 0.05f) {
-            rb.AddForce(-d * deceleration, engine::ForceMode::Acceleration);
-        } else if (h > 0.0f) {
-            rb.SetVelocity({0.0f, rb.Velocity().y, 0.0f});
-        }
+        BoardRideActions::CoastBrake(rb, h, d, deceleration);
     }
-    if (isGrounded && holding && !pointer.jumpFiredThisPress && pointer.previousDirection == InputDirection::Down &&
-        pointer.currentDirection == InputDirection::Up) {
-        Vector3 v = rb.Velocity();
-        v.y = R::JumpSpeed(engine::Physics::Gravity().Magnitude(), jumpHeight);
-        rb.SetVelocity(v);
-        pointer.jumpFiredThisPress = true;
-        pointer.previousDirection = pointer.currentDirection;
-    }
+    BoardRideActions::TryStrokeJump(rb, pointer, isGrounded, holding, jumpHeight);
     if (isGrounded && !wasGroundedLastFrame) pointer.jumpFiredThisPress = false;
     wasGroundedLastFrame = isGrounded;
 }
@@ -177,18 +162,7 @@ void PlayerBallBoardController::OnCollisionEnter(const engine::Collision& collis
 void PlayerBallBoardController::OnTriggerEnter(engine::Collider* other) { HandleHit(other); }
 
 void PlayerBallBoardController::HandleHit(engine::Collider* other) {
-    if (!other) return;
-    engine::GameObject* go = other->gameObject();
-    Level* level = go->GetComponentInParent<Level>();
-    if (go->GetComponentInParent<GoalArea>()) {
-        if (level) level->ForceClear();
-        controlEnabled = false;
-        return;
-    }
-    if (controlEnabled && go->GetComponentInParent<KillZone>()) {
-        if (level) level->NotifyDeath(DeathCause::KillZone);
-        controlEnabled = false;
-    }
+    controlEnabled = BoardRideActions::ControlAfterHit(other, controlEnabled);
 }
 
 void PlayerBallBoardController::LateUpdate() {

@@ -15,9 +15,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/DebugPanel.h"
 #include "engine/ui/Gui.h"
-#include "game/GoalArea.h"
-#include "game/KillZone.h"
 #include "game/Level.h"
+#include "variants/BoardRideActions.h"
 #include "variants/CubeBoardRules.h"
 
 using engine::Color;
@@ -215,18 +214,7 @@ void PlayerBoardController::UpdateMovement(float dt) {
 void PlayerBoardController::OnTriggerEnter(engine::Collider* other) { HandleHit(other); }
 
 void PlayerBoardController::HandleHit(engine::Collider* other) {
-    if (!other) return;
-    engine::GameObject* go = other->gameObject();
-    Level* level = go->GetComponentInParent<Level>();
-    if (go->GetComponentInParent<GoalArea>()) {
-        if (level) level->ForceClear();
-        controlEnabled = false;
-        return;
-    }
-    if (controlEnabled && go->GetComponentInParent<KillZone>()) {
-        if (level) level->NotifyDeath(DeathCause::KillZone);
-        controlEnabled = false;
-    }
+    controlEnabled = BoardRideActions::ControlAfterHit(other, controlEnabled);
 }
 
 void PlayerBoardController::OnGUI() {

@@ -70,15 +70,16 @@ TEST_F(RideCapture, EveryCourseShowsRoadAheadAndSkyAbove) {
         int w = 0, h = 0;
         const auto px = renderer->ReadPixels(w, h);
         ASSERT_EQ(w, ScreenWidth);
-        // The light road just ahead of the board; at the top, the blue sky.
+        // The light road just ahead of the board and beside the rider (straight ahead the
+        // rider's own body covers it); at the top, the blue sky.
         engine::Camera* camera = engine::Camera::Main();
         ASSERT_NE(camera, nullptr);
-        const engine::Vector3 ahead = Board()->Position() + engine::Vector3(0, 0, 4.0f);
+        const engine::Vector3 ahead = Board()->Position() + engine::Vector3(1.5f, 0, 4.0f);
         const engine::Vector3 sp = camera->WorldToScreenPoint(ahead);
         ASSERT_GE(sp.z, 0.0f);
         const Rgb road = PixelAt(px, w, h, std::clamp(static_cast<int>(sp.x), 0, w - 1),
                                  std::clamp(static_cast<int>(sp.y), 0, h - 1));
-        EXPECT_GT(road.r + road.g + road.b, 3 * 150) << "road " << road.r << " " << road.g << " " << road.b;
+        EXPECT_GT(road.r + road.g + road.b, 3 * 150) << "road " << road.r << " " << road.g << " " << road.b << " at " << sp.x << "," << sp.y;
         // At the top, the course's own sky: between its zenith and horizon colours (the
         // start camera looks down, so the top is near the horizon, with some sun glow).
         const Rgb sky = PixelAt(px, w, h, w / 2, h - 4);

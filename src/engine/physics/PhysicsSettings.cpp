@@ -83,7 +83,7 @@ PhysicsSettings PhysicsSettings::FromJson(const nlohmann::json& j, const std::st
         out = v.get<float>();
     };
     for (const auto& [key, value] : j.items()) {
-        static const char* known[] = {"gravity", "solverIterations", "sleepThreshold", "sleepTime",
+        static const char* known[] = {"gravity", "solverIterations", "jointSolverIterations", "sleepThreshold", "sleepTime",
                                       "maxAngularVelocity", "bounceThreshold", "queriesHitTriggers",
                                       "layers", "ignoredLayerPairs"};
         bool ok = false;
@@ -101,6 +101,11 @@ PhysicsSettings PhysicsSettings::FromJson(const nlohmann::json& j, const std::st
         const auto& v = j["solverIterations"];
         if (v.is_number_integer() && v.get<int>() >= 1) s.solverIterations = v.get<int>();
         else AddError(error, source, "'solverIterations' must be an integer >= 1");
+    }
+    if (j.contains("jointSolverIterations")) {
+        const auto& v = j["jointSolverIterations"];
+        if (v.is_number_integer() && v.get<int>() >= 0) s.jointSolverIterations = v.get<int>();
+        else AddError(error, source, "'jointSolverIterations' must be an integer >= 0 (0: as solverIterations)");
     }
     number("sleepThreshold", s.sleepThreshold, 0.0f);
     number("sleepTime", s.sleepTime, 0.0f);

@@ -7,6 +7,7 @@
 //   {
 //     "gravity": [0, -9.81, 0],
 //     "solverIterations": 20,
+//     "jointSolverIterations": 12,                                     // optional; joints' own passes
 //     "layers": ["Default", "TransparentFX", "Ignore Raycast", ...],   // index = layer number
 //     "ignoredLayerPairs": [["SphereGuard", "Wobblejack"], ...]        // pairs that never collide
 //   }
@@ -26,6 +27,9 @@ public:
 
     Vector3 gravity{0.0f, -9.81f, 0.0f};  ///< m/s², applied to bodies that use gravity
     int solverIterations = 20;           ///< constraint solver passes per step (ragdolls jitter below ~10)
+    /// Passes per step for joints; 0 gives them solverIterations. Joints make most of a
+    /// ragdoll's solver rows, so fewer passes for them than for contacts saves the most.
+    int jointSolverIterations = 0;
     float sleepThreshold = 0.005f;       ///< J/kg, mass-normalised kinetic energy under which a body may sleep
     float sleepTime = 1.0f;              ///< s a body must stay under the threshold before it sleeps
     float maxAngularVelocity = 50.0f;    ///< rad/s, default cap of a body's spin

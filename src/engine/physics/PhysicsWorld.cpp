@@ -370,6 +370,9 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o)
     filter = std::make_unique<OverlapFilter>(this);
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
     world.setGravity(ToBt(Physics::Gravity()));
+    // Only moving objects get new bounds each step. Static colliders are asleep and get
+    // theirs whenever they are moved (the sync below and Rigidbody's teleports).
+    world.setForceUpdateAllAabbs(false);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -1090,6 +1093,9 @@ void PhysicsWorld::Impl::BuildJoint(JointRecord& j) {
     j.constraint->enableFeedback(true);
     j.limitsDirty = true;
     UpdateJointLimits(j);
+    // Joints may take fewer passes than contacts: they are most of the solver's rows.
+    if (const int passes = PhysicsSettings::Project().jointSolverIterations; passes > 0)
+        j.constraint->setOverrideNumSolverIterations(passes);
     world.addConstraint(j.constraint.get(), !joint.EnableCollision());
     own->joints.push_back(&j);
     if (conn) conn->joints.push_back(&j);

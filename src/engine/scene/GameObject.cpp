@@ -42,6 +42,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
     c->_gameObject = this;
     if (isTransform) _transform = static_cast<Transform*>(c);
     _components.push_back(std::move(component));
+    ComponentsChanged();
     _scene->OnComponentAdded(c);
     return c;
 }

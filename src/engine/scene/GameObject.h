@@ -52,16 +52,17 @@ public:
     Component* AddComponent(std::unique_ptr<Component> component);
 
     /// First component of type T (or implementing interface T) on this object, or null.
+    /// Main thread only (the answers are remembered until the component list changes).
     template <class T> T* GetComponent() const {
-        for (const auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+        const std::vector<void*>& found = Lookup<T>();
+        return found.empty() ? nullptr : static_cast<T*>(found.front());
     }
     /// Every component of type (or interface) T on this object, in the order added.
     template <class T> std::vector<T*> GetComponents() const {
+        const std::vector<void*>& found = Lookup<T>();
         std::vector<T*> out;
-        for (const auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        out.reserve(found.size());
+        for (void* p : found) out.push_back(static_cast<T*>(p));
         return out;
     }
     /// This object first, then descendants depth first in child order. Inactive objects
@@ -123,10 +124,35 @@ private:
     Component* Attach(std::unique_ptr<Component> component);
     /// Recomputes the hierarchy-active flag of this subtree and delivers the hooks.
     void RefreshActive();
+    /// Forgets the remembered lookups; called whenever the component list changes.
+    void ComponentsChanged() const { _lookups.clear(); }
+
+    // Type lookups are remembered per object: a failing dynamic_cast walks the class
+    // graph comparing type names, and the UI and physics ask the same questions of the
+    // same objects every frame. Each type gets a key of its own address.
+    template <class T> static const void* TypeKey() {
+        static const char key = 0;
+        return &key;
+    }
+    struct TypeLookup {
+        const void* key;
+        std::vector<void*> found;  // the T* of each match, in component order
+    };
+    template <class T> const std::vector<void*>& Lookup() const {
+        const void* key = TypeKey<T>();
+        for (const TypeLookup& l : _lookups)
+            if (l.key == key) return l.found;
+        TypeLookup l{key, {}};
+        for (const auto& c : _components)
+            if (T* t = dynamic_cast<T*>(c.get())) l.found.push_back(const_cast<void*>(static_cast<const void*>(t)));
+        _lookups.push_back(std::move(l));
+        return _lookups.back().found;
+    }
 
     Scene* _scene;
     Transform* _transform = nullptr;
     std::vector<std::unique_ptr<Component>> _components;
+    mutable std::vector<TypeLookup> _lookups;
     std::string _tag = "Untagged";
     int _layer = 0;
     bool _activeSelf = true;

@@ -432,7 +432,12 @@ void Scene::DestroyComponent(Component* c) {
     Unlink(c);
     auto& comps = go->_components;
     auto it = std::find_if(comps.begin(), comps.end(), [c](const auto& p) { return p.get() == c; });
-    if (it != comps.end()) comps.erase(it);  // deletes c
+    if (it == comps.end()) return;
+    std::unique_ptr<Component> dead = std::move(*it);
+    comps.erase(it);
+    go->ComponentsChanged();
+    dead.reset();  // deletes c, with the list already without it
+    go->ComponentsChanged();
 }
 
 void Scene::DestroyObjectTree(GameObject* root) {
@@ -475,7 +480,11 @@ void Scene::DestroyObjectTree(GameObject* root) {
         for (auto& c : go->_components) Unlink(c.get());
     root->_transform->DetachFromParent();
     // Children go first so no object outlives its parent's components.
-    for (auto it = tree.rbegin(); it != tree.rend(); ++it) (*it)->_components.clear();
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+        (*it)->ComponentsChanged();
+        (*it)->_components.clear();
+        (*it)->ComponentsChanged();
+    }
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) ReleaseObject(*it);
 }
 

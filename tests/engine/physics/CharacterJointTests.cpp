@@ -2,10 +2,12 @@
 // pose (changed at run time too), breaking by force and torque, removal, and the
 // collision switch between joined bodies.
 #include <cmath>
+#include <vector>
 
 #include "PhysicsTestFixture.h"
 #include "engine/core/Log.h"
 #include "engine/physics/CharacterJoint.h"
+#include "engine/physics/PhysicsSettings.h"
 
 namespace engine::test {
 namespace {
@@ -67,6 +69,46 @@ TEST_F(CharacterJointTest, KeepsTheAnchorsTogetherUnderGravity) {
     EXPECT_LT(rod->Position().y, -0.3f);
     EXPECT_TRUE(j->IsSimulated());
     EXPECT_NEAR(j->ConnectedAnchor().Magnitude(), 0.0f, 1e-5f);  // auto-configured at the anchor's spot
+}
+
+// Joints can take fewer solver passes than contacts (the project's jointSolverIterations).
+// A chain holding a heavy weight shows it: with one pass its joints stretch.
+TEST_F(CharacterJointTest, JointsTakeTheProjectsJointSolverPasses) {
+    Physics::SetGravity({0, -9.81f, 0});
+    const PhysicsSettings original = PhysicsSettings::Project();
+    auto worstGap = [&](int jointPasses) {
+        PhysicsSettings s = original;
+        s.jointSolverIterations = jointPasses;
+        PhysicsSettings::SetProject(s);
+        Rigidbody* above = AddBody(Make("Top", {0, 0, 0}), 1.0f);
+        above->SetKinematic(true);
+        std::vector<Rigidbody*> links;
+        for (int i = 0; i < 6; ++i) {
+            const float mass = i == 5 ? 2.0f : 0.2f;  // the weight at the end
+            GameObject* link = CreateBox("Link", {0, -0.25f - 0.5f * i, 0}, {0.1f, 0.5f, 0.1f}, mass);
+            auto* j = link->AddComponent<CharacterJoint>();
+            j->SetConnectedBody(above);
+            j->SetAnchor({0, 0.25f, 0});
+            above = link->GetComponent<Rigidbody>();
+            links.push_back(above);
+        }
+        float worst = 0.0f;
+        for (int step = 0; step < 50; ++step) {
+            StepFixed(1);
+            for (size_t i = 1; i < links.size(); ++i) {
+                const Vector3 top = links[i]->transform()->TransformPoint({0, 0.25f, 0});
+                const Vector3 bottom = links[i - 1]->transform()->TransformPoint({0, -0.25f, 0});
+                worst = std::max(worst, (top - bottom).Magnitude());
+            }
+        }
+        for (Rigidbody* rb : links) GameObject::DestroyImmediate(rb->gameObject());
+        return worst;
+    };
+    const float many = worstGap(0);  // as many passes as contacts
+    const float one = worstGap(1);
+    PhysicsSettings::SetProject(original);
+    EXPECT_LT(many, 0.01f);
+    EXPECT_GT(one, 4.0f * many) << "one pass: " << one << " m, all passes: " << many << " m";
 }
 
 struct TwistCase {

@@ -61,6 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadCase{R"({"gravitty": [0, -9.81, 0]})", "unknown key 'gravitty'"},
                       BadCase{R"({"gravity": [0, -9.81]})", "'gravity' must be an array of three numbers"},
                       BadCase{R"({"solverIterations": 0})", "'solverIterations' must be an integer >= 1"},
+                      BadCase{R"({"jointSolverIterations": -3})", "'jointSolverIterations' must be an integer >= 0"},
+                      BadCase{R"({"jointSolverIterations": 2.5})", "'jointSolverIterations' must be an integer >= 0"},
                       BadCase{R"({"sleepTime": -1})", "'sleepTime' must be a number"},
                       BadCase{R"({"layers": ["Default", "A", "A"]})", "layer name 'A' is used twice"},
                       BadCase{R"({"layers": ["Default", 3]})", "layer 1 must be a name"},
@@ -86,7 +88,8 @@ TEST(PhysicsSettingsTest, LayersAndPairsFromJson) {
     std::string error;
     const PhysicsSettings s = PhysicsSettings::FromJson(
         nlohmann::json::parse(R"({"layers": ["Default", "Rider", "", "Wall"], "ignoredLayerPairs": [["Rider", "Wall"]],
-                                  "gravity": [0, -2, 0], "solverIterations": 30})"),
+                                  "gravity": [0, -2, 0], "solverIterations": 30,
+                                  "jointSolverIterations": 12})"),
         "t", &error);
     EXPECT_EQ(error, "");
     EXPECT_EQ(s.layerNames[1], "Rider");
@@ -96,6 +99,8 @@ TEST(PhysicsSettingsTest, LayersAndPairsFromJson) {
     EXPECT_TRUE(s.LayersCollide(1, 1));
     EXPECT_EQ(s.gravity, Vector3(0, -2, 0));
     EXPECT_EQ(s.solverIterations, 30);
+    EXPECT_EQ(s.jointSolverIterations, 12);
+    EXPECT_EQ(PhysicsSettings().jointSolverIterations, 0);  // joints follow solverIterations
 }
 
 }  // namespace

@@ -105,6 +105,35 @@ TEST_F(GameObjectTest, LookupsOnTheObjectByTypeAndInterface) {
     EXPECT_EQ(b->GetComponent<Crate>(), bCrate);
 }
 
+
+// Lookups are remembered per object: asking again after a component came or went must
+// see the new list, never a component that is gone.
+TEST_F(GameObjectTest, LookupsFollowComponentsAddedAndDestroyed) {
+    GameObject* go = scene.CreateGameObject("Go");
+    EXPECT_EQ(go->GetComponent<Crate>(), nullptr);
+    EXPECT_EQ(go->GetComponent<IDamageable>(), nullptr);
+
+    Crate* first = go->AddComponent<Crate>(1);
+    EXPECT_EQ(go->GetComponent<Crate>(), first);
+    EXPECT_EQ(go->GetComponent<IDamageable>(), static_cast<IDamageable*>(first));
+
+    Barrel* barrel = go->AddComponent<Barrel>();
+    EXPECT_EQ(Healths(go->GetComponents<IDamageable>()), (std::vector<int>{1, 7}));
+    EXPECT_EQ(go->GetComponent<engine::Behaviour>(), barrel);
+
+    GameObject::DestroyImmediate(first);
+    EXPECT_EQ(go->GetComponent<Crate>(), nullptr);
+    EXPECT_EQ(go->GetComponent<IDamageable>(), static_cast<IDamageable*>(barrel));
+    EXPECT_EQ(Healths(go->GetComponents<IDamageable>()), (std::vector<int>{7}));
+
+    // Deferred destruction: the component answers until it is really gone.
+    GameObject::Destroy(barrel);
+    EXPECT_EQ(go->GetComponent<Barrel>(), barrel);
+    scene.EndFrame();
+    EXPECT_EQ(go->GetComponent<Barrel>(), nullptr);
+    EXPECT_TRUE(go->GetComponents<IDamageable>().empty());
+    EXPECT_EQ(go->GetComponents<engine::Component>().size(), 1u);  // the Transform
+}
 struct ChildrenCase {
     const char* name;
     bool includeInactive;

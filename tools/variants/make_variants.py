@@ -118,13 +118,15 @@ def cube_visual(color, extra=()):
 
 # ---- the cube board's curve sprays ---------------------------------------------------------
 # Points under the visual model, so they turn with the heading and dip with the lean: one
-# near each corner, inside the box's footprint, hanging down to the ground under the hover
-# gap. The sphere reaches a few centimetres into the ground at the rest height, so a board
-# hovering on the ground touches with all four; the lean side dips deeper.
+# near each corner, hanging down under the hover gap. On the flat the box's mid-plane rests
+# HOVER_REST above the road, but at speed down the slope it rides higher (about 0.43 m, with
+# the controller still grounded), so the sphere reaches that far and a bit: deep into the
+# road at rest, still touching while the board carves downhill, clear after a hop.
 SPRAY_GROUND_LAYERS = (1 << LAYERS["Default"]) | (1 << LAYERS["Ground"])  # the road and plain ground
-SPRAY_POINT_RADIUS = 0.09
-SPRAY_POINT_GROUND_REACH = 0.06  # m the sphere reaches below the ground at the rest height
-SPRAY_POINT_INSET = (0.08, 0.15)  # m in from the box's sides and ends
+SPRAY_POINT_RADIUS = 0.18
+SPRAY_POINT_DROP = 0.30          # m, the sphere's centre below the box's centre (reach 0.48 m)
+SPRAY_POINT_INSET = (0.08, 0.20)  # m in from the box's sides and ends
+SPRAY_HEIGHT = 0.03              # m, where the spray starts above the road at the rest height
 
 
 def glow_spray(rate, speed, lifetime):
@@ -149,7 +151,8 @@ def cube_curve_effect_points():
     w, _, l = CUBE_SIZE
     x = w / 2 - SPRAY_POINT_INSET[0]
     z = l / 2 - SPRAY_POINT_INSET[1]
-    y = -HOVER_REST - SPRAY_POINT_GROUND_REACH + SPRAY_POINT_RADIUS
+    y = -SPRAY_POINT_DROP
+    spray_y = SPRAY_POINT_DROP - HOVER_REST + SPRAY_HEIGHT  # above the point's centre
     points = []
     for pz, n, spray in ((z, "Front", glow_spray(110, (2.5, 5.0), (0.3, 0.6))),
                          (-z, "Back", glow_spray(140, (3.5, 6.5), (0.25, 0.5)))):
@@ -161,7 +164,7 @@ def cube_curve_effect_points():
                                    "isolated": True}},
                                {"type": "CurveEffectPoint"}],
                            # +Z of the spray object: up 30 degrees, turned back and out from the side.
-                           "children": [{"name": "Spray", "position": [0, SPRAY_POINT_GROUND_REACH, 0],
+                           "children": [{"name": "Spray", "position": r3((0, spray_y, 0)),
                                          "rotation": [-30, sx * 140, 0], "components": [spray]}]})
     return points
 

@@ -39,6 +39,8 @@ public:
     float CachedSteer() const { return cachedSteer; }
     bool CachedShouldPlay() const { return cachedShouldPlay; }
 
+    /// Takes the same object's cube-board controller when none is set, and the packaged
+    /// "DebugApp" settings when none are set (none when missing or broken: no panel).
     void Awake() override;
     /// Collects the active points below this object and hands them groundLayer; warns
     /// when there are none.

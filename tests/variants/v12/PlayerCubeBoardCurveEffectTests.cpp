@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/ParticleSystem.h"
@@ -212,6 +213,7 @@ protected:
 };
 
 TEST_F(PlayerCubeBoardCurveEffectRide, ACarveOnTheRoadSpraysFromTheOuterPointsAndAStraightRunDoesNot) {
+    engine::Random::InitState(1);
     BuildGame("Level0", false);
     main->forcedPlayerVariantIndex = 2;
     Tick();

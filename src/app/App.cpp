@@ -183,6 +183,18 @@ void App::PollInput() {
 }
 
 void App::BuildScene() {
+    // A developer scene: the named templates, each a root of its own.
+    if (!_options.scenes.empty()) {
+        std::vector<std::shared_ptr<const engine::Template>> templates;
+        for (const std::string& name : _options.scenes) {
+            auto tpl = engine::Resources::LoadTemplate(name);
+            if (!tpl) throw std::runtime_error("no scene template named '" + name + "' in " +
+                                               engine::Resources::SearchedRootsText());
+            templates.push_back(std::move(tpl));
+        }
+        for (const auto& tpl : templates) engine::Instantiate(*tpl, nullptr, _scene.get());
+        return;
+    }
     // The game scene is a packaged template; without one the demo scene runs.
     if (auto game = engine::Resources::LoadTemplate("GameScene")) {
         if (!_options.level.empty() && !engine::Resources::LoadTemplate(_options.level))

@@ -26,6 +26,10 @@ std::optional<AppOptions> ParseAppOptions(int argc, char** argv, int& exitCode) 
     cli.add_option("--level", o.level, "Play one level by name instead of the level cycle");
     auto* variantOpt = cli.add_option("--variant", variant, "Rider variant of the level's switcher (0: the skater)")
                            ->check(CLI::NonNegativeNumber);
+    auto* sceneOpt = cli.add_option("--scene", o.scenes,
+                                    "Build the scene from the packaged template NAME instead of the game; repeat "
+                                    "for several roots (--scene RagdollTestScene --scene RagdollSample)");
+    sceneOpt->excludes("--level")->excludes("--variant");
     cli.add_option("--assets", o.assetsDir, "Folder of packaged resources")->check(CLI::ExistingDirectory);
     cli.add_option("--width", o.width, "Window width in pixels (default 540)")->check(CLI::Range(64, 8192));
     cli.add_option("--height", o.height, "Window height in pixels (default 960)")->check(CLI::Range(64, 8192));

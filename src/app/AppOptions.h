@@ -16,6 +16,7 @@ struct AppOptions {
     std::string reportPath;         ///< JSON summary written at exit
     std::string level;              ///< play this level directly instead of the level cycle
     std::optional<int> variant;     ///< rider variant of the level's switcher (0: the skater)
+    std::vector<std::string> scenes;  ///< packaged templates the scene is built from instead of the game
     std::string assetsDir;          ///< packaged resources folder override
     int width = 540;
     int height = 960;

@@ -29,6 +29,8 @@ TEST(AppCli, BadUsageExitsWithTwo) {
         {"--headless --frames -3", "--frames"},
         {"--headless --input /nonexistent/script.jsonl", "/nonexistent/script.jsonl"},
         {"--headless --fps 0", "--fps"},
+        {"--headless --scene RagdollTestScene --level Level0", "--level"},
+        {"--headless --frames 1 --scene NoSuchScene", "NoSuchScene"},
     };
     for (const Case& c : cases) {
         const WobbleRun r = RunWobble(c.args);
@@ -37,11 +39,22 @@ TEST(AppCli, BadUsageExitsWithTwo) {
     }
 }
 
+// The ragdoll sample: the test scene's riders with the sample controller beside them, the
+// physics stepping itself (the riders' board sensors meet the ground).
+TEST(AppCli, DeveloperSceneFromTemplates) {
+    TempDir dir;
+    const WobbleRun r = RunWobble("--headless --seconds 1 --scene RagdollTestScene --scene RagdollSample --data-dir '" +
+                                  dir.path.string() + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("TriggerEnter: Ground"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
+}
+
 TEST(AppCli, HelpListsOptionsAndExitsZero) {
     const WobbleRun r = RunWobble("--help");
     EXPECT_EQ(r.exitCode, 0);
     for (const char* opt : {"--headless", "--frames", "--seconds", "--fps", "--data-dir", "--input", "--record",
-                            "--seed", "--report"})
+                            "--seed", "--report", "--scene"})
         EXPECT_NE(r.output.find(opt), std::string::npos) << opt;
 }
 

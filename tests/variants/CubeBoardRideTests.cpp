@@ -10,10 +10,15 @@
 
 #include "engine/core/Random.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GLRenderer.h"
 #include "rider/OffscreenView.h"
 #include "rider/RideWorld.h"
+#include "feedback/CameraManager.h"
+#include "feedback/CameraShaker.h"
+#include "ragdoll/RagdollPart.h"
+#include "variants/v12/PlayerCubeBoardCameraFollower.h"
 #include "variants/v12/PlayerCubeBoardController.h"
 
 using PlayerCubeBoardV12::PlayerCubeBoardController;
@@ -58,6 +63,27 @@ TEST_F(CubeBoardRide, HoversDownLevel0WithTheRiderOnItToTheGoal) {
     EXPECT_GT(lowestHips, 0.25f) << lowestHips;
     // At the goal the board stops and the rider stays on it.
     EXPECT_TRUE(Board()->IsGoal());
+}
+
+// The cube board's camera is the one the player looks through, so a death shakes it (and
+// not the skater's camera, switched off with the skater).
+TEST_F(CubeBoardRide, ADeathShakesTheCubeBoardsOwnCamera) {
+    engine::Random::InitState(1);
+    BuildCubeBoardGame();
+    ASSERT_NE(Body(), nullptr);
+    ASSERT_NE(CameraManager::Instance(), nullptr);
+    engine::Camera* current = CameraManager::Instance()->Current();
+    ASSERT_NE(current, nullptr);
+    EXPECT_NE(current->GetComponent<PlayerCubeBoardV12::PlayerCubeBoardCameraFollower>(), nullptr)
+        << "looking through " << current->gameObject()->Name();
+    EXPECT_TRUE(current->gameObject()->ActiveInHierarchy());
+    RagdollPart* part = Body()->GetComponentInChildren<RagdollPart>();
+    ASSERT_NE(part, nullptr);
+    Body()->OnDeath(part, DeathCause::ForceKill);
+    Tick();
+    auto* shaker = current->GetComponent<CameraShaker>();
+    ASSERT_NE(shaker, nullptr);
+    EXPECT_GE(shaker->ActiveShakeCount(), 1);
 }
 
 class CubeBoardCapture : public CubeBoardRide {

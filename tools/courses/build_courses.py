@@ -594,12 +594,17 @@ def board_variants(course, available=None):
     start, h, slope, w = course.frame_at(RIDER_START)
     back = heading_dir(h)
     cam_pos = v_add(start, [-back[0] * 7, 3.0, -back[2] * 7])
-    variants = [{"label": "Pattern1", "objectNames": ["Main Camera", "CharacterWobblejack"]}]
+    # Each variant brings its camera registry after its camera: the registry switched on
+    # last takes the camera then shown as the one the player looks through, so death and
+    # part-break shakes reach the variant's own camera.
+    variants = [{"label": "Pattern1", "objectNames": ["Main Camera", "CharacterWobblejack", "Cameras"]}]
     entries = []
     for label, rider_t, rider_name, cam_t, cam_name in BOARD_VARIANTS:
         if available is not None and not (rider_t in available and cam_t in available):
             continue
-        variants.append({"label": label, "objectNames": [rider_name, cam_name]})
+        registry = cam_name + " Cameras"
+        variants.append({"label": label, "objectNames": [rider_name, cam_name, registry]})
+        entries.append({"name": registry, "active": False, "components": [{"type": "CameraManager"}]})
         entries.append({"template": rider_t, "name": rider_name, "active": False,
                         "position": r3(v_add(start, [0, 0.02, 0])), "rotation": r3([slope, h, 0])})
         entries.append({"template": cam_t, "name": cam_name, "active": False,
@@ -624,7 +629,7 @@ def level_template(course, goal_s, extra):
         "fogStart": 30.0, "fogEnd": 230.0}}]}
     children = rider_entries(course) + [
         # The camera registry: death and part-break shakes reach the camera the player
-        # looks through (the level's main camera, or the variant camera that took over).
+        # looks through (the skater's; each board variant brings its own registry).
         {"name": "Cameras", "components": [{"type": "CameraManager"}]},
         light,
         environment,

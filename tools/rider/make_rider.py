@@ -628,21 +628,32 @@ def materials():
 def test_scene(count=3):
     riders = []
     for i in range(count):
+        # Side by side across the boards (along x): the sample controller frames each one
+        # from in front (+z), where no other rider stands in the way.
         riders.append({"template": "CharacterWobblejack", "name": f"Rider{i}",
-                       "position": [0, 0, (i - (count - 1) / 2) * 3.0]})
+                       "position": [(i - (count - 1) / 2) * 3.0, 0, 0]})
     return {
         "name": "RagdollTestScene",
         "children": [
             {"name": "Ground", "layer": "Default", "position": [0, -0.5, 0], "components": [
                 {"type": "BoxCollider", "fields": {"size": [60, 1, 60], "friction": 0.8}}],
              "children": [visual("Visual", "Box", (0, 0, 0), (60, 1, 60), "grip")]},
-            {"name": "Main Camera", "tag": "MainCamera", "position": [5.5, 2.2, 0], "rotation": [12, -90, 0],
+            {"name": "Main Camera", "tag": "MainCamera", "position": [0, 2.2, 5.5], "rotation": [12, 180, 0],
              "components": [{"type": "Camera", "fields": {"fieldOfView": 50}}, {"type": "CameraShaker"}]},
             {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light"}]},
             # After the camera: the registry finds the main camera when it is created.
             {"name": "Cameras", "components": [{"type": "CameraManager"}]},
         ] + riders,
     }
+
+
+def sample_scene():
+    # The sample controller on a root of its own: its reset makes the test scene again
+    # beside it (`wobble --scene RagdollTestScene --scene RagdollSample`).
+    # The bootstrap steps the physics with the frames (no game driver runs here).
+    return {"name": "RagdollSample", "components": [
+        {"type": "SampleSceneBootstrap"},
+        {"type": "RagdollSampleController", "fields": {"sceneTemplate": "RagdollTestScene"}}]}
 
 
 def write(name, data, header):
@@ -665,6 +676,7 @@ def main():
         write(name, data, "Material of the rider's body.")
     write("Effects/RagdollDeathSpark", death_spark(), "Sparks thrown where the rider dies.")
     write("RagdollTestScene", test_scene(), "Riders standing on flat ground, for tests and the sample controller.")
+    write("RagdollSample", sample_scene(), "The ragdoll sample controller, to try the riders of RagdollTestScene.")
 
 
 if __name__ == "__main__":

@@ -53,13 +53,13 @@ bool Overlay::Init(const OverlayOptions& options) {
     io.LogFilename = nullptr;
     io.DisplaySize = ImVec2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
 
-    // Japanese and kana with the general punctuation, arrows, box drawing and shapes
-    // the debug panels use.
+    // Japanese and kana with the general punctuation, arrows, circled numbers, box
+    // drawing and shapes the debug panels use.
     static ImVector<ImWchar> ranges;
     if (ranges.empty()) {
         ImFontGlyphRangesBuilder b;
         b.AddRanges(io.Fonts->GetGlyphRangesJapanese());
-        static const ImWchar extra[] = {0x2000, 0x206F, 0x2190, 0x21FF, 0x2500, 0x257F, 0x25A0, 0x25FF, 0};
+        static const ImWchar extra[] = {0x2000, 0x206F, 0x2190, 0x21FF, 0x2460, 0x24FF, 0x2500, 0x257F, 0x25A0, 0x25FF, 0};
         b.AddRanges(extra);
         b.BuildRanges(&ranges);
     }

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "feedback/CurveEffectRules.h"
 
 ENGINE_REGISTER_COMPONENT(CurveEffectPoint) {
@@ -69,4 +70,22 @@ void CurveEffectPoint::PlayEffect() {
 void CurveEffectPoint::StopEffect() {
     if (engine::ParticleSystem* p = effectParticle.Get(); p && p->IsPlaying()) p->Stop();
     isPlaying = false;
+}
+
+bool CurveEffectPoint::DriveSprays(const std::vector<engine::Ref<CurveEffectPoint>>& points,
+                                   const engine::Vector3& centre, const engine::Vector3& right, bool shouldPlay,
+                                   float steer) {
+    bool any = false;
+    for (const auto& ref : points) {
+        CurveEffectPoint* p = ref.Get();
+        if (!p) continue;  // destroyed since the driver collected it
+        const float side = engine::Vector3::Dot(p->transform()->Position() - centre, right);
+        if (shouldPlay && p->IsGrounded() && CurveEffectRules::IsOuterSide(side, steer)) {
+            p->PlayEffect();
+            any = true;
+        } else {
+            p->StopEffect();
+        }
+    }
+    return any;
 }

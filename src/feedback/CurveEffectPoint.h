@@ -7,8 +7,10 @@
 // Hooks: Awake (finds its sphere and its particles), trigger enter/stay/exit (ground
 // tracking).
 #include <cstdint>
+#include <vector>
 
 #include "engine/assets/Reflect.h"
+#include "engine/core/Vector3.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
@@ -38,6 +40,14 @@ public:
     void StopEffect();
     /// Bit (layer mod 32) of groundLayer is set.
     bool IsGroundLayer(int layer) const;
+
+    /// One frame of a spray driver, in the points' order: a point sprays (PlayEffect)
+    /// when shouldPlay, it touches ground and it lies on the outer side of the turn,
+    /// measured from centre along right (CurveEffectRules::IsOuterSide with steer);
+    /// every other point stops (StopEffect). Destroyed points are skipped. True when any
+    /// point sprays.
+    static bool DriveSprays(const std::vector<engine::Ref<CurveEffectPoint>>& points, const engine::Vector3& centre,
+                            const engine::Vector3& right, bool shouldPlay, float steer);
 
     /// Takes the sphere on this object (switched on) and the first particle system on
     /// this object or below; warns about either missing.

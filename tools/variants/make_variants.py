@@ -104,7 +104,7 @@ CUBE_V12 = dict(HOVER, **{
 })
 
 
-def cube_visual(color):
+def cube_visual(color, extra=()):
     """The board's drawn model: a slab with a light rim and a glowing underside strip."""
     w, h, l = CUBE_SIZE
     return {"name": "Visual", "children": [
@@ -113,7 +113,60 @@ def cube_visual(color):
         visual("RimRight", "Box", (w / 2 - 0.02, h / 2 + 0.005, 0), (0.04, 0.012, l * 0.96), "boardEdge"),
         visual("Grip", "Box", (0, h / 2 + 0.003, 0), (w * 0.8, 0.006, l * 0.8), "grip"),
         visual("Glow", "Box", (0, -h / 2 - 0.004, 0), (w * 0.7, 0.008, l * 0.85), "glow", shadows=False),
-    ]}
+    ] + list(extra)}
+
+
+# ---- the cube board's curve sprays ---------------------------------------------------------
+# Points under the visual model, so they turn with the heading and dip with the lean: one
+# near each corner, hanging down under the hover gap. On the flat the box's mid-plane rests
+# HOVER_REST above the road, but at speed down the slope it rides higher (about 0.43 m, with
+# the controller still grounded), so the sphere reaches that far and a bit: deep into the
+# road at rest, still touching while the board carves downhill, clear after a hop.
+SPRAY_GROUND_LAYERS = (1 << LAYERS["Default"]) | (1 << LAYERS["Ground"])  # the road and plain ground
+SPRAY_POINT_RADIUS = 0.18
+SPRAY_POINT_DROP = 0.30          # m, the sphere's centre below the box's centre (reach 0.48 m)
+SPRAY_POINT_INSET = (0.08, 0.20)  # m in from the box's sides and ends
+SPRAY_HEIGHT = 0.03              # m, where the spray starts above the road at the rest height
+
+
+def glow_spray(rate, speed, lifetime):
+    """Light thrown back off the board's rail: the underside strip's glow, in small bright
+    flecks that fall back and fade (drawn opaque: light added to the pale road would not show)."""
+    return {"type": "ParticleSystem", "fields": {
+        "playOnAwake": False, "looping": True, "rateOverTime": rate, "maxParticles": rate * 2,
+        "shape": "Cone", "shapeAngle": 24, "shapeRadius": 0.04,
+        "startLifetimeMin": lifetime[0], "startLifetimeMax": lifetime[1],
+        "startSpeedMin": speed[0], "startSpeedMax": speed[1],
+        "startSizeMin": 0.04, "startSizeMax": 0.09,
+        "startColor": COLORS["glow"], "startColor2": COLORS["board"],
+        "gravityModifier": 0.9, "drag": 1.5, "inheritVelocity": 0.45,
+        "stretched": True, "lengthScale": 0.04, "additive": False,
+        "endSizeScale": 1.6, "endAlpha": 0.0, "endTint": [0.85, 0.95, 1.0, 1]}}
+
+
+def cube_curve_effect_points():
+    """The curve sprays' points: a trigger sphere on the sensor layer (which meets only the
+    course) that senses the ground, isolated so that it never changes how the board moves,
+    and a spray thrown up and back, out from the board's side."""
+    w, _, l = CUBE_SIZE
+    x = w / 2 - SPRAY_POINT_INSET[0]
+    z = l / 2 - SPRAY_POINT_INSET[1]
+    y = -SPRAY_POINT_DROP
+    spray_y = SPRAY_POINT_DROP - HOVER_REST + SPRAY_HEIGHT  # above the point's centre
+    points = []
+    for pz, n, spray in ((z, "Front", glow_spray(110, (2.5, 5.0), (0.3, 0.6))),
+                         (-z, "Back", glow_spray(140, (3.5, 6.5), (0.25, 0.5)))):
+        for sx, sn in ((-1, "Left"), (1, "Right")):
+            points.append({"name": f"{n}{sn}Point", "layer": "Sensor", "position": r3((sx * x, y, pz)),
+                           "components": [
+                               {"type": "SphereCollider", "fields": {
+                                   "radius": SPRAY_POINT_RADIUS, "center": [0, 0, 0], "isTrigger": True,
+                                   "isolated": True}},
+                               {"type": "CurveEffectPoint"}],
+                           # +Z of the spray object: up 30 degrees, turned back and out from the side.
+                           "children": [{"name": "Spray", "position": r3((0, spray_y, 0)),
+                                         "rotation": [-30, sx * 140, 0], "components": [spray]}]})
+    return points
 
 
 def rider_entry():
@@ -145,6 +198,11 @@ def cube_board(name, kind, controller_fields, anchor_fields, pose_fields, color)
         ],
         "children": [cube_visual(color)],
     }
+    if kind == "v12":
+        # The current board sprays on carves; the earlier one has no curve effect.
+        board["components"].append({"type": prefix + "PlayerCubeBoardCurveEffect", "fields": {
+            "groundLayer": SPRAY_GROUND_LAYERS, "minSpeed": 5.0, "minSteerInput": 0.3}})
+        board["children"] = [cube_visual(color, cube_curve_effect_points())]
     return {"name": name, "components": [{"type": "Player"}], "children": [board, rider_entry()]}
 
 

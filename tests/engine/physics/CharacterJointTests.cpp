@@ -176,6 +176,33 @@ INSTANTIATE_TEST_SUITE_P(Axes, CharacterJointSwing,
                          ::testing::Values(SwingCase{{0, 1, 0}, 20, 60, 20}, SwingCase{{0, 0, 1}, 20, 60, 60},
                                            SwingCase{{0, 1, 0}, 45, 10, 45}, SwingCase{{0, 0, 1}, 45, 10, 10}));
 
+// Narrowing a swing limit to the narrowest setting at run time locks that axis, and
+// widening it again frees it, the twist limits kept throughout.
+TEST_F(CharacterJointTest, SwingLimitsChangeBetweenFreeAndLockedAtRunTime) {
+    Physics::SetGravity(Vector3::Zero());
+    Rigidbody* rod = nullptr;
+    CharacterJoint* j = Rod(&rod);
+    j->SetSwing1Limit(40);
+    j->SetSwing2Limit(10);
+    j->SetLowTwistLimit(-5);
+    j->SetHighTwistLimit(5);
+    rod->SetAngularDrag(1);
+    auto pushAboutY = [&] {
+        for (int i = 0; i < 60; ++i) {
+            rod->AddTorque({0, 20, 0}, ForceMode::Acceleration);
+            StepFixed(1);
+        }
+        return AngleAbout(rod, {0, 1, 0});
+    };
+    EXPECT_NEAR(pushAboutY(), 40.0f, 4.0f);
+    j->SetSwing1Limit(CharacterJoint::MinimumLimitRange);  // locked while loaded
+    EXPECT_NEAR(pushAboutY(), 0.0f, 2.0f);
+    EXPECT_TRUE(j->IsSimulated());
+    j->SetSwing1Limit(30);
+    EXPECT_NEAR(pushAboutY(), 30.0f, 4.0f);
+    EXPECT_NEAR(j->transform()->TransformPoint({-0.5f, 0, 0}).Magnitude(), 0.0f, 0.02f);  // still on its anchor
+}
+
 TEST_F(CharacterJointTest, TwistLimitsChangeAtRunTime) {
     Physics::SetGravity(Vector3::Zero());
     Rigidbody* rod = nullptr;

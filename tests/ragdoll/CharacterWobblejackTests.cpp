@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/assets/Resources.h"
+#include "engine/core/Mathf.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/FixedJoint.h"
 #include "engine/physics/Rigidbody.h"
@@ -55,6 +56,14 @@ protected:
         ASSERT_NE(rider, nullptr);
         ragdoll = rider->GetComponent<Ragdoll>();
         hips = Bone("Hips");
+        ankles.clear();
+        for (const char* side : {"Left_Foot", "Right_Foot"}) {
+            engine::Rigidbody* foot = Bone(side);
+            auto* j = foot->GetComponent<engine::CharacterJoint>();
+            const engine::Quaternion rest =
+                engine::Quaternion::Inverse(j->ConnectedBody()->transform()->Rotation()) * foot->transform()->Rotation();
+            ankles.push_back({engine::Ref<engine::CharacterJoint>(j), rest});
+        }
         if (!poseName.empty()) {
             driver = rider->AddComponent<PoseDriver>();
             driver->poser = std::make_unique<testsupport::RiderPoser>(*rider);
@@ -91,6 +100,34 @@ protected:
         }
         return worst;
     }
+
+    /// Largest angle (degrees) by which an ankle is bent past its twist range or swing cone,
+    /// measured from the rest pose in the foot's frame about the joint's axis (x in the rider).
+    float AnkleOverLimit() const {
+        float worst = 0.0f;
+        for (const Ankle& a : ankles) {
+            if (!a.joint) continue;  // broken off
+            const engine::Rigidbody* foot = a.joint->GetComponent<engine::Rigidbody>();
+            const engine::Quaternion now =
+                engine::Quaternion::Inverse(a.joint->ConnectedBody()->transform()->Rotation()) * foot->transform()->Rotation();
+            engine::Quaternion d = engine::Quaternion::Inverse(a.rest) * now;
+            if (d.w < 0.0f) d = {-d.x, -d.y, -d.z, -d.w};
+            // Twist about x, then the swing left over.
+            const float twist = 2.0f * std::atan2(d.x, d.w) * engine::Mathf::Rad2Deg;
+            const float h = std::sqrt(d.x * d.x + d.w * d.w);
+            const engine::Quaternion swing = d * engine::Quaternion{-d.x / h, 0, 0, d.w / h};
+            const float swingAngle = 2.0f * std::acos(std::min(1.0f, std::fabs(swing.w))) * engine::Mathf::Rad2Deg;
+            const float swingLimit = std::min(a.joint->Swing1Limit(), a.joint->Swing2Limit());
+            worst = std::max({worst, twist - a.joint->HighTwistLimit(), a.joint->LowTwistLimit() - twist,
+                              swingAngle - swingLimit});
+        }
+        return worst;
+    }
+    struct Ankle {
+        engine::Ref<engine::CharacterJoint> joint;
+        engine::Quaternion rest;  ///< the foot's rotation in the leg's frame when built
+    };
+    std::vector<Ankle> ankles;
 
     std::shared_ptr<const WobblejackSettings> settings;
     engine::GameObject* rider = nullptr;
@@ -142,6 +179,31 @@ TEST_F(CharacterWobblejackTests, StandsOnTheBoardForThirtySeconds) {
     EXPECT_LT(slip, 0.05f);  // the feet stay where they were locked on the board
     EXPECT_GT(hips->Position().y, 0.8f);
     EXPECT_LT(spin, 0.5f) << "jitter: no bone may still spin once the body has settled";
+}
+
+// Under the body's weight the ankles stay within their limits standing, and landing a
+// drop with the board bends them only a little past (the knees used to buckle sideways
+// on such landings and force the feet 50-70 degrees out of their limits).
+TEST_F(CharacterWobblejackTests, AnklesHoldTheirLimitsStandingAndLandingDrops) {
+    struct Drop {
+        float height;  // m, the board's wheels above the ground
+        float allowed;  // degrees past the ankle's limits
+    };
+    for (const Drop d : {Drop{0.0f, 0.5f}, Drop{0.5f, 10.0f}, Drop{1.0f, 30.0f}, Drop{1.5f, 30.0f},
+                         Drop{2.0f, 30.0f}}) {
+        Spawn(settings->standPoseName, {0, d.height, 0});
+        float worst = 0.0f;
+        for (int i = 0; i < static_cast<int>(3.0f / FrameSeconds); ++i) {
+            Step(1);
+            worst = std::max(worst, AnkleOverLimit());
+        }
+        RecordProperty("ankleOverLimitDrop" + std::to_string(static_cast<int>(d.height * 100)) + "cm",
+                       std::to_string(worst));
+        EXPECT_LT(worst, d.allowed) << "drop from " << d.height << " m";
+        EXPECT_FALSE(ragdoll->IsDead()) << "drop from " << d.height << " m";
+        engine::GameObject::DestroyImmediate(rider);
+        rider = nullptr;
+    }
 }
 
 TEST_F(CharacterWobblejackTests, CrouchLowersTheHipsAndTheRiderStillStands) {

@@ -4,7 +4,9 @@
 // within an elliptical cone: Swing1Limit about SwingAxis() and Swing2Limit about the
 // third axis (Axis x SwingAxis). All angles are degrees from the rest pose and may be
 // changed at any time. Limits narrower than 5 degrees make ragdolls jitter, so a
-// swing limit is held at 5 degrees or more and a twist range at 5 degrees or wider.
+// swing limit is held at 5 degrees or more and a twist range at 5 degrees or wider. A
+// swing axis at that narrowest limit (5 degrees or less) is locked at its rest angle, so
+// that a loaded, hinge-like joint (a knee) holds instead of buckling sideways.
 #include "engine/physics/Joint.h"
 
 namespace engine {

@@ -19,6 +19,7 @@
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletDynamics/ConstraintSolver/btFixedConstraint.h>
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
@@ -998,6 +999,14 @@ void PhysicsWorld::Impl::RemoveJointFromBullet(JointRecord& j) {
 
 namespace {
 
+// A swing limit at the narrowest setting locks its axis. Bullet's cone limit is a one-sided
+// row that only appears once the swing is past it: at 5 degrees it let a loaded knee buckle
+// sideways by tens of degrees on a landing (forcing the ankles far out of their limits),
+// and more solver passes made it worse. A locked axis is held by a two-sided row every step.
+bool LocksSwing(const CharacterJoint& cj) {
+    return cj.Swing1Limit() <= CharacterJoint::MinimumLimitRange || cj.Swing2Limit() <= CharacterJoint::MinimumLimitRange;
+}
+
 // Orthonormal joint axes: x along the primary axis, y as close to the secondary as it can.
 btMatrix3x3 JointBasis(Vector3 primary, Vector3 secondary) {
     btVector3 x = ToBt(primary);
@@ -1085,7 +1094,15 @@ void PhysicsWorld::Impl::BuildJoint(JointRecord& j) {
     const btTransform inOwn = own->comFrame.inverse() * j.frameOwn;
     const btTransform inConn = conn ? conn->comFrame.inverse() * j.frameConn : j.frameConn;
     if (joint.Kind() == JointKind::Character) {
-        j.constraint = std::make_unique<btConeTwistConstraint>(connBody, *own->body, inConn, inOwn);
+        j.locksSwing = LocksSwing(static_cast<const CharacterJoint&>(joint));
+        if (j.locksSwing) {
+            auto six = std::make_unique<btGeneric6DofSpring2Constraint>(connBody, *own->body, inConn, inOwn, RO_XYZ);
+            six->setLinearLowerLimit(btVector3(0, 0, 0));
+            six->setLinearUpperLimit(btVector3(0, 0, 0));
+            j.constraint = std::move(six);
+        } else {
+            j.constraint = std::make_unique<btConeTwistConstraint>(connBody, *own->body, inConn, inOwn);
+        }
     } else {
         j.constraint = std::make_unique<btFixedConstraint>(connBody, *own->body, inConn, inOwn);
     }
@@ -1106,7 +1123,10 @@ void PhysicsWorld::Impl::UpdateJointLimits(JointRecord& j) {
     j.limitsDirty = false;
     if (!j.constraint || j.joint->Kind() != JointKind::Character) return;
     const auto& cj = static_cast<const CharacterJoint&>(*j.joint);
-    auto* cone = static_cast<btConeTwistConstraint*>(j.constraint.get());
+    if (LocksSwing(cj) != j.locksSwing) {
+        BuildJoint(j);  // the other kind of constraint; it sets the limits
+        return;
+    }
     const float minRange = CharacterJoint::MinimumLimitRange;
     float low = cj.LowTwistLimit(), high = cj.HighTwistLimit();
     if (high - low < minRange) {
@@ -1128,6 +1148,18 @@ void PhysicsWorld::Impl::UpdateJointLimits(JointRecord& j) {
                      &cj);
         j.warnedSpawn = true;
     }
+    if (j.locksSwing) {
+        // Bullet's angles about x (twist), y (swing axis) and z turn the other way round
+        // from ours, so the twist range is mirrored.
+        auto* six = static_cast<btGeneric6DofSpring2Constraint*>(j.constraint.get());
+        const auto span = [&](float limit) { return limit <= minRange ? 0.0f : limit * Mathf::Deg2Rad; };
+        const float s1 = span(cj.Swing1Limit()), s2 = span(cj.Swing2Limit());
+        six->setAngularLowerLimit(btVector3(-high * Mathf::Deg2Rad, -s1, -s2));
+        six->setAngularUpperLimit(btVector3(-low * Mathf::Deg2Rad, s1, s2));
+        if (j.own->body) j.own->body->activate();
+        return;
+    }
+    auto* cone = static_cast<btConeTwistConstraint*>(j.constraint.get());
     // Bullet's twist range is symmetric: turn our body's frame by the range's middle,
     // so that [low, high] about our rest pose becomes [-half, half] about the frame.
     const float mid = 0.5f * (low + high) * Mathf::Deg2Rad;

@@ -129,6 +129,7 @@ struct JointRecord {
     bool limitsDirty = true;
     bool inBullet = false;
     bool broken = false;
+    bool locksSwing = false;  // a character joint built as a 6-axis constraint (a swing axis locked)
     bool warnedNoBody = false, warnedLimits = false, warnedSpawn = false, warnedMass = false;
 };
 

@@ -113,7 +113,8 @@ TEST_F(CharacterJointTest, JointsTakeTheProjectsJointSolverPasses) {
 
 struct TwistCase {
     float low, high;
-    float push;  // angular velocity given about the twist axis (rad/s)
+    float push;           // angular velocity given about the twist axis (rad/s)
+    float swing = 40.0f;  // both swing limits (the narrowest locks them: a hinge)
 };
 
 class CharacterJointTwist : public CharacterJointTest, public ::testing::WithParamInterface<TwistCase> {};
@@ -125,6 +126,8 @@ TEST_P(CharacterJointTwist, StopsAtTheLowAndHighLimits) {
     CharacterJoint* j = Rod(&rod);
     j->SetLowTwistLimit(c.low);
     j->SetHighTwistLimit(c.high);
+    j->SetSwing1Limit(c.swing);
+    j->SetSwing2Limit(c.swing);
     StepFixed(1);
     for (int i = 0; i < 60; ++i) {
         rod->AddTorque({c.push * 10, 0, 0}, ForceMode::Acceleration);
@@ -136,7 +139,8 @@ TEST_P(CharacterJointTwist, StopsAtTheLowAndHighLimits) {
 
 INSTANTIATE_TEST_SUITE_P(Ranges, CharacterJointTwist,
                          ::testing::Values(TwistCase{-20, 70, 3}, TwistCase{-20, 70, -3}, TwistCase{-60, 10, 3},
-                                           TwistCase{-60, 10, -3}, TwistCase{-30, 30, 3}));
+                                           TwistCase{-60, 10, -3}, TwistCase{-30, 30, 3}, TwistCase{-12, 125, 3, 5},
+                                           TwistCase{-12, 125, -3, 5}, TwistCase{-60, 10, 3, 5}));
 
 struct SwingCase {
     Vector3 axis;  // world axis of the push (Y: swing axis, Z: third axis)
@@ -172,6 +176,33 @@ INSTANTIATE_TEST_SUITE_P(Axes, CharacterJointSwing,
                          ::testing::Values(SwingCase{{0, 1, 0}, 20, 60, 20}, SwingCase{{0, 0, 1}, 20, 60, 60},
                                            SwingCase{{0, 1, 0}, 45, 10, 45}, SwingCase{{0, 0, 1}, 45, 10, 10}));
 
+// Narrowing a swing limit to the narrowest setting at run time locks that axis, and
+// widening it again frees it, the twist limits kept throughout.
+TEST_F(CharacterJointTest, SwingLimitsChangeBetweenFreeAndLockedAtRunTime) {
+    Physics::SetGravity(Vector3::Zero());
+    Rigidbody* rod = nullptr;
+    CharacterJoint* j = Rod(&rod);
+    j->SetSwing1Limit(40);
+    j->SetSwing2Limit(10);
+    j->SetLowTwistLimit(-5);
+    j->SetHighTwistLimit(5);
+    rod->SetAngularDrag(1);
+    auto pushAboutY = [&] {
+        for (int i = 0; i < 60; ++i) {
+            rod->AddTorque({0, 20, 0}, ForceMode::Acceleration);
+            StepFixed(1);
+        }
+        return AngleAbout(rod, {0, 1, 0});
+    };
+    EXPECT_NEAR(pushAboutY(), 40.0f, 4.0f);
+    j->SetSwing1Limit(CharacterJoint::MinimumLimitRange);  // locked while loaded
+    EXPECT_NEAR(pushAboutY(), 0.0f, 2.0f);
+    EXPECT_TRUE(j->IsSimulated());
+    j->SetSwing1Limit(30);
+    EXPECT_NEAR(pushAboutY(), 30.0f, 4.0f);
+    EXPECT_NEAR(j->transform()->TransformPoint({-0.5f, 0, 0}).Magnitude(), 0.0f, 0.02f);  // still on its anchor
+}
+
 TEST_F(CharacterJointTest, TwistLimitsChangeAtRunTime) {
     Physics::SetGravity(Vector3::Zero());
     Rigidbody* rod = nullptr;
@@ -190,6 +221,31 @@ TEST_F(CharacterJointTest, TwistLimitsChangeAtRunTime) {
         StepFixed(1);
     }
     EXPECT_NEAR(AngleAbout(rod, {1, 0, 0}), 30.0f, 4.0f);
+}
+
+// A knee-like joint (swing held at the narrowest limit) under a heavy load hung past it:
+// a light rod held out level from a static anchor carries a body ten times its mass at
+// its far end. The swing axis stays locked instead of sagging out of its limit.
+TEST_F(CharacterJointTest, NarrowestSwingLimitHoldsUnderAHeavyLoad) {
+    Physics::SetGravity({0, -9.81f, 0});
+    Rigidbody* rod = nullptr;
+    CharacterJoint* j = Rod(&rod);
+    j->SetSwing1Limit(CharacterJoint::MinimumLimitRange);
+    j->SetSwing2Limit(CharacterJoint::MinimumLimitRange);
+    j->SetLowTwistLimit(-5);
+    j->SetHighTwistLimit(5);
+    GameObject* load = CreateBox("Load", {1.25f, 0, 0}, {0.5f, 0.3f, 0.3f}, 10.0f);
+    auto* hang = load->AddComponent<CharacterJoint>();
+    hang->SetConnectedBody(rod);
+    hang->SetAnchor({-0.25f, 0, 0});
+    hang->SetSwing1Limit(5);
+    hang->SetSwing2Limit(5);
+    float worst = 0.0f;
+    for (int i = 0; i < 150; ++i) {
+        StepFixed(1);
+        worst = std::max(worst, std::fabs(AngleAbout(rod, {0, 0, 1})));
+    }
+    EXPECT_LT(worst, CharacterJoint::MinimumLimitRange) << "the loaded rod sagged " << worst << " degrees";
 }
 
 TEST_F(CharacterJointTest, LimitsNarrowerThanFiveDegreesAreHeldAtFive) {

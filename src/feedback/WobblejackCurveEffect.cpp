@@ -22,11 +22,7 @@ ENGINE_REGISTER_COMPONENT(WobblejackCurveEffect) {
 void WobblejackCurveEffect::Awake() {
     if (!controller) controller = GetComponent<SkaterInputController>();
     if (!debugApp) {
-        try {
-            debugApp = engine::Resources::Load<DebugApp>("DebugApp");
-        } catch (const std::exception& e) {
-            engine::Log::Exception(e, this);  // a broken asset counts as missing: no overlay
-        }
+        debugApp = DebugApp::LoadPackaged(this);
     }
 }
 

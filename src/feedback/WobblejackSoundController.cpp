@@ -46,7 +46,7 @@ float WobblejackSoundController::SpeedT01(float speed, float min, float max) {
 void WobblejackSoundController::Awake() {
     if (!controller) controller = GetComponent<SkaterInputController>();
     if (!curveEffect) curveEffect = GetComponent<ICurveEffectEmission>();
-    _debugApp = engine::Resources::Load<DebugApp>("DebugApp");
+    _debugApp = DebugApp::LoadPackaged(this);
 }
 
 void WobblejackSoundController::OnEnable() {

@@ -1,5 +1,19 @@
 #include "game/DebugApp.h"
 
+#include <exception>
+
+#include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
+
+std::shared_ptr<const DebugApp> DebugApp::LoadPackaged(const engine::Object* context) {
+    try {
+        return engine::Resources::Load<DebugApp>("DebugApp");
+    } catch (const std::exception& e) {
+        engine::Log::Exception(e, context);
+        return nullptr;
+    }
+}
+
 ENGINE_REGISTER_RECORD(DebugApp) {
     t.Field("showBoardInputDebugUI", &DebugApp::showBoardInputDebugUI);
     t.Field("showSkaterInputDebugUI", &DebugApp::showSkaterInputDebugUI);

@@ -1,7 +1,13 @@
 #pragma once
 // Switches and sizes of the debug overlays, a settings asset loaded by the name
 // "DebugApp" where a component holds no reference to it. Code defaults below.
+#include <memory>
+
 #include "engine/assets/Reflect.h"
+
+namespace engine {
+class Object;
+}
 
 struct DebugApp {
     ENGINE_RECORD(DebugApp)
@@ -28,4 +34,8 @@ struct DebugApp {
     bool drawForwardHorizontalHoverVectors = true;
     bool showTerrainDebugRays = false;    ///< flat board's terrain rays
     bool showPoseDebugUI = false;         ///< pose drivers' overlays
+
+    /// The packaged "DebugApp" settings, or null when there are none. A broken asset is
+    /// logged (against context, which may be null) and counts as none: no overlays.
+    static std::shared_ptr<const DebugApp> LoadPackaged(const engine::Object* context);
 };

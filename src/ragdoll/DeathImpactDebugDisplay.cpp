@@ -49,11 +49,7 @@ std::vector<std::string> DeathImpactDebugDisplay::Lines() const {
 const DebugApp* DeathImpactDebugDisplay::Settings() {
     if (!debugApp && !_loadTried) {
         _loadTried = true;
-        try {
-            debugApp = engine::Resources::Load<DebugApp>("DebugApp");
-        } catch (const std::exception& e) {
-            engine::Log::Exception(e, this);
-        }
+        debugApp = DebugApp::LoadPackaged(this);
     }
     return debugApp.get();
 }

@@ -39,11 +39,7 @@ void GroundLandingDebugDisplay::OnDisable() {
 const DebugApp* GroundLandingDebugDisplay::Settings() {
     if (!debugApp && !_loadTried) {
         _loadTried = true;
-        try {
-            debugApp = engine::Resources::Load<DebugApp>("DebugApp");
-        } catch (const std::exception& e) {
-            engine::Log::Exception(e, this);
-        }
+        debugApp = DebugApp::LoadPackaged(this);
     }
     return debugApp.get();
 }

@@ -35,11 +35,7 @@ ENGINE_REGISTER_COMPONENT(SkaterCameraFollower) {
 
 void SkaterCameraFollower::SetUp(const SkaterCameraSettings& s) {
     if (!debugApp) {
-        try {
-            debugApp = engine::Resources::Load<DebugApp>("DebugApp");
-        } catch (const std::exception& e) {
-            engine::Log::Exception(e, this);
-        }
+        debugApp = DebugApp::LoadPackaged(this);
     }
     if (engine::Scene* sc = scene()) {
         if (!skaterInputController) skaterInputController = sc->FindObjectOfType<SkaterInputController>();

@@ -90,11 +90,7 @@ void DebugMenuBase::ManualStart(HyperCasual::SystemService* hub) {
     if (engine::Button* b = closeButton.Get()) b->onClick.Add([self] {
             if (self) self->OnCloseButton();
         });
-    try {
-        debugApp = engine::Resources::Load<DebugApp>("DebugApp");
-    } catch (const std::exception& e) {
-        engine::Log::Exception(e, this);
-    }
+    debugApp = DebugApp::LoadPackaged(this);
 
     // 3. The overlay buttons that exist, and the sheet button that does nothing here.
     BindOverlayButton(boardInputDebugButton.Get(), &DebugApp::showBoardInputDebugUI, "Board Input Debug: ");

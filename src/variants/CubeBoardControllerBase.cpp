@@ -102,11 +102,7 @@ void CubeBoardControllerBase::Awake() {
     // 7. The centre line.
     if (!centerlineSpline) ResolveCenterline();
     // 8. Overlay switches.
-    try {
-        debugApp = engine::Resources::Load<DebugApp>("DebugApp");
-    } catch (const std::exception& e) {
-        engine::Log::Exception(e, this);
-    }
+    debugApp = DebugApp::LoadPackaged(this);
 }
 
 void CubeBoardControllerBase::ResolveCenterline() {

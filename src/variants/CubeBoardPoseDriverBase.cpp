@@ -37,11 +37,7 @@ const engine::Quaternion* CubeBoardPoseDriverBase::AppliedTarget(const std::stri
 
 void CubeBoardPoseDriverBase::Awake() {
     controller = FindController();
-    try {
-        debugApp = engine::Resources::Load<DebugApp>("DebugApp");
-    } catch (const std::exception& e) {
-        engine::Log::Exception(e, this);
-    }
+    debugApp = DebugApp::LoadPackaged(this);
 }
 
 void CubeBoardPoseDriverBase::Start() {

@@ -80,11 +80,7 @@ void PlayerBallBoardController::Awake() {
     yawForward = R::Flatten(transform()->Forward(), 1e-4f, Vector3::Forward());
     visualCurrentYaw = R::HeadingRotation(yawForward);
     if (!debugApp) {
-        try {
-            debugApp = engine::Resources::Load<DebugApp>("DebugApp");
-        } catch (const std::exception& e) {
-            engine::Log::Exception(e, this);
-        }
+        debugApp = DebugApp::LoadPackaged(this);
     }
 }
 

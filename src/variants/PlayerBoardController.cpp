@@ -72,11 +72,7 @@ void PlayerBoardController::Awake() {
     }
     smoothedMoveDir = R::Flatten(transform()->Forward(), 1e-4f, Vector3::Forward());
     if (!debugApp) {
-        try {
-            debugApp = engine::Resources::Load<DebugApp>("DebugApp");
-        } catch (const std::exception& e) {
-            engine::Log::Exception(e, this);
-        }
+        debugApp = DebugApp::LoadPackaged(this);
     }
 }
 

@@ -202,11 +202,7 @@ void PlayerCubeBoardCameraFollower::LateUpdate() {
 
 void PlayerCubeBoardCameraFollower::OnGUI() {
     if (!debugApp) {
-        try {
-            debugApp = engine::Resources::Load<DebugApp>("DebugApp");
-        } catch (const std::exception& e) {
-            engine::Log::Exception(e, this);
-        }
+        debugApp = DebugApp::LoadPackaged(this);
     }
     const DebugApp* d = debugApp.get();
     if (!d || !d->showCameraDebugUI || !settings || !engine::Gui::Active()) return;

@@ -20,11 +20,7 @@ ENGINE_REGISTER_COMPONENT(PlayerCubeBoardCurveEffect) {
 void PlayerCubeBoardCurveEffect::Awake() {
     if (!controller) controller = GetComponent<PlayerCubeBoardController>();
     if (!debugApp) {
-        try {
-            debugApp = engine::Resources::Load<DebugApp>("DebugApp");
-        } catch (const std::exception& e) {
-            engine::Log::Exception(e, this);  // a broken asset counts as missing: no overlay
-        }
+        debugApp = DebugApp::LoadPackaged(this);
     }
 }
 

@@ -72,6 +72,17 @@ void CurveEffectPoint::StopEffect() {
     isPlaying = false;
 }
 
+std::vector<engine::Ref<CurveEffectPoint>> CurveEffectPoint::CollectUnder(const engine::Component& owner,
+                                                                         int32_t groundLayer, const char* warning) {
+    std::vector<engine::Ref<CurveEffectPoint>> points;
+    for (CurveEffectPoint* p : owner.GetComponentsInChildren<CurveEffectPoint>(false)) {
+        p->SetGroundLayer(groundLayer);
+        points.emplace_back(p);
+    }
+    if (points.empty()) engine::Log::Warning(warning, &owner);
+    return points;
+}
+
 bool CurveEffectPoint::DriveSprays(const std::vector<engine::Ref<CurveEffectPoint>>& points,
                                    const engine::Vector3& centre, const engine::Vector3& right, bool shouldPlay,
                                    float steer) {

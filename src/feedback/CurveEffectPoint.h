@@ -41,6 +41,10 @@ public:
     /// Bit (layer mod 32) of groundLayer is set.
     bool IsGroundLayer(int layer) const;
 
+    /// A spray driver's points: the active CurveEffectPoints on owner's object and below,
+    /// each handed groundLayer. With none, logs warning against owner.
+    static std::vector<engine::Ref<CurveEffectPoint>> CollectUnder(const engine::Component& owner, int32_t groundLayer,
+                                                                   const char* warning);
     /// One frame of a spray driver, in the points' order: a point sprays (PlayEffect)
     /// when shouldPlay, it touches ground and it lies on the outer side of the turn,
     /// measured from centre along right (CurveEffectRules::IsOuterSide with steer);

@@ -27,17 +27,9 @@ void WobblejackCurveEffect::Awake() {
 }
 
 void WobblejackCurveEffect::Start() {
-    effectPoints.clear();
-    for (CurveEffectPoint* p : GetComponentsInChildren<CurveEffectPoint>(false)) effectPoints.emplace_back(p);
-    if (effectPoints.empty()) {
-        engine::Log::Warning(
-            "[WobblejackCurveEffect] 子階層に CurveEffectPoint が見つかりません。"
-            "CurveEffectPointManager の下に CurveEffectPoint のプレハブを配置してください。",
-            this);
-        return;
-    }
-    for (const auto& p : effectPoints)
-        if (p) p->SetGroundLayer(groundLayer);
+    effectPoints = CurveEffectPoint::CollectUnder(*this, groundLayer,
+                                                  "[WobblejackCurveEffect] 子階層に CurveEffectPoint が見つかりません。"
+                                                  "CurveEffectPointManager の下に CurveEffectPoint のプレハブを配置してください。");
 }
 
 engine::Vector3 WobblejackCurveEffect::CentrePosition() const {

@@ -25,17 +25,9 @@ void PlayerCubeBoardCurveEffect::Awake() {
 }
 
 void PlayerCubeBoardCurveEffect::Start() {
-    effectPoints.clear();
-    for (CurveEffectPoint* p : GetComponentsInChildren<CurveEffectPoint>(false)) effectPoints.emplace_back(p);
-    if (effectPoints.empty()) {
-        engine::Log::Warning(
-            "[PlayerCubeBoardCurveEffect] 子階層に CurveEffectPoint が見つかりません。"
-            "Visual の下に CurveEffectPoint のプレハブを配置してください。",
-            this);
-        return;
-    }
-    for (const auto& p : effectPoints)
-        if (p) p->SetGroundLayer(groundLayer);
+    effectPoints = CurveEffectPoint::CollectUnder(*this, groundLayer,
+                                                  "[PlayerCubeBoardCurveEffect] 子階層に CurveEffectPoint が見つかりません。"
+                                                  "Visual の下に CurveEffectPoint のプレハブを配置してください。");
 }
 
 void PlayerCubeBoardCurveEffect::Update() {

@@ -14,97 +14,53 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <memory>
 
-#include "engine/assets/LayerNames.h"
-#include "engine/assets/Resources.h"
-#include "engine/assets/Template.h"
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
-#include "engine/core/Time.h"
-#include "engine/input/Input.h"
-#include "engine/input/InputState.h"
+#include "HeadlessGame.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/Physics.h"
-#include "engine/physics/PhysicsSettings.h"
-#include "engine/platform/DataFolder.h"
-#include "engine/platform/FrameLoop.h"
-#include "engine/platform/StoredSettings.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TrailRenderer.h"
-#include "engine/scene/Scene.h"
 #include "feedback/BoardTrailEffect.h"
 #include "feedback/WobblejackCurveEffect.h"
-#include "game/GameInput.h"
 #include "game/Level.h"
-#include "game/Main.h"
 
 namespace {
 
 /// The game scene with Level0, saved data in a throw-away folder, a finger to swing.
 class CarveScene {
 public:
-    explicit CarveScene(bool effects) : _effects(effects) {
-        engine::Log::SetEcho(true, false);
-        engine::TimeControl::Reset();
-        engine::Random::InitState(1);  // every ride the same
-        GameInput::ResetOnPlayModeEnter();
-        _dir = std::filesystem::temp_directory_path() / ("wobble-curvebench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(_dir);
-        engine::DataFolder::SetDefault(std::make_shared<engine::DataFolder>(_dir));
-        engine::StoredSettings::SetDefault(
-            std::make_shared<engine::StoredSettings>(_dir / engine::StoredSettings::FileName));
-        _input = std::make_shared<engine::InputState>();
-        _input->FeedScreenSize(540, 960);
-        engine::Input::SetCurrent(_input);
-        const auto& physics = engine::PhysicsSettings::Project();
-        for (int i = 0; i < engine::PhysicsSettings::LayerCount; ++i)
-            engine::LayerNames::SetName(i, physics.layerNames[static_cast<size_t>(i)]);
-        engine::Physics::ResetToProjectSettings();
-        _scene = std::make_unique<engine::Scene>("Ride");
-        _scene->MakeActive();
-        auto game = engine::Resources::LoadTemplate("GameScene");
-        engine::GameObject* root = game->Instantiate(nullptr, _scene.get());
-        _main = root->GetComponentInChildren<Main>(true);
-        _main->levelNames = {"Level0"};
-        Frame();  // loads the level
-    }
-    ~CarveScene() {
-        _scene.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(_dir, ec);
+    explicit CarveScene(bool effects) : _effects(effects), _game("Level0", "curvebench", 1) {
+        ApplyEffectSwitch();
     }
     /// One frame. The finger carves: each second and a half it lifts, presses again at the
     /// middle of the screen and drags 60 px to the other side (a lean of about a third).
     void Frame() {
         const int phase = _frame % kSwingFrames;
         const float side = (_frame / kSwingFrames) % 2 == 0 ? kSwing : -kSwing;
+        engine::InputState& input = _game.Input();
         if (phase == 0 && _down) {
-            _input->FeedTouchUp(0, _finger);
+            input.FeedTouchUp(0, _finger);
             _down = false;
         } else if (phase == 1) {
             _finger = engine::Vector2(270, 480);
-            _input->FeedTouchDown(0, _finger);
+            input.FeedTouchDown(0, _finger);
             _down = true;
         } else if (_down) {
             _finger = engine::Vector2(270 + side * std::min(1.0f, static_cast<float>(phase) / 10.0f), 480);
-            _input->FeedTouchMove(0, _finger);
+            input.FeedTouchMove(0, _finger);
         }
         ++_frame;
-        _loop.Step(1.0f / 60.0f);
-        _input->BeginFrame();
+        _game.Step();
         ApplyEffectSwitch();
     }
     WobblejackCurveEffect* Effect() const { return _effect.Get(); }
     /// Levels loaded so far (runs started).
     int Runs() const { return _runs; }
-    engine::Scene& Scene() { return *_scene; }
+    engine::Scene& Scene() { return _game.Scene(); }
 
 private:
     // Each load brings a new copy of the rider (and the AB value written by the driver).
     void ApplyEffectSwitch() {
-        Level* level = _main->CurrentLevel();
+        Level* level = _game.GameMain().CurrentLevel();
         if (!level || level == _level.Get()) return;
         _level = level;
         ++_runs;
@@ -119,15 +75,11 @@ private:
     static constexpr float kSwing = 60.0f;  // px of 540, past the input dead zone
     static constexpr int kSwingFrames = 90;
     bool _effects;
-    int _frame = 0;
+    int _frame = 1;  // the first frame, which loaded the level
     bool _down = false;
     int _runs = 0;
     engine::Vector2 _finger;
-    std::filesystem::path _dir;
-    std::shared_ptr<engine::InputState> _input;
-    std::unique_ptr<engine::Scene> _scene;
-    engine::FrameLoop _loop;
-    Main* _main = nullptr;
+    HeadlessGame _game;
     engine::Ref<Level> _level;
     engine::Ref<WobblejackCurveEffect> _effect;
 };

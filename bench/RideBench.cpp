@@ -9,77 +9,26 @@
 //                        stabiliser and the world's step with its contact reports
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <memory>
-
-#include "engine/assets/LayerNames.h"
-#include "engine/assets/Resources.h"
-#include "engine/assets/Template.h"
-#include "engine/core/Log.h"
-#include "engine/core/Time.h"
-#include "engine/input/Input.h"
-#include "engine/input/InputState.h"
-#include "engine/physics/Physics.h"
-#include "engine/physics/PhysicsSettings.h"
-#include "engine/platform/DataFolder.h"
-#include "engine/platform/FrameLoop.h"
-#include "engine/platform/StoredSettings.h"
-#include "engine/scene/Scene.h"
-#include "game/GameInput.h"
-#include "game/Main.h"
+#include "HeadlessGame.h"
 
 namespace {
 
-/// The game scene with one level, saved data in a throw-away folder.
+/// Level0's ride, the finger held by the benchmark.
 class RideScene {
 public:
-    explicit RideScene(const std::string& level) {
-        engine::Log::SetEcho(true, false);
-        engine::TimeControl::Reset();
-        GameInput::ResetOnPlayModeEnter();
-        _dir = std::filesystem::temp_directory_path() / ("wobble-ridebench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(_dir);
-        engine::DataFolder::SetDefault(std::make_shared<engine::DataFolder>(_dir));
-        engine::StoredSettings::SetDefault(
-            std::make_shared<engine::StoredSettings>(_dir / engine::StoredSettings::FileName));
-        _input = std::make_shared<engine::InputState>();
-        _input->FeedScreenSize(540, 960);
-        engine::Input::SetCurrent(_input);
-        const auto& physics = engine::PhysicsSettings::Project();
-        for (int i = 0; i < engine::PhysicsSettings::LayerCount; ++i)
-            engine::LayerNames::SetName(i, physics.layerNames[static_cast<size_t>(i)]);
-        engine::Physics::ResetToProjectSettings();
-        _scene = std::make_unique<engine::Scene>("Ride");
-        _scene->MakeActive();
-        auto game = engine::Resources::LoadTemplate("GameScene");
-        engine::GameObject* root = game->Instantiate(nullptr, _scene.get());
-        root->GetComponentInChildren<Main>(true)->levelNames = {level};
-        Frame();  // loads the level
-    }
-    ~RideScene() {
-        _scene.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(_dir, ec);
-    }
-    int Frame() {
-        const int steps = _loop.Step(1.0f / 60.0f);
-        _input->BeginFrame();
-        return steps;
-    }
+    explicit RideScene(const std::string& level) : _game(level, "ridebench") {}
+    int Frame() { return _game.Step(); }
     /// The finger goes down at the middle of the screen and drags down: crouch and push.
     void HoldCrouch() {
-        _input->FeedTouchDown(0, engine::Vector2(270, 480));
+        _game.Input().FeedTouchDown(0, engine::Vector2(270, 480));
         Frame();
-        _input->FeedTouchMove(0, engine::Vector2(270, 365));
+        _game.Input().FeedTouchMove(0, engine::Vector2(270, 365));
         Frame();
     }
-    engine::Scene& Scene() { return *_scene; }
+    engine::Scene& Scene() { return _game.Scene(); }
 
 private:
-    std::filesystem::path _dir;
-    std::shared_ptr<engine::InputState> _input;
-    std::unique_ptr<engine::Scene> _scene;
-    engine::FrameLoop _loop;
+    HeadlessGame _game;
 };
 
 void BM_Level0Frame(benchmark::State& state) {

@@ -13,14 +13,11 @@
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/StoredSettings.h"
 #include "services/EventGatewaySettings.h"
+#include "services/ServiceText.h"
 
 namespace Ovelto::HyperCasual {
 
 namespace {
-
-std::string Dump(const nlohmann::ordered_json& j) {
-    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
 
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -36,7 +33,7 @@ std::string CpiTestKit::SaveData::ToJson() const {
     j["appNamePostfix"] = appNamePostfix;
     j["userId"] = userId;
     j["sentInstallReferrer"] = sentInstallReferrer;
-    return Dump(j);
+    return JsonLine(j);
 }
 
 CpiTestKit::SaveData CpiTestKit::SaveData::FromJson(const std::string& text) {
@@ -121,7 +118,7 @@ std::string CpiTestKit::BuildEventBody(const std::string& userId, const std::str
     body["applicationName"] = applicationName;
     body["eventName"] = key;
     body["parameters"] = parameterJson;
-    return Dump(body);
+    return JsonLine(body);
 }
 
 // ---- gateway ----------------------------------------------------------------------------

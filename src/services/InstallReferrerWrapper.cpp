@@ -12,6 +12,7 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Screen.h"
+#include "services/ServiceText.h"
 
 namespace Ovelto::HyperCasual {
 
@@ -182,7 +183,7 @@ std::string InstallReferrerWrapper::Result::ToJson() const {
     j["externalStorageFreeGb"] = externalStorageFreeGb;
     j["timezone"] = timezone;
     // The referrer comes from outside: invalid UTF-8 is replaced, never fatal.
-    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return JsonLine(j);
 }
 
 std::string InstallReferrerWrapper::Result::ToString() const { return Error.empty() ? ToJson() : Error; }

@@ -9,24 +9,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/DataFolder.h"
+#include "services/ServiceText.h"
 #include "util/NumberText.h"
 
 namespace Ovelto::HyperCasual {
 
 namespace {
-
-std::string UtcNow() {
-    const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return buf;
-}
-
-// Text that arrived from outside may hold invalid UTF-8; it is written with
-// replacement characters rather than failing the whole line.
-std::string Dump(const nlohmann::ordered_json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
 
 bool CanAppend(const std::filesystem::path& file) {
     std::error_code ec;
@@ -95,7 +83,7 @@ void LocalAnalyticsSdk::LogEvent(const std::string& name, const std::vector<Para
     line["frame"] = engine::Time::FrameCount();
     line["event"] = name;
     line["parameters"] = std::move(params);
-    Append(Dump(line));
+    Append(JsonLine(line));
     engine::Log::Info(text);
 }
 
@@ -105,7 +93,7 @@ void LocalAnalyticsSdk::SetUserProperty(const std::string& key, const std::strin
     line["frame"] = engine::Time::FrameCount();
     line["userProperty"] = key;
     line["value"] = value;
-    Append(Dump(line));
+    Append(JsonLine(line));
     engine::Log::Info(std::string("[") + ProductName + "] user property " + key + "=" + value);
 }
 

@@ -8,24 +8,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolder.h"
+#include "services/ServiceText.h"
 #include "util/NumberText.h"
 
 namespace Ovelto::HyperCasual {
-
-namespace {
-
-std::string UtcNow() {
-    const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return buf;
-}
-
-std::string Dump(const nlohmann::ordered_json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
-
-}  // namespace
 
 LocalAttributionSdk::LocalAttributionSdk() : LocalAttributionSdk(engine::DataFolder::Default().Path()) {}
 
@@ -93,7 +79,7 @@ void LocalAttributionSdk::Append(const std::string& kind, nlohmann::ordered_json
     std::error_code ec;
     std::filesystem::create_directories(_file.parent_path(), ec);
     std::ofstream out(_file, std::ios::app | std::ios::binary);
-    if (out) out << Dump(line) << '\n';
+    if (out) out << JsonLine(line) << '\n';
     if (!out) engine::Log::Error("[LocalAttribution] cannot write " + _file.string());
     engine::Log::Info("[LocalAttribution] " + logText);
 }

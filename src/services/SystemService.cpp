@@ -33,16 +33,6 @@ namespace Ovelto::HyperCasual {
 
 namespace {
 
-// UTC date and time as "YYYY-MM-DDTHH:MM:SSZ" (format given as strftime pattern).
-std::string UtcText(std::chrono::system_clock::time_point t, const char* format = "%Y-%m-%dT%H:%M:%SZ") {
-    const std::time_t tt = std::chrono::system_clock::to_time_t(t);
-    std::tm tm{};
-    gmtime_r(&tt, &tm);
-    char buf[40];
-    std::strftime(buf, sizeof buf, format, &tm);
-    return buf;
-}
-
 // A folder path without a trailing separator, so that its parent is the folder above.
 std::filesystem::path Trimmed(const std::filesystem::path& p) {
     std::filesystem::path n = p.lexically_normal();

@@ -15,32 +15,13 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Overlay.h"
 #include "feedback/WobblejackCurveEffect.h"
-#include "rider/OffscreenView.h"
-#include "rider/RideWorld.h"
+#include "rider/RenderedRideWorld.h"
 
 namespace {
 
-class CurveSprayScreenshot : public testsupport::RideWorld {
+class CurveSprayScreenshot : public testsupport::RenderedRideWorld {
 protected:
-    void SetUp() override {
-        RideWorld::SetUp();
-        std::string error;
-        if (!view.Open(ScreenWidth, ScreenHeight, error)) GTEST_SKIP() << "no GL context can be created here: " << error;
-        ASSERT_NE(renderer, nullptr) << error;
-    }
-    void TearDown() override {
-        overlay.reset();
-        view.Close();
-        RideWorld::TearDown();
-    }
-    std::vector<uint8_t> Draw(int& w, int& h) {
-        renderer->Render(scene);
-        return renderer->ReadPixels(w, h);
-    }
-
-    testsupport::OffscreenView view;
-    std::unique_ptr<engine::GLRenderer>& renderer = view.renderer;
-    std::unique_ptr<engine::Overlay> overlay;
+    std::vector<uint8_t> Draw(int& w, int& h) { return DrawAndRead(w, h); }
 };
 
 }  // namespace

@@ -18,8 +18,7 @@
 #include "engine/ui/Overlay.h"
 #include "engine/platform/Screen.h"
 #include "engine/core/Random.h"
-#include "rider/OffscreenView.h"
-#include "rider/RideWorld.h"
+#include "rider/RenderedRideWorld.h"
 
 namespace {
 
@@ -27,19 +26,8 @@ struct Rgb {
     int r = 0, g = 0, b = 0;
 };
 
-class RideCapture : public testsupport::RideWorld {
+class RideCapture : public testsupport::RenderedRideWorld {
 protected:
-    void SetUp() override {
-        RideWorld::SetUp();
-        std::string error;
-        if (!view.Open(ScreenWidth, ScreenHeight, error)) GTEST_SKIP() << "no GL context can be created here: " << error;
-        ASSERT_NE(renderer, nullptr) << error;
-    }
-    void TearDown() override {
-        overlay.reset();
-        view.Close();
-        RideWorld::TearDown();
-    }
     /// Renders the scene as it is now.
     void Draw() { renderer->Render(scene); }
     Rgb PixelAt(const std::vector<uint8_t>& px, int w, int h, int x, int yFromBottom) const {
@@ -52,10 +40,6 @@ protected:
             EXPECT_TRUE(renderer->Screenshot(std::string(dir) + "/" + name));
         }
     }
-
-    testsupport::OffscreenView view;
-    std::unique_ptr<engine::GLRenderer>& renderer = view.renderer;
-    std::unique_ptr<engine::Overlay> overlay;
 };
 
 }  // namespace

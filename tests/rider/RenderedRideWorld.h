@@ -1,0 +1,41 @@
+#pragma once
+// The ride world drawn offscreen: a hidden GL view of the app's size and its renderer,
+// and a place for an overlay the test sets up. Skipped where no GL context can be made.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/GLRenderer.h"
+#include "engine/ui/Overlay.h"
+#include "rider/OffscreenView.h"
+#include "rider/RideWorld.h"
+
+namespace testsupport {
+
+class RenderedRideWorld : public RideWorld {
+protected:
+    void SetUp() override {
+        RideWorld::SetUp();
+        std::string error;
+        if (!view.Open(ScreenWidth, ScreenHeight, error)) GTEST_SKIP() << "no GL context can be created here: " << error;
+        ASSERT_NE(renderer, nullptr) << error;
+    }
+    void TearDown() override {
+        overlay.reset();
+        view.Close();
+        RideWorld::TearDown();
+    }
+    /// Renders the scene as it is now and reads the frame back (RGBA rows from the top).
+    std::vector<uint8_t> DrawAndRead(int& w, int& h) {
+        renderer->Render(scene);
+        return renderer->ReadPixels(w, h);
+    }
+
+    OffscreenView view;
+    std::unique_ptr<engine::GLRenderer>& renderer = view.renderer;
+    std::unique_ptr<engine::Overlay> overlay;
+};
+
+}  // namespace testsupport

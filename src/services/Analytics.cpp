@@ -76,4 +76,14 @@ void Analytics::TrySend() {
     }
 }
 
+void Analytics::Flush(std::chrono::milliseconds timeout) {
+    if (AppAnalyticsWrapper* app = _appAnalyticsWrapper.get(); app && _attributionWrapper && app->Initializing())
+        app->FinishInitializing(timeout);
+    TrySend();
+    if (_eventQueue.empty()) return;
+    std::string names;
+    for (const Event& ev : _eventQueue) names.append(names.empty() ? "" : ", ").append(ev.Name());
+    engine::Log::Warning("Analytics: " + std::to_string(_eventQueue.size()) + " events not sent at quit: " + names);
+}
+
 }  // namespace Ovelto::HyperCasual

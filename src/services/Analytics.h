@@ -3,6 +3,7 @@
 // order once the sinks run: to the app analytics SDK when it is ready, else by name to
 // the cost-per-install reporter, else dropped. Revenue and purchases also go to the
 // attribution SDK. Until Start gives the sinks, everything waits in the queue.
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -55,6 +56,9 @@ public:
 
     /// Delivers the user property (once) and every queued event when the sinks run.
     void TrySend();
+    /// At quit: waits up to timeout for the app analytics SDK's dependency check, then
+    /// TrySend(). Events that still cannot leave are named in a logged warning.
+    void Flush(std::chrono::milliseconds timeout);
     /// Same as TrySend().
     void ManualUpdate() { TrySend(); }
 

@@ -41,6 +41,10 @@ void AppAnalyticsWrapper::Poll() {
     if (_sdk) _sdk->Poll();
 }
 
+void AppAnalyticsWrapper::FinishInitializing(std::chrono::milliseconds timeout) {
+    if (_sdk && _initializing) _sdk->PollWaiting(timeout);
+}
+
 void AppAnalyticsWrapper::OnDependencyCheck(LocalAnalyticsSdk::DependencyStatus status) {
     engine::Log::Info("AppAnalyticsWrapper: dependency check finished at " +
                       FloatText(engine::Time::RealtimeSinceStartup()) + " s: " + ToString(status));

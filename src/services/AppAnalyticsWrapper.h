@@ -2,6 +2,7 @@
 // The app analytics SDK as the services see it: an asynchronous dependency check at
 // construction, then events and user properties. A dummy wrapper (builds where the
 // SDK must not run) never initialises and is never ready.
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -32,6 +33,9 @@ public:
     /// Hands back a finished dependency check (main thread; Analytics calls it before
     /// each delivery).
     void Poll();
+    /// Waits up to timeout for a running dependency check and hands it back (the app
+    /// is quitting and the queued events should still leave).
+    void FinishInitializing(std::chrono::milliseconds timeout);
     /// Sends the event under the SDK's name for it; errors are logged.
     void SendEvent(const Event& ev);
     /// The SDK form of a parameter; none for a Boolean value or an unknown type.

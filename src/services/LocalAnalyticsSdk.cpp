@@ -62,6 +62,11 @@ void LocalAnalyticsSdk::Poll() {
     if (done) done(status);
 }
 
+void LocalAnalyticsSdk::PollWaiting(std::chrono::milliseconds timeout) {
+    if (_check.valid()) _check.wait_for(timeout);
+    Poll();
+}
+
 void LocalAnalyticsSdk::LogEvent(const std::string& name) { LogEvent(name, {}); }
 
 void LocalAnalyticsSdk::LogEvent(const std::string& name, const std::vector<Parameter>& parameters) {

@@ -5,6 +5,7 @@
 // run's analytics traffic can be read back. The dependency check runs on a worker
 // thread (it checks that the events file can be written) and its result is handed
 // back on the main thread by Poll(). A file that has grown large is moved aside first.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -52,6 +53,9 @@ public:
     bool CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> onDone);
     /// Hands back a finished dependency check (main thread, once per frame).
     void Poll();
+    /// Waits up to timeout for a running check to finish, then Poll(). Used when the
+    /// app quits, so that events queued behind the check are not lost.
+    void PollWaiting(std::chrono::milliseconds timeout);
     /// Forgets the completion of a running check (its owner is going away).
     void DropCheckCompletion() { _onCheckDone = nullptr; }
     /// A check has been started and not yet handed back.

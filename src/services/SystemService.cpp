@@ -175,6 +175,9 @@ void SystemService::LoadBuildVersion() {
 }
 
 void SystemService::OnDestroy() {
+    // Events still waiting on the analytics check (a short run ends before it reports)
+    // leave now rather than vanish with the queue.
+    if (_analytics) _analytics->Flush(QuitFlushTimeout);
     if (_logListener) engine::Log::RemoveListener(_logListener);
     if (_pauseListener) engine::AppEvents::Unsubscribe(_pauseListener);
     if (_lowMemoryListener) engine::AppEvents::Unsubscribe(_lowMemoryListener);

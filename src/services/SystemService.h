@@ -6,6 +6,7 @@
 // interstitial pacing, tunes the rendering resolution from measured frame times,
 // measures play, level and spike figures and reports them, and applies the player's
 // vibration switch. Main thread only.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -110,6 +111,8 @@ public:
     float spikeDecay = 0.06666667f;             ///< share by which Spike decays each frame
     float spikePowK = 4.0f;                     ///< exponent of a frame's excess duration
     int engagementIntervalSeconds = 30;         ///< s of play between two "ov_engagement" events
+    /// Longest wait at quit for the analytics check, so that queued events still leave.
+    static constexpr std::chrono::milliseconds QuitFlushTimeout{2000};
     ResolutionSettings resolutionSettings;      ///< the resolution tuning
     engine::Ref<engine::Canvas> canvas;         ///< the hub's own canvas, drawn only while something on it shows (may be unset)
     engine::Ref<AdService> adService;           ///< the ad service; one is added to this object when unset

@@ -67,6 +67,27 @@ TEST_F(AnalyticsTest, EventsWaitInOrderUntilTheSinksRunThenLeaveInOneCall) {
     EXPECT_EQ(lines[0]["parameters"]["install_time"], 42);
 }
 
+TEST_F(AnalyticsTest, AtQuitEventsWaitingOnTheCheckStillLeave) {
+    // A run that quits within a few frames: the check has not reported yet, and the
+    // queue would go with the process.
+    Analytics a(nullptr);
+    a.Start(std::make_shared<AppAnalyticsWrapper>(false, std::make_shared<LocalAnalyticsSdk>(Folder())), attribution);
+    a.AddEvent("ov_first_open", {Param("install_time", int64_t{42})});
+    a.AddEvent("ov_attribution");
+    a.Flush(std::chrono::seconds(5));
+    EXPECT_EQ(a.QueuedCount(), 0u);
+    EXPECT_EQ(testsupport::EventNames(EventsFile()), (std::vector<std::string>{"ov_first_open", "ov_attribution"}));
+
+    // Without sinks nothing can leave: the flush says which events stay behind, at once.
+    Analytics b(nullptr);
+    b.AddEvent("ov_engagement");
+    b.AddEvent(EventType::LevelStart, {});
+    engine::LogCapture log;
+    b.Flush(std::chrono::seconds(5));
+    EXPECT_EQ(b.QueuedCount(), 2u);
+    EXPECT_TRUE(log.Contains(engine::LogType::Warning, "2 events not sent at quit: ov_engagement, LevelStart"));
+}
+
 TEST_F(AnalyticsTest, NothingIsDeliveredWithoutTheAttributionWrapper) {
     Analytics a(nullptr);
     a.Start(ReadyWrapper(), nullptr);

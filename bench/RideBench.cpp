@@ -6,8 +6,12 @@
 //                        microseconds per frame and "realtime_x", how many times faster
 //                        than real time a headless run goes (goal: at least 100x)
 //   BM_Level0PhysicsStep one physics step alone: every rider's FixedUpdate, the
-//                        stabiliser and the world's step with its contact reports
+//                        stabiliser and the world's step with its contact reports,
+//                        averaged over the first 5 s of a seeded ride
 #include <benchmark/benchmark.h>
+
+#include <memory>
+#include <optional>
 
 #include "HeadlessGame.h"
 
@@ -16,7 +20,8 @@ namespace {
 /// Level0's ride, the finger held by the benchmark.
 class RideScene {
 public:
-    explicit RideScene(const std::string& level) : _game(level, "ridebench") {}
+    explicit RideScene(const std::string& level, std::optional<uint32_t> seed = std::nullopt)
+        : _game(level, "ridebench", seed) {}
     int Frame() { return _game.Step(); }
     /// The finger goes down at the middle of the screen and drags down: crouch and push.
     void HoldCrouch() {
@@ -52,11 +57,27 @@ void BM_Level0Frame(benchmark::State& state) {
 BENCHMARK(BM_Level0Frame)->Unit(benchmark::kMicrosecond);
 
 void BM_Level0PhysicsStep(benchmark::State& state) {
-    RideScene ride("Level0");
-    ride.HoldCrouch();
-    for (int i = 0; i < 30; ++i) ride.Frame();
-    engine::TimeControl::BeginFrame(0.02f);
-    for (auto _ : state) ride.Scene().FixedStep();
+    // Steps alone never reach the frame that reloads a finished run, so the rider would
+    // end wherever the physics leaves it and the figure would depend on the iteration
+    // count. Each ride instead is the same first seconds of Level0 from a fresh load
+    // (seeded), and the rebuild is left out of the timing.
+    constexpr int StepsPerRide = 250;  // 5 s of the ride
+    std::unique_ptr<RideScene> ride;
+    int steps = StepsPerRide;
+    for (auto _ : state) {
+        if (steps == StepsPerRide) {
+            state.PauseTiming();
+            ride.reset();
+            ride = std::make_unique<RideScene>("Level0", 1u);
+            ride->HoldCrouch();
+            for (int i = 0; i < 30; ++i) ride->Frame();
+            engine::TimeControl::BeginFrame(0.02f);
+            steps = 0;
+            state.ResumeTiming();
+        }
+        ride->Scene().FixedStep();
+        ++steps;
+    }
 }
 BENCHMARK(BM_Level0PhysicsStep)->Unit(benchmark::kMicrosecond);
 

@@ -12,8 +12,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/platform/Window.h"
-#include "engine/render/GLRenderer.h"
-#include "rider/OffscreenView.h"
+#include "rider/RenderedRideWorld.h"
 #include "rider/RideWorld.h"
 #include "feedback/CameraManager.h"
 #include "feedback/CameraShaker.h"
@@ -86,29 +85,14 @@ TEST_F(CubeBoardRide, ADeathShakesTheCubeBoardsOwnCamera) {
     EXPECT_GE(shaker->ActiveShakeCount(), 1);
 }
 
-class CubeBoardCapture : public CubeBoardRide {
-protected:
-    void SetUp() override {
-        CubeBoardRide::SetUp();
-        std::string error;
-        if (!view.Open(ScreenWidth, ScreenHeight, error)) GTEST_SKIP() << "no GL context can be created here: " << error;
-        ASSERT_NE(renderer, nullptr) << error;
-    }
-    void TearDown() override {
-        view.Close();
-        CubeBoardRide::TearDown();
-    }
-    testsupport::OffscreenView view;
-    std::unique_ptr<engine::GLRenderer>& renderer = view.renderer;
-};
+using CubeBoardCapture = testsupport::Rendered<CubeBoardRide>;
 
 TEST_F(CubeBoardCapture, TheBoardAndItsRiderShowBelowTheRoadAhead) {
     engine::Random::InitState(1);
     BuildCubeBoardGame();
     PlayScript("Level0-cubeboard-clear.jsonl", 2.3f);
-    renderer->Render(scene);
     int w = 0, h = 0;
-    const auto px = renderer->ReadPixels(w, h);
+    const auto px = DrawAndRead(w, h);
     ASSERT_EQ(w, ScreenWidth);
     // The board's blue slab sits in the lower middle of the picture, where the camera looks.
     int blue = 0;

@@ -2,8 +2,10 @@
 PRESET ?= release
 JOBS ?= $(shell nproc)
 BUILD_DIR := build/$(PRESET)
-# The demo plays in a window when there is a display, headless otherwise.
+# The demo plays in a window when there is a display. Without one it replays the
+# clearing ride of Level0 headless, in a throw-away data folder, and tells the run.
 PLAY_ARGS ?=
+DEMO_ARGS := --seed 1 --seconds 16 --input tests/data/Level0-clear.jsonl
 
 .PHONY: deps configure build play test bench clean
 
@@ -18,7 +20,9 @@ build: configure
 
 play: deps build
 	@if [ -n "$$DISPLAY" ]; then $(BUILD_DIR)/wobble $(PLAY_ARGS); \
-	 else $(BUILD_DIR)/wobble --headless --seconds 20 $(PLAY_ARGS); fi
+	 elif [ -n "$(PLAY_ARGS)" ]; then $(BUILD_DIR)/wobble --headless $(PLAY_ARGS); \
+	 else d=$$(mktemp -d) && $(BUILD_DIR)/wobble --headless --quiet --data-dir $$d $(DEMO_ARGS); \
+	   rc=$$?; rm -rf $$d; exit $$rc; fi
 
 test: deps build
 	@ctest --preset $(PRESET) -j $(JOBS)

@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "app/RunStory.h"
 
 #include <cstdio>
 
@@ -38,7 +39,8 @@ bool App::Setup() {
     engine::Log::SetEcho(true, !_options.quiet);
     engine::TimeControl::Reset();
     if (_options.seed) engine::Random::InitState(*_options.seed);
-    if (!_options.reportPath.empty()) engine::RunReport::Enable();
+    // Headless runs always keep the report: they tell the run's story at the end.
+    if (!_options.reportPath.empty() || _options.headless) engine::RunReport::Enable();
     if (!_options.assetsDir.empty()) engine::Resources::SetRoot(_options.assetsDir);
     // Physics settings name the layers that templates refer to; load them first.
     engine::Physics::ResetToProjectSettings();
@@ -252,6 +254,8 @@ void App::Finish(double wallSeconds) {
     engine::StoredSettings::Default().Save();
     if (_audioCapture) _audioCapture->Write(_options.audioOutPath, _audio->SampleRate());
     const double simulated = engine::Time::TimeSinceStart();
+    if (_options.headless)
+        for (const std::string& line : RunStory(engine::RunReport::Events())) std::printf("wobble: %s\n", line.c_str());
     std::printf("wobble: %lld frames, %lld physics steps, %.2f s simulated in %.3f s wall (%.0fx real time), "
                 "slowest frame %.2f ms\n",
                 static_cast<long long>(_loop.Frames()), static_cast<long long>(_loop.PhysicsSteps()), simulated,

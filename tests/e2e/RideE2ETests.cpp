@@ -113,7 +113,8 @@ TEST(RideE2E, ClearingLevelZeroShowsTheBannerAndAdvancesTheSavedLevel) {
 
 TEST(RideE2E, SteeringIntoAPillarDiesAndTheLevelReloadsAfterTheRetryDelay) {
     TempDir dir;
-    const auto report = Ride(dir, "Level3", "Level3-crash.jsonl", 14.0f);
+    std::string output;
+    const auto report = Ride(dir, "Level3", "Level3-crash.jsonl", 14.0f, &output);
     const auto deaths = Events(report, "death");
     ASSERT_FALSE(deaths.empty()) << report.dump(1);
     const std::string cause = deaths[0]["cause"];
@@ -136,6 +137,11 @@ TEST(RideE2E, SteeringIntoAPillarDiesAndTheLevelReloadsAfterTheRetryDelay) {
     EXPECT_EQ(starts[1]["name"], "Level3");
     EXPECT_TRUE(Events(report, "levelIndexSaved").empty());
     EXPECT_EQ(SavedLevelIndex(dir.path), 0);
+    // The run's story, printed at the end, tells the same.
+    EXPECT_NE(output.find("the rider dies: " + cause + " (" + deaths[0]["bone"].get<std::string>() + ")"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("Level3 failed after"), std::string::npos) << output;
 }
 
 TEST(RideE2E, LeavingTheCourseDiesOnTheKillGround) {

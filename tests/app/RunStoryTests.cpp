@@ -1,0 +1,42 @@
+// The run's story printed by headless runs: one timed line per event a player cares
+// about, in order, with the cause and bone of a death and the time of a clear.
+#include "app/RunStory.h"
+
+#include <gtest/gtest.h>
+
+using nlohmann::json;
+
+TEST(RunStory, TellsStartsDeathsEndsAndSavesInOrder) {
+    const std::vector<json> events = {
+        {{"t", 0.0167}, {"event", "levelStart"}, {"name", "Level3"}, {"variant", 0}, {"levelIndex", 3}},
+        {{"t", 4.5}, {"event", "death"}, {"cause", "Contact"}, {"bone", "Head"}},
+        {{"t", 4.5}, {"event", "levelMoveRequest"}, {"step", 1}},  // asked for, not done: left out
+        {{"t", 7.5}, {"event", "levelEnd"}, {"name", "Level3"}, {"cleared", false}, {"seconds", 7.483}},
+        {{"t", 7.52}, {"event", "levelStart"}, {"name", "Level3"}, {"variant", 2}},
+        {{"t", 18.0}, {"event", "levelEnd"}, {"name", "Level3"}, {"cleared", true}, {"seconds", 10.48}},
+        {{"t", 21.0}, {"event", "levelIndexSaved"}, {"levelIndex", 4}, {"saved", true}},
+        {{"t", 22.0}, {"event", "levelIndexSaved"}, {"levelIndex", 5}, {"saved", false}},
+        {{"t", 23.0}, {"event", "levelMove"}, {"step", -1}, {"levelIndex", 4}},
+    };
+    EXPECT_EQ(RunStory(events), (std::vector<std::string>{
+                                    "   0.02 s  Level3 starts",
+                                    "   4.50 s  the rider dies: Contact (Head)",
+                                    "   7.50 s  Level3 failed after 7.48 s",
+                                    "   7.52 s  Level3 starts (rider variant 2)",
+                                    "  18.00 s  Level3 cleared in 10.48 s",
+                                    "  21.00 s  progress saved (level index 4)",
+                                    "  22.00 s  progress NOT saved (level index 5)",
+                                    "  23.00 s  moved to level index 4",
+                                }));
+}
+
+TEST(RunStory, OddEntriesAreToldWithWhatTheyHaveOrSkipped) {
+    const std::vector<json> events = {
+        json::array({1, 2}),                                            // not an event
+        {{"event", "somethingNew"}, {"t", 1.0}},                        // a kind the story does not know
+        {{"event", "death"}, {"t", "late"}, {"cause", "KillGround"}},   // no bone, a time of the wrong type
+        {{"event", "levelEnd"}, {"name", "Level0"}, {"cleared", "yes"}},  // a flag of the wrong type
+    };
+    EXPECT_EQ(RunStory(events), (std::vector<std::string>{"   0.00 s  the rider dies: KillGround",
+                                                          "   0.00 s  Level0 failed after 0.00 s"}));
+}

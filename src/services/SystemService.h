@@ -63,6 +63,8 @@ public:
     static constexpr const char* SaveDataKey = "Ovelto.HyperCasual.SystemService.SaveData";
     /// Rendering resolution a fresh record starts with (dots per inch).
     static constexpr float DefaultUrpDpi = 250.0f;
+    /// Longest wait at quit for the analytics check, so that queued events still leave.
+    static constexpr std::chrono::milliseconds QuitFlushTimeout{2000};
 
     /// Everything the services remember between runs. Stored as one JSON object whose
     /// keys are the field names, in this order.
@@ -111,8 +113,6 @@ public:
     float spikeDecay = 0.06666667f;             ///< share by which Spike decays each frame
     float spikePowK = 4.0f;                     ///< exponent of a frame's excess duration
     int engagementIntervalSeconds = 30;         ///< s of play between two "ov_engagement" events
-    /// Longest wait at quit for the analytics check, so that queued events still leave.
-    static constexpr std::chrono::milliseconds QuitFlushTimeout{2000};
     ResolutionSettings resolutionSettings;      ///< the resolution tuning
     engine::Ref<engine::Canvas> canvas;         ///< the hub's own canvas, drawn only while something on it shows (may be unset)
     engine::Ref<AdService> adService;           ///< the ad service; one is added to this object when unset

@@ -21,7 +21,7 @@
 #include "engine/scene/Ref.h"
 #include "feedback/ICurveEffectEmission.h"
 #include "feedback/WobblejackSeSettings.h"
-#include "game/DebugApp.h"
+#include "common/DebugApp.h"
 #include "ragdoll/RagdollPart.h"
 
 class SkaterInputController;

@@ -20,7 +20,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "game/GameInput.h"
+#include "common/GameInput.h"
 #include "services/AdKeys.h"
 #include "services/AdService.h"
 #include "services/AppAnalyticsWrapper.h"

@@ -25,10 +25,13 @@
 #include "engine/scene/Event.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Routine.h"
+#include "common/IServiceHub.h"
 #include "feedback/SoundManager.h"
 #include "services/AbTestEntry.h"
 #include "services/AbTestValueList.h"
 #include "services/Analytics.h"
+#include "services/IDebugMenu.h"
+#include "services/IFpsView.h"
 #include "services/IVibrator.h"
 #include "services/ResolutionSettings.h"
 #include "services/ResolutionTuner.h"
@@ -41,7 +44,6 @@ class Template;
 class Transform;
 }  // namespace engine
 namespace Ovelto {
-class DebugMenuBase;
 class FullScreenInputHandler;
 class HiddenCommand;
 class NoConnectionWindow;
@@ -53,9 +55,8 @@ class AdService;
 class AppAnalyticsWrapper;
 class AttributionWrapper;
 class CpiTestKit;
-class FpsView;
 
-class SystemService : public engine::Behaviour, public IVibrator {
+class SystemService : public engine::Behaviour, public IVibrator, public IServiceHub {
 public:
     ENGINE_COMPONENT(SystemService)
 
@@ -159,7 +160,7 @@ public:
     /// entry's current values, and saves; false when nothing was redrawn.
     bool RerollAbTestValueIfDeprecated(const AbTestEntry* entry, const std::string& deprecatedValueBody);
     /// Automatic play switched on from the debug menu.
-    bool IsAutoPlay() const { return _isAutoPlay; }
+    bool IsAutoPlay() const override { return _isAutoPlay; }
     void SetIsAutoPlay(bool value) { _isAutoPlay = value; }
     /// Sets IsAutoPlay and the game input's automatic finger.
     void SetEnableAutoPlay(bool enabled);
@@ -177,16 +178,17 @@ public:
 
     engine::Ref<Ovelto::HiddenCommand> hiddenCommand;           ///< opens the debug menu; may be null
     engine::Ref<engine::Transform> canvasTransform;             ///< parent of the menu, FPS view, window
-    std::shared_ptr<const engine::Template> debugMenuTemplate;  ///< root holds a DebugMenuBase
+    std::shared_ptr<const engine::Template> debugMenuTemplate;  ///< root holds the debug menu (an IDebugMenu)
 
     /// Raised after the debug menu was shown (game input is blocked by then).
     engine::Event<> OnDebugMenuOpened;
+    engine::Event<>& DebugMenuOpened() override { return OnDebugMenuOpened; }
     /// Raised after the debug menu was closed (game input is unblocked by then).
     engine::Event<> OnDebugMenuClosed;
 
     /// Creates the menu on first call (from debugMenuTemplate under canvasTransform);
     /// every call shows it, blocks game input and raises OnDebugMenuOpened. Logs an error
-    /// and does nothing when there is no template or it holds no DebugMenuBase.
+    /// and does nothing when there is no template or it holds no debug menu.
     void ShowDebugMenu();
     /// Replaces the hidden command's match action (ShowDebugMenu by default).
     void OverrideOnHiddenCommandEnter(std::function<void()> action);
@@ -204,8 +206,8 @@ public:
     engine::Transform* CanvasTransform() const { return canvasTransform.Get(); }
     /// The debug menu, null until first opened; the FPS view, null until first enabled;
     /// the no-connection window, null unless InitNoConnectionWindow made it.
-    Ovelto::DebugMenuBase* DebugMenu() const { return debugMenu.Get(); }
-    FpsView* GetFpsView() const { return fpsView.Get(); }
+    IDebugMenu* DebugMenu() const { return debugMenu.Get(); }
+    IFpsView* GetFpsView() const { return fpsView.Get(); }
     Ovelto::NoConnectionWindow* GetNoConnectionWindow() const { return noConnectionWindow.Get(); }
 
     // ---- advertising and pacing ----
@@ -364,8 +366,8 @@ private:
     // Debug tools: the hidden command's action (start-up), the serialised references.
     void StartDebugTools();
     static void ReflectDebugFields(engine::TypeBuilder<SystemService>& t);
-    engine::Ref<Ovelto::DebugMenuBase> debugMenu;
-    engine::Ref<FpsView> fpsView;
+    engine::Ref<IDebugMenu> debugMenu;
+    engine::Ref<IFpsView> fpsView;
     engine::Ref<Ovelto::NoConnectionWindow> noConnectionWindow;
 
     void LoadSaveData();

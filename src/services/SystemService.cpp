@@ -28,6 +28,7 @@
 #include "services/LocalAnalyticsSdk.h"
 #include "services/ServiceText.h"
 #include "services/Vibrator.h"
+#include "ui/NoConnectionWindow.h"
 
 namespace Ovelto::HyperCasual {
 
@@ -454,6 +455,14 @@ void SystemService::RestoreAfterFullScreenAd(float savedVolume) {
 
 engine::Routine SystemService::CoTryShowInterstitial(float interval, std::string placement) {
     _lastInterstitialShown = false;
+    // With a no-connection window (only InitNoConnectionWindow makes one), the player is
+    // first told when the network has been gone for longer than its tolerance, and the
+    // attempt waits while the window is up. Its routine runs under the window, so that
+    // a window destroyed meanwhile ends the wait instead of being read after it is gone.
+    if (Ovelto::NoConnectionWindow* window = noConnectionWindow.Get()) {
+        const engine::RoutineHandle shown = window->StartRoutine(window->CoTryShow());
+        if (!shown.IsDone()) co_await engine::WaitUntil{[shown] { return shown.IsDone(); }};
+    }
     if (_saveData && !_saveData->reviewRequested && _saveData->totalPlayTime >= reviewRequestTimeInSeconds) {
         engine::Log::Info("StoreReview: " + DoubleText(_saveData->totalPlayTime) + " >= " +
                               std::to_string(reviewRequestTimeInSeconds),

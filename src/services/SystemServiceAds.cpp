@@ -65,7 +65,7 @@ engine::Routine SystemService::CoTryShowInterstitial(float interval, std::string
     // a window destroyed meanwhile ends the wait instead of being read after it is gone.
     if (Ovelto::NoConnectionWindow* window = noConnectionWindow.Get()) {
         const engine::RoutineHandle shown = window->StartRoutine(window->CoTryShow());
-        if (!shown.IsDone()) co_await engine::WaitUntil{[shown] { return shown.IsDone(); }};
+        while (!shown.IsDone()) co_await engine::NextFrame{};
     }
     if (Data() && InterstitialPacing::ReviewDue(*Data(), reviewRequestTimeInSeconds)) {
         engine::Log::Info("StoreReview: " + DoubleText(Data()->totalPlayTime) + " >= " +

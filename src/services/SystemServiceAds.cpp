@@ -1,7 +1,7 @@
 // The hub's advertising and attribution calls: the ad service's ads, the interstitial
-// pacing after clears with the one-time store review, muting the game around
-// full-screen ads, and purchases. Kept apart from the hub's other services so that
-// each reads on its own.
+// pacing after clears with the no-connection window and the one-time store review,
+// muting the game around full-screen ads, and purchases. Kept apart from the hub's
+// other services so that each reads on its own.
 #include "engine/core/Log.h"
 #include "services/AdService.h"
 #include "services/AttributionWrapper.h"

@@ -523,6 +523,14 @@ void SystemService::SetEnableVibration(bool enabled) {
     Save();
 }
 
+bool SystemService::SoundEnabled() const { return !_saveData || _saveData->soundEnabled; }
+
+void SystemService::SetEnableSound(bool enabled) {
+    if (!_saveData || _saveData->soundEnabled == enabled) return;
+    _saveData->soundEnabled = enabled;
+    Save();
+}
+
 void SystemService::VibrateWeak() {
     if (VibrationEnabled()) Vibrator::Instance().VibrateWeak();
 }
@@ -553,7 +561,8 @@ float SystemService::CalcResoScore(float fps, float dpi, int msaa, bool cascaded
 }
 
 void SystemService::TryChangeResolution(double avgFrameTime, bool downOnly) {
-    if (!(avgFrameTime > 0.0) || !_saveData) return;
+    // A quality the player fixed is not tuned away.
+    if (!(avgFrameTime > 0.0) || !_saveData || !_autoResolution) return;
     SaveData& d = *_saveData;
     const float fps = static_cast<float>(1000.0 / avgFrameTime);
     const float maxFps = static_cast<float>(engine::DeviceInfo::DisplayRefreshRate().Value());

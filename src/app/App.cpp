@@ -185,8 +185,9 @@ bool App::SetupPresentation() {
 }
 
 bool App::ScreenshotDue() const {
+    // Run time, not game time: a paused game (game time standing still) is photographed too.
     return !_options.screenshotPath.empty() && !_screenshotTaken &&
-           engine::Time::TimeSinceStart() >= _options.screenshotAt - 1e-6;
+           engine::Time::UnscaledTime() >= _options.screenshotAt - 1e-6;
 }
 
 void App::DeliverUiEvents() {
@@ -280,7 +281,8 @@ bool App::ShouldStop() const {
     if (_options.frames && _loop.Frames() >= *_options.frames) return true;
     double limit = _options.seconds ? *_options.seconds : 0.0;
     if (!_options.frames && !_options.seconds && _options.headless) limit = kDefaultHeadlessSeconds;
-    return limit > 0.0 && engine::Time::TimeSinceStart() >= limit - 1e-6;
+    // Run time, so that a run left paused still ends.
+    return limit > 0.0 && engine::Time::UnscaledTime() >= limit - 1e-6;
 }
 
 int App::Run() {

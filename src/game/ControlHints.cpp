@@ -128,7 +128,9 @@ void ControlHints::LateUpdate() {
             next = &h;
             break;
         }
-    const bool running = !level->End && !level->Cleared && !level->IsDied() && level->ElapsedSinceStart() >= startDelay;
+    // Not while paused (game time stands still) or once the run is over.
+    const bool running = !level->End && !level->Cleared && !level->IsDied() &&
+                         level->ElapsedSinceStart() >= startDelay && engine::Time::TimeScale() > 0.0f;
     if (!teaches || !next || !running) {
         Hide();
         return;

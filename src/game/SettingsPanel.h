@@ -35,7 +35,7 @@ public:
     std::vector<engine::Ref<engine::Button>> qualityButtons;         ///< Auto, Low, Medium, High
     engine::Ref<engine::Text> renderingText;                         ///< what the quality renders at
     engine::Ref<engine::Button> doneButton;
-    engine::Color selectedColor{1.0f, 0.78f, 0.24f, 1.0f};           ///< the chosen quality's button
+    engine::Color selectedColor{0.24f, 0.55f, 1.0f, 1.0f};           ///< the chosen quality's button
     engine::Color unselectedColor{0.18f, 0.23f, 0.31f, 1.0f};
 
     bool IsOpen() const { return _open; }

@@ -7,7 +7,6 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "game/GameAudio.h"
-#include "game/Main.h"
 #include "game/SettingsPanel.h"
 
 void PauseMenu::Start() {
@@ -19,7 +18,7 @@ void PauseMenu::Start() {
     };
     bind(pauseButton.Get(), &PauseMenu::Pause);
     bind(resumeButton.Get(), &PauseMenu::Resume);
-    bind(retryButton.Get(), &PauseMenu::Retry);
+    bind(retryButton.Get(), &PauseMenu::Resume);
     if (engine::Button* b = settingsButton.Get()) b->onClick.Add([self] {
             if (self)
                 if (SettingsPanel* s = self->settings.Get()) s->Open();
@@ -66,11 +65,6 @@ void PauseMenu::Resume() {
     engine::RunReport::Add("pause", {{"paused", false}});
 }
 
-void PauseMenu::Retry() {
-    Resume();
-    if (Main* m = main.Get()) m->RequestLevelMove(0);
-}
-
 void PauseMenu::OnBackKey() {
     if (SettingsPanel* s = settings.Get(); s && s->IsOpen()) {
         s->Close();
@@ -85,7 +79,6 @@ void PauseMenu::Update() {
 }
 
 ENGINE_REGISTER_COMPONENT(PauseMenu) {
-    t.Field("main", &PauseMenu::main);
     t.Field("pauseButton", &PauseMenu::pauseButton);
     t.Field("panel", &PauseMenu::panel);
     t.Field("resumeButton", &PauseMenu::resumeButton);

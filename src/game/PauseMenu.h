@@ -14,17 +14,17 @@ namespace engine {
 class Button;
 class GameObject;
 }  // namespace engine
-class Main;
 class SettingsPanel;
 
 class PauseMenu : public engine::Behaviour {
 public:
     ENGINE_COMPONENT(PauseMenu)
 
-    engine::Ref<Main> main;                     ///< the driver; retry asks it for a level move
     engine::Ref<engine::Button> pauseButton;    ///< on the play screen; hidden while paused
     engine::Ref<engine::GameObject> panel;      ///< the pause panel, shown while paused
     engine::Ref<engine::Button> resumeButton;
+    /// RETRY: resumes. The scene makes it the driver's retryButton too, whose own wiring
+    /// asks for the level move (so the move is asked for once).
     engine::Ref<engine::Button> retryButton;
     engine::Ref<engine::Button> settingsButton;
     engine::Ref<SettingsPanel> settings;        ///< opened over the pause panel; may be null
@@ -34,8 +34,6 @@ public:
     void Pause();
     /// Closes the panels and lets game time run again at the scale it had.
     void Resume();
-    /// Resumes and asks the driver to load the level again.
-    void Retry();
     /// Escape: back out of the settings, else resume, else pause.
     void OnBackKey();
 

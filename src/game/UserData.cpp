@@ -61,7 +61,8 @@ void to_json(nlohmann::json& j, const UserData& data) {
     j = nlohmann::json{{"levelIndex", data.levelIndex},
                        {"bestTimes", data.bestTimes},
                        {"hintsDone", std::move(hints)},
-                       {"soundVolume", data.soundVolume},
+                       // Hundredths are all a slider sets; no float noise in the text.
+                       {"soundVolume", std::round(static_cast<double>(data.soundVolume) * 100.0) / 100.0},
                        {"quality", QualitySettingKey(data.quality)}};
 }
 

@@ -43,7 +43,8 @@ TEST(AppCli, BadUsageExitsWithTwo) {
 // physics stepping itself (the riders' board sensors meet the ground).
 TEST(AppCli, DeveloperSceneFromTemplates) {
     TempDir dir;
-    const WobbleRun r = RunWobble("--headless --seconds 1 --scene RagdollTestScene --scene RagdollSample --data-dir '" +
+    // The sensors' trigger lines are debug lines: asked for with --debug-log.
+    const WobbleRun r = RunWobble("--headless --debug-log --seconds 1 --scene RagdollTestScene --scene RagdollSample --data-dir '" +
                                   dir.path.string() + "'");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("TriggerEnter: Ground"), std::string::npos) << r.output;

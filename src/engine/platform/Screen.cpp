@@ -42,6 +42,8 @@ RectInt Screen::ViewportInWindow() {
     r.height = std::max(1, static_cast<int>(std::lround(_height * s)));
     r.width = std::min(r.width, _windowWidth);
     r.height = std::min(r.height, _windowHeight);
+    // A screen that differs from the window's shape by rounding only fills it.
+    if (_windowWidth - r.width <= 1 && _windowHeight - r.height <= 1) return {0, 0, _windowWidth, _windowHeight};
     r.x = (_windowWidth - r.width) / 2;
     r.y = (_windowHeight - r.height) / 2;
     return r;

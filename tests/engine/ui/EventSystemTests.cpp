@@ -11,6 +11,7 @@
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 
 using namespace engine;
@@ -207,3 +208,40 @@ TEST_F(EventSystemTest, ToggleFlipsOnClickAndSilentSetDoesNotNotify) {
 }
 
 }  // namespace
+
+// A slider takes its value from where it is pressed, follows the held pointer (also
+// beyond its ends, clamped) and lets go at the release; its fill and handle follow.
+TEST_F(EventSystemTest, SliderFollowsTheHeldPointerAndStopsAtTheRelease) {
+    GameObject* go = scene().CreateGameObject("Slider", canvasGo->transform());
+    go->AddComponent<RectTransform>()->AnchorAt({0, 0}, {100, 400}, {200, 40});
+    go->AddComponent<Image>();
+    auto* slider = go->AddComponent<Slider>();
+    auto* fill = scene().CreateGameObject("Fill", go->transform())->AddComponent<RectTransform>();
+    auto* handle = scene().CreateGameObject("Handle", go->transform())->AddComponent<RectTransform>();
+    slider->fillRect = fill;
+    slider->handleRect = handle;
+    std::vector<float> heard;
+    slider->onValueChanged.Add([&heard](float v) { heard.push_back(v); });
+
+    Pointer({150, 420}, true);  // a quarter of the way along
+    EXPECT_TRUE(slider->IsDragging());
+    EXPECT_FLOAT_EQ(slider->Value(), 0.25f);
+    Pointer({250, 470}, true);  // dragged (off the slider vertically: still its drag)
+    slider->Update();
+    EXPECT_FLOAT_EQ(slider->Value(), 0.75f);
+    EXPECT_FLOAT_EQ(fill->anchorMax.x, 0.75f);
+    EXPECT_FLOAT_EQ(handle->anchorMin.x, 0.75f);
+    Pointer({500, 470}, true);  // past the end
+    slider->Update();
+    EXPECT_FLOAT_EQ(slider->Value(), 1.0f);
+    Pointer({500, 470}, false);
+    EXPECT_FALSE(slider->IsDragging());
+    Pointer({120, 470}, true);  // a new press elsewhere is not the slider's
+    slider->Update();
+    EXPECT_FLOAT_EQ(slider->Value(), 1.0f);
+    EXPECT_EQ(heard, (std::vector<float>{0.25f, 0.75f, 1.0f}));
+    EXPECT_EQ(catcher->downs, 1);  // only the last press reached the game
+    slider->SetValueWithoutNotify(-3.0f);
+    EXPECT_FLOAT_EQ(slider->Value(), 0.0f);
+    EXPECT_EQ(heard.size(), 3u);
+}

@@ -62,6 +62,28 @@ TEST_F(OverlayTest, JapaneseFontIsUsedWhenInstalled) {
     EXPECT_EQ(Overlay::Current(), &overlay);
 }
 
+// Start-up builds no font: a run with nothing to draw runs its frames on ImGui's small
+// font; the full font is built once something asks for it, outside a frame.
+TEST(OverlayLazyFontTest, TheFontIsBuiltWhenTextIsFirstNeeded) {
+    Screen::Reset();
+    Overlay o;
+    ASSERT_TRUE(o.Init());
+    EXPECT_FALSE(o.FontBuilt());
+    o.BeginFrame(1.0f / 60.0f);
+    EXPECT_FALSE(o.FontBuilt());
+    // Asked for inside a frame: the frame keeps its font, the next one has the full one.
+    EXPECT_TRUE(o.RequireFont());
+    EXPECT_FALSE(o.FontBuilt());
+    o.EndFrame(nullptr);
+    o.BeginFrame(1.0f / 60.0f);
+    EXPECT_TRUE(o.FontBuilt());
+    o.EndFrame(nullptr);
+    Overlay other;
+    ASSERT_TRUE(other.Init());
+    EXPECT_NE(other.Font(), nullptr);  // outside a frame: built at once
+    EXPECT_TRUE(other.FontBuilt());
+}
+
 TEST(OverlayFallbackTest, MissingFontFileFallsBackWithAWarning) {
     Overlay o;
     OverlayOptions opts;

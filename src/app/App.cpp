@@ -78,8 +78,11 @@ bool App::Setup() {
     if (!_options.assetsDir.empty()) engine::Resources::SetRoot(_options.assetsDir);
     // Physics settings name the layers that templates refer to; load them first.
     engine::Physics::ResetToProjectSettings();
+    MarkStartup("options");
     if (!SetupServices()) return false;
+    MarkStartup("services");
     if (!SetupPresentation()) return false;
+    MarkStartup("presentation");
     _loop.Stages().input = [this] { PollInput(); };
     _loop.Stages().uiEvents = [this] { DeliverUiEvents(); };
     _loop.Stages().render = [this] {
@@ -100,6 +103,7 @@ bool App::Setup() {
         std::fprintf(stderr, "wobble: cannot build the game scene: %s\n", e.what());
         return false;
     }
+    MarkStartup("scene");
     return true;
 }
 
@@ -304,6 +308,7 @@ int App::Run() {
         }
         if (_loop.Frames() == 1) {
             _firstFrameSeconds = std::chrono::duration<double>(Clock::now() - _constructed).count();
+            MarkStartup("firstFrame");
             if (!CheckAfterFirstFrame()) return 2;
         }
         HandleAppKeys();
@@ -311,6 +316,12 @@ int App::Run() {
         if (Minimized()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return Finish(std::chrono::duration<double>(Clock::now() - start).count()) ? 0 : 1;
+}
+
+void App::MarkStartup(const char* phase) {
+    const double now = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - _constructed).count();
+    _startup[phase] = now - _startupMarked;
+    _startupMarked = now;
 }
 
 bool App::Minimized() const { return _window && !_options.headless && engine::AppEvents::IsPaused(); }
@@ -360,6 +371,7 @@ bool App::Finish(double wallSeconds) {
             {"slowestFrame", {{"frame", _slowestFrame}, {"milliseconds", _slowestFrameSeconds * 1000.0}}},
             {"headless", _options.headless},
             {"firstFrameMilliseconds", _firstFrameSeconds * 1000.0},
+            {"startupMilliseconds", _startup},
         };
         if (!engine::RunReport::Write(_options.reportPath, summary)) {
             std::fprintf(stderr, "wobble: --report: could not write '%s'\n", _options.reportPath.c_str());

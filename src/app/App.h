@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "app/AppOptions.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
@@ -72,5 +74,9 @@ private:
     double _slowestFrameSeconds = 0.0;
     std::chrono::steady_clock::time_point _constructed;  ///< start of the start-up
     double _firstFrameSeconds = 0.0;                     ///< start-up until the first frame was done
+    /// Milliseconds each start-up phase took, by phase, for the run report.
+    void MarkStartup(const char* phase);
+    nlohmann::ordered_json _startup = nlohmann::ordered_json::object();
+    double _startupMarked = 0.0;
     int64_t _slowestFrame = 0;
 };

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "e2e/RunWobble.h"
+#include "engine/platform/BuildInfo.h"
 
 namespace {
 
@@ -101,6 +102,7 @@ TEST(GameFlowE2E, OnScreenButtonsMoveTheLevelAndTheIndexIsSaved) {
 // Without the tester's switch the play screen has no developer buttons: the same taps
 // where they would be do nothing.
 TEST(GameFlowE2E, APlayersScreenHasNoDeveloperButtons) {
+    if (engine::BuildInfo::DevelopmentBuild) GTEST_SKIP() << "a development build shows them from the start";
     TempDir dir;
     const auto report = dir.path / "report.json";
     const auto script = dir.path / "taps.jsonl";

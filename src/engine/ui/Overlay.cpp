@@ -77,11 +77,10 @@ const std::string& Overlay::FontPath() {
 bool Overlay::RequireFont() {
     if (!_context) return false;
     if (_fontState == FontState::Full) return true;
-    // The atlas cannot change while a frame uses it: build at the next frame's start.
-    if (_inFrame) {
-        _fontWanted = true;
-        return _font != nullptr;
-    }
+    // The atlas cannot change while a frame uses it. A frame of an overlay that draws
+    // nothing (no renderer) runs on the stand-in; one that draws has the full font from
+    // its start.
+    if (_inFrame) return _font != nullptr;
     return BuildFullFont();
 }
 
@@ -171,7 +170,6 @@ bool Overlay::BuildFullFont() {
         ImGui_ImplOpenGL3_CreateFontsTexture();
     }
     _fontState = FontState::Full;
-    _fontWanted = false;
     return true;
 }
 
@@ -193,9 +191,9 @@ void Overlay::SetPointer(Vector2 position, bool down) {
 void Overlay::BeginFrame(float deltaTime) {
     if (!_context) return;
     ImGui::SetCurrentContext(_context);
-    // The font is built before the first frame that can show text; a frame that shows
-    // nothing runs with the stand-in until someone asks for the font.
-    if (_fontState != FontState::Full && (_gl || _fontWanted)) BuildFullFont();
+    // The font is built before the first frame that can show text; frames that show
+    // nothing run on the stand-in until the font is asked for outside a frame.
+    if (_fontState != FontState::Full && _gl) BuildFullFont();
     if (_fontState == FontState::None) BuildStandInFont();
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));

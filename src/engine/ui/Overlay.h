@@ -12,9 +12,10 @@
 // The font atlas is built when text is first needed, not at Init: that is the first
 // frame once a GL renderer is attached (a window draws its UI from the first frame),
 // or the first call that asks for the font (Font, HasJapaneseFont, RequireFont) outside
-// a frame. A run with nothing to draw (headless) builds only ImGui's own small font,
-// enough for immediate-mode calls to run, and skips the tens of milliseconds and
-// megabytes the Japanese glyphs take.
+// a frame. A run with nothing to draw (headless, no renderer) runs its frames on
+// ImGui's own small font, enough for the immediate-mode calls that still lay out and
+// take clicks, and never spends the tens of milliseconds and megabytes the Japanese
+// glyphs take.
 //
 //   Overlay overlay;  overlay.Init();  overlay.AttachRenderer(glRenderer)  // none headless
 //   per frame: overlay.SetPointer(pos, down); overlay.BeginFrame(dt);
@@ -71,8 +72,8 @@ public:
     /// Whether the font in use has Japanese glyphs (builds the font like Font()).
     bool HasJapaneseFont();
     const std::string& FontPath();
-    /// Builds the full font now unless it is built (outside a frame; inside one it is
-    /// built at the next BeginFrame). Returns whether the font is usable.
+    /// Builds the full font now unless it is built (outside a frame only: a frame keeps
+    /// the font it began with). Returns whether a font is usable.
     bool RequireFont();
     /// Whether the full font has been built (false before, and while only the small
     /// stand-in of a run with nothing to draw is built).
@@ -97,7 +98,6 @@ private:
     ImGuiContext* _context = nullptr;
     OverlayOptions _options;
     FontState _fontState = FontState::None;
-    bool _fontWanted = false;   ///< asked for inside a frame: built at the next BeginFrame
     ImFont* _font = nullptr;
     bool _japanese = false;
     std::string _fontPath;

@@ -69,15 +69,17 @@ TEST(OverlayLazyFontTest, TheFontIsBuiltWhenTextIsFirstNeeded) {
     Overlay o;
     ASSERT_TRUE(o.Init());
     EXPECT_FALSE(o.FontBuilt());
-    o.BeginFrame(1.0f / 60.0f);
-    EXPECT_FALSE(o.FontBuilt());
-    // Asked for inside a frame: the frame keeps its font, the next one has the full one.
+    // Frames of an overlay that draws nothing draw text on the small stand-in.
+    for (int i = 0; i < 3; ++i) {
+        o.BeginFrame(1.0f / 60.0f);
+        Gui::Label({10, 10, 200, 40}, "LocalAds banner");
+        EXPECT_TRUE(o.RequireFont());  // a font is there, but a frame keeps the one it began with
+        o.EndFrame(nullptr);
+        EXPECT_FALSE(o.FontBuilt());
+    }
+    // Asked for between frames: built at once.
     EXPECT_TRUE(o.RequireFont());
-    EXPECT_FALSE(o.FontBuilt());
-    o.EndFrame(nullptr);
-    o.BeginFrame(1.0f / 60.0f);
     EXPECT_TRUE(o.FontBuilt());
-    o.EndFrame(nullptr);
     Overlay other;
     ASSERT_TRUE(other.Init());
     EXPECT_NE(other.Font(), nullptr);  // outside a frame: built at once

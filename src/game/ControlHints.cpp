@@ -108,6 +108,7 @@ void ControlHints::LateUpdate() {
         _jumpsAtStart = skater->JumpCount();
         _steerSeconds = _pushSeconds = 0.0f;
         _clock = 0.0f;
+        _lessonStarted = false;
     }
 
     // What the player has done shows what they know, on any level.
@@ -136,6 +137,8 @@ void ControlHints::LateUpdate() {
         return;
     }
     if (!_showing || _shownHint != *next) {
+        if (_shownHint != *next || !_lessonStarted) engine::RunReport::Add("hintShown", {{"hint", ControlHintKey(*next)}});
+        _lessonStarted = true;
         _shownHint = *next;
         _clock = 0.0f;
         if (engine::Text* t = label.Get()) t->text = Label(*next);

@@ -69,5 +69,6 @@ private:
     float _clock = 0.0f;       ///< s of the current lesson's animation
     float _visibility = 0.0f;  ///< 0..1, eased towards shown or hidden
     bool _showing = false;
+    bool _lessonStarted = false;  ///< a lesson has been shown in this run (reported once per lesson)
     ControlHint _shownHint = ControlHint::Steer;
 };

@@ -137,8 +137,8 @@ engine::Routine Main::CoLevel() {
         engine::RunReport::Add("levelMove", {{"step", step}, {"levelIndex", _levelIndex}});
         SaveLevelIndex();
     } else if (Level* level = _level.Get(); level && level->Cleared) {
-        engine::RunReport::Add("levelEnd",
-                               {{"name", _levelName}, {"cleared", true}, {"seconds", level->ElapsedSinceStart()}});
+        // A clear's time is the player's: from the start to the goal.
+        engine::RunReport::Add("levelEnd", {{"name", _levelName}, {"cleared", true}, {"seconds", level->RunSeconds()}});
         RecordClear(*level);
         if (levelComplete) levelComplete->Show();
         if (hub) hub->OnLevelEnd({}, true);

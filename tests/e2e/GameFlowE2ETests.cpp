@@ -157,3 +157,31 @@ TEST(GameFlowE2E, ClearAdvancesTheSavedIndexAndADeathKeepsIt) {
     EXPECT_EQ(nlohmann::json::parse(StoredRecord(dir.path)["userData"].get<std::string>())["levelIndex"], 1);
     EXPECT_EQ(b["counters"]["nonFiniteBodyStates"], 0);
 }
+
+// The first level teaches: the steering lesson shows first, and each lesson is learned
+// by doing it (a held sideways drag, a pull down, a flick up) and saved; the next run of
+// a teaching level shows none.
+TEST(GameFlowE2E, ControlHintsTeachEachMoveOnceAndRememberIt) {
+    TempDir dir;
+    const auto report = dir.path / "report.json";
+    const std::string lessons = std::string(WOBBLE_TEST_DATA) + "/Level0-lessons.jsonl";
+    const std::string common = "--headless --quiet --seed 1 --level Level0 --data-dir '" + dir.path.string() +
+                               "' --report '" + report.string() + "'";
+    WobbleRun r = RunWobble(common + " --seconds 6 --input '" + lessons + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    auto j = ReadJsonFile(report);
+    std::vector<std::string> shown, learned;
+    for (const auto& e : Events(j, "hintShown")) shown.push_back(e["hint"]);
+    for (const auto& e : Events(j, "hintLearned")) learned.push_back(e["hint"]);
+    ASSERT_FALSE(shown.empty()) << j.dump(1);
+    EXPECT_EQ(shown.front(), "steer");
+    EXPECT_EQ(learned, (std::vector<std::string>{"steer", "push", "jump"})) << j.dump(1);
+    const auto user = nlohmann::json::parse(StoredRecord(dir.path)["userData"].get<std::string>());
+    EXPECT_EQ(user["hintsDone"], nlohmann::json::parse(R"(["steer", "push", "jump"])"));
+    EXPECT_NE(r.output.find("the player has learned to jump"), std::string::npos) << r.output;
+
+    r = RunWobble(common + " --seconds 3");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    j = ReadJsonFile(report);
+    EXPECT_TRUE(Events(j, "hintShown").empty()) << j.dump(1);
+}

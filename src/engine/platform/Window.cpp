@@ -274,18 +274,22 @@ bool Window::SetVsync(bool on) {
 
 void Window::SetFullscreen(bool on) {
     if (!_window || on == IsFullscreen()) return;
-    if (on) SDL_GetWindowSize(_window, &_windowedWidth, &_windowedHeight);
+    // Without a window manager the full-screen request alone changes nothing on screen,
+    // and a full-screen window ignores size changes: going full screen, the window is
+    // placed and sized first; coming back, it leaves full screen first.
+    SDL_Rect display;
+    if (on) {
+        SDL_GetWindowSize(_window, &_windowedWidth, &_windowedHeight);
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(_window), &display) == 0) {
+            SDL_SetWindowPosition(_window, display.x, display.y);
+            SDL_SetWindowSize(_window, display.w, display.h);
+        }
+    }
     if (SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         Log::Warning(std::string("window: full screen could not be changed: ") + SDL_GetError());
         return;
     }
-    // Without a window manager the request changes nothing on screen: place and size the
-    // window ourselves (harmless where a manager has already done it).
-    SDL_Rect display;
-    if (on && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(_window), &display) == 0) {
-        SDL_SetWindowPosition(_window, display.x, display.y);
-        SDL_SetWindowSize(_window, display.w, display.h);
-    } else if (!on) {
+    if (!on) {
         SDL_SetWindowSize(_window, _windowedWidth, _windowedHeight);
         SDL_SetWindowPosition(_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }

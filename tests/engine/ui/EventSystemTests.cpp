@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Time.h"
+#include "engine/input/InputState.h"
 #include "engine/platform/Screen.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
@@ -244,4 +245,36 @@ TEST_F(EventSystemTest, SliderFollowsTheHeldPointerAndStopsAtTheRelease) {
     slider->SetValueWithoutNotify(-3.0f);
     EXPECT_FLOAT_EQ(slider->Value(), 0.0f);
     EXPECT_EQ(heard.size(), 3u);
+}
+
+// A click quicker than a frame (a slow frame, or a fast mouse) still clicks: the input's
+// press and release within one frame reach the event system as both.
+TEST_F(EventSystemTest, AClickWithinOneFrameStillClicks) {
+    InputState input;
+    input.BeginFrame();
+    input.FeedMouseMove({150, 120});
+    input.FeedMouseButton(0, true);
+    input.FeedMouseButton(0, false);
+    const std::vector<PointerInput> pointers = PointerInput::FromInput(input);
+    ASSERT_EQ(pointers.size(), 2u);
+    EXPECT_TRUE(pointers[0].down);
+    EXPECT_FALSE(pointers[1].down);
+    events->Process(pointers);
+    EXPECT_EQ(clicks, 1);
+    // A held button is one pointer, as before.
+    input.BeginFrame();
+    input.FeedMouseButton(0, true);
+    EXPECT_EQ(PointerInput::FromInput(input).size(), 1u);
+    input.BeginFrame();
+    input.FeedMouseButton(0, false);
+    // The same for a finger's tap within one frame.
+    input.BeginFrame();
+    input.FeedTouchDown(0, {150, 120});
+    input.FeedTouchUp(0, {150, 120});
+    const std::vector<PointerInput> tap = PointerInput::FromInput(input);
+    ASSERT_EQ(tap.size(), 2u);
+    EXPECT_TRUE(tap[0].down);
+    EXPECT_FALSE(tap[1].down);
+    events->Process(tap);
+    EXPECT_EQ(clicks, 2);
 }

@@ -34,7 +34,8 @@ bool quitRequested = false;
 constexpr double kDefaultHeadlessSeconds = 30.0;
 }  // namespace
 
-App::App(AppOptions options) : _options(std::move(options)), _constructed(std::chrono::steady_clock::now()) {}
+App::App(AppOptions options, std::chrono::steady_clock::time_point started)
+    : _options(std::move(options)), _constructed(started) {}
 
 bool App::KeepsProgressAside() const { return _options.levelGiven && _options.dataDir.empty() && !_options.saveProgress; }
 

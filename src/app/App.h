@@ -25,7 +25,8 @@
 
 class App {
 public:
-    explicit App(AppOptions options);
+    /// started: when the program began (the start-up figures count from it).
+    explicit App(AppOptions options, std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now());
     ~App();
 
     /// Runs to the end; returns the process exit code.
@@ -72,7 +73,7 @@ private:
     engine::FramePacer _pacer;
     bool _screenshotTaken = false;
     double _slowestFrameSeconds = 0.0;
-    std::chrono::steady_clock::time_point _constructed;  ///< start of the start-up
+    std::chrono::steady_clock::time_point _constructed;  ///< start of the start-up (the program's start)
     double _firstFrameSeconds = 0.0;                     ///< start-up until the first frame was done
     /// Milliseconds each start-up phase took, by phase, for the run report.
     void MarkStartup(const char* phase);

@@ -95,15 +95,8 @@ void PlayerSettings::SetSoundEnabled(Main& main, bool enabled) {
 }
 
 void PlayerSettings::SetVolume(Main& main, float volume, bool save) {
-    const float v = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
-    const bool changed = main.GetUserData().soundVolume != v;
-    main.MutableUserData().soundVolume = v;
-    if (save && (changed || _volumeUnsaved)) {
-        main.SaveUserData();
-        _volumeUnsaved = false;
-    } else if (changed) {
-        _volumeUnsaved = true;
-    }
+    main.MutableUserData().soundVolume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
+    if (save) main.SaveUserData();
     ApplySound(main);
 }
 

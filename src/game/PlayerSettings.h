@@ -40,7 +40,8 @@ public:
 
     /// Each applies at once and saves (the record the setting lives in).
     static void SetSoundEnabled(Main& main, bool enabled);
-    /// save false: heard at once but not written (while a slider is dragged).
+    /// save false: heard at once but not written (while a slider is dragged); the call
+    /// with save true at the release writes it.
     static void SetVolume(Main& main, float volume, bool save = true);
     static void SetVibrationEnabled(Main& main, bool enabled);
     static void SetQuality(Main& main, QualitySetting quality);
@@ -48,5 +49,4 @@ public:
 private:
     static void ApplySound(const Main& main);
     static void ApplyQuality(Main& main);
-    static inline bool _volumeUnsaved = false;  ///< a previewed volume waits for its save
 };

@@ -282,7 +282,7 @@ void App::BuildScene() {
 }
 
 bool App::ShouldStop() const {
-    if (quitRequested) return true;
+    if (quitRequested || engine::AppEvents::QuitRequested()) return true;
     if (_options.frames && _loop.Frames() >= *_options.frames) return true;
     double limit = _options.seconds ? *_options.seconds : 0.0;
     if (!_options.frames && !_options.seconds && _options.headless) limit = kDefaultHeadlessSeconds;

@@ -47,6 +47,7 @@ std::string Tell(const nlohmann::json& e) {
     if (kind == "bestTime" && Flag(e, "newBest"))
         return "new best time for " + Text(e, "name") + ": " + Seconds(Number(e, "seconds"));
     if (kind == "pause") return Flag(e, "paused") ? "paused" : "resumed";
+    if (kind == "quit") return "the player quits";
     if (kind == "hintLearned") return "the player has learned to " + Text(e, "hint");
     if (kind == "levelEnd") {
         const std::string name = Text(e, "name");

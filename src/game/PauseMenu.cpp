@@ -19,6 +19,7 @@ void PauseMenu::Start() {
     bind(pauseButton.Get(), &PauseMenu::Pause);
     bind(resumeButton.Get(), &PauseMenu::Resume);
     bind(retryButton.Get(), &PauseMenu::Resume);
+    bind(quitButton.Get(), &PauseMenu::Quit);
     if (engine::Button* b = settingsButton.Get()) b->onClick.Add([self] {
             if (self)
                 if (SettingsPanel* s = self->settings.Get()) s->Open();
@@ -65,6 +66,11 @@ void PauseMenu::Resume() {
     engine::RunReport::Add("pause", {{"paused", false}});
 }
 
+void PauseMenu::Quit() {
+    engine::RunReport::Add("quit", {{"paused", _paused}});
+    engine::AppEvents::RequestQuit();
+}
+
 void PauseMenu::OnBackKey() {
     if (SettingsPanel* s = settings.Get(); s && s->IsOpen()) {
         s->Close();
@@ -85,4 +91,5 @@ ENGINE_REGISTER_COMPONENT(PauseMenu) {
     t.Field("retryButton", &PauseMenu::retryButton);
     t.Field("settingsButton", &PauseMenu::settingsButton);
     t.Field("settings", &PauseMenu::settings);
+    t.Field("quitButton", &PauseMenu::quitButton);
 }

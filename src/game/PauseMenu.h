@@ -2,7 +2,7 @@
 // Pause: the pause button, the Escape key, and the app's own notifications (the window
 // minimised or hidden raises the pause notification, a lost focus the focus one; the
 // hub hears the same notifications and marks the level's frame figures) pause the
-// game and open the pause panel: RESUME, RETRY and SETTINGS. While paused, game time
+// game and open the pause panel: RESUME, RETRY, SETTINGS and QUIT. While paused, game time
 // stands still (time scale 0: no physics steps, no death timer, no clear wait) and
 // the game is muted; the hub's frame update still runs. Coming back from the
 // background leaves the game paused until the player resumes.
@@ -27,6 +27,8 @@ public:
     /// asks for the level move (so the move is asked for once).
     engine::Ref<engine::Button> retryButton;
     engine::Ref<engine::Button> settingsButton;
+    /// QUIT: ends the run (the app stops after the frame and saves); may be null.
+    engine::Ref<engine::Button> quitButton;
     engine::Ref<SettingsPanel> settings;        ///< opened over the pause panel; may be null
 
     bool IsPaused() const { return _paused; }
@@ -36,6 +38,8 @@ public:
     void Resume();
     /// Escape: back out of the settings, else resume, else pause.
     void OnBackKey();
+    /// Asks the app to end the run after this frame.
+    void Quit();
 
     void Start() override;
     void Update() override;

@@ -79,7 +79,7 @@ TEST(GameFlowE2E, OnScreenButtonsMoveTheLevelAndTheIndexIsSaved) {
     lines += tap(1.3, 0.722, 0.746);  // Developer UI: ON
     lines += tap(1.6, 0.833, 0.919);  // CLOSE
     lines += tap(2.0, 0.889, 0.711);  // next
-    lines += tap(2.5, 0.897, 0.942) + tap(2.8, 0.5, 0.484);  // pause, then RETRY
+    lines += tap(2.5, 0.897, 0.942) + tap(2.8, 0.5, 0.529);  // pause, then RETRY
     lines += tap(3.2, 0.5, 0.5);      // the game's own touch
     lines += tap(3.6, 0.889, 0.711) + tap(4.0, 0.889, 0.711);  // next, next
     lines += tap(4.4, 0.722, 0.711);  // previous
@@ -184,4 +184,26 @@ TEST(GameFlowE2E, ControlHintsTeachEachMoveOnceAndRememberIt) {
     ASSERT_EQ(r.exitCode, 0) << r.output;
     j = ReadJsonFile(report);
     EXPECT_TRUE(Events(j, "hintShown").empty()) << j.dump(1);
+}
+
+// Esc pauses and QUIT ends the run there: the app stops after the frame, as a closed
+// window would, and saves.
+TEST(GameFlowE2E, EscapeThenQuitEndsTheRun) {
+    TempDir dir;
+    const auto script = dir.path / "quit.jsonl";
+    std::ofstream(script) << R"({"t": 1.0, "type": "key_down", "key": "Escape"}
+{"t": 1.1, "type": "key_up", "key": "Escape"}
+{"t": 1.5, "type": "tap", "x": 0.5, "y": 0.349, "unit": "norm"}
+)";
+    const WobbleRun r = RunWobble("--headless --seconds 20 --data-dir '" + dir.path.string() + "' --input '" +
+                                  script.string() + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("paused"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("the player quits"), std::string::npos) << r.output;
+    // The tap's release at 1.6 s ends it, long before the 20 s asked for.
+    const size_t at = r.output.find(" frames, ");
+    ASSERT_NE(at, std::string::npos) << r.output;
+    const size_t from = r.output.rfind(' ', at - 1) + 1;
+    EXPECT_LT(std::stoi(r.output.substr(from, at - from)), 120) << r.output;
+    EXPECT_NE(StoredRecord(dir.path)["firstOpenTime"], "");
 }

@@ -1,4 +1,5 @@
 #include "feedback/CurveEffectPanel.h"
+#include "engine/core/Log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +11,6 @@
 
 namespace {
 
-const char* BoolText(bool b) { return b ? "True" : "False"; }
 
 /// A number as the panel shows limits: the shortest form ("5", "0.3").
 std::string Number(float v) {
@@ -34,19 +34,19 @@ void CurveEffectPanel::Draw(const DebugApp& debugApp, std::initializer_list<Swit
     panel.SetLineY(4.0f);  // lines from (10, 10) down
     char b[160];
     for (const Switch& s : switches)
-        panel.Line(std::string(s.label) + ": " + BoolText(s.on), DebugPanel::Condition(s.on));
+        panel.Line(std::string(s.label) + ": " + engine::TrueFalse(s.on), DebugPanel::Condition(s.on));
     std::snprintf(b, sizeof b, "Speed: %.2f m/s  (min:%s)", frame.speed, Number(frame.minSpeed).c_str());
     panel.Line(b, DebugPanel::Condition(frame.speed >= frame.minSpeed));
     std::snprintf(b, sizeof b, "SteerInput: %.2f  (min:±%s)", frame.steer, Number(frame.minSteerInput).c_str());
     panel.Line(b, DebugPanel::Condition(std::fabs(frame.steer) >= frame.minSteerInput));
-    panel.Line(std::string("ShouldPlay: ") + BoolText(frame.shouldPlay), DebugPanel::Condition(frame.shouldPlay));
+    panel.Line(std::string("ShouldPlay: ") + engine::TrueFalse(frame.shouldPlay), DebugPanel::Condition(frame.shouldPlay));
     panel.Line("EffectPoints: " + std::to_string(count));
     panel.Line("GroundLayer: " + std::to_string(frame.groundLayer));
     panel.Line("--- Points ---");
     for (int i = 0; i < count; ++i) {
         const CurveEffectPoint* p = points[static_cast<size_t>(i)].Get();
         const bool grounded = p && p->IsGrounded(), playing = p && p->IsPlaying();
-        std::snprintf(b, sizeof b, "[%d] Grounded:%s  Playing:%s", i, BoolText(grounded), BoolText(playing));
+        std::snprintf(b, sizeof b, "[%d] Grounded:%s  Playing:%s", i, engine::TrueFalse(grounded), engine::TrueFalse(playing));
         panel.Line(b, playing ? DebugPanel::Green : grounded ? DebugPanel::White : DebugPanel::Red);
     }
 }

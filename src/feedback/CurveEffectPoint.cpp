@@ -15,7 +15,6 @@ ENGINE_REGISTER_COMPONENT(CurveEffectPoint) {
 }
 
 namespace {
-const char* BoolText(bool b) { return b ? "True" : "False"; }
 }  // namespace
 
 void CurveEffectPoint::Awake() {
@@ -40,7 +39,7 @@ void CurveEffectPoint::OnTriggerEnter(engine::Collider* other) {
     if (engine::Log::DebugEnabled())
         engine::Log::Debug("[CurveEffectPoint] " + gameObject()->Name() + " TriggerEnter: " +
                                other->gameObject()->Name() + " layer=" + std::to_string(layer) +
-                               " groundLayer=" + std::to_string(groundLayer) + " isGround=" + BoolText(ground),
+                               " groundLayer=" + std::to_string(groundLayer) + " isGround=" + engine::TrueFalse(ground),
                            this);
     if (ground) ++groundContactCount;
 }

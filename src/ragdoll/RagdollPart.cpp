@@ -31,11 +31,6 @@ std::string Lower(std::string s) {
     return s;
 }
 
-bool MaskHasLayer(uint32_t mask, int layer) {
-    const int bit = ((layer % 32) + 32) % 32;
-    return (mask >> bit) & 1u;
-}
-
 // Normal of the first contact point, or zero when the report has none.
 engine::Vector3 FirstNormal(const engine::Collision& c) {
     return c.contacts.empty() ? engine::Vector3::Zero() : c.contacts.front().normal;
@@ -69,7 +64,7 @@ bool RagdollPart::IsArmBone() const {
 }
 
 bool RagdollPart::IsArmBreakIgnoredLayer(int layer) const {
-    return ragdollSettings && MaskHasLayer(ragdollSettings->ragdollArmPartBreakIgnoreLayerMask, layer);
+    return ragdollSettings && RagdollSettings::MaskHasLayer(ragdollSettings->ragdollArmPartBreakIgnoreLayerMask, layer);
 }
 
 // ---- impulse geometry ----

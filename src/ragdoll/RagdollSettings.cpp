@@ -5,13 +5,11 @@
 #include "engine/render/Material.h"
 #include "ragdoll/SoundSettings.h"
 
-namespace {
-bool MaskHasLayer(uint32_t mask, int layer) {
+bool RagdollSettings::MaskHasLayer(uint32_t mask, int layer) {
     // Layers wrap at 32 like the masks; a negative layer still lands in 0..31.
     const int bit = ((layer % 32) + 32) % 32;
     return (mask >> bit) & 1u;
 }
-}  // namespace
 
 float RagdollSettings::ResolveDeathImpulseThreshold(int layer, bool& hasOverride) const {
     hasOverride = false;

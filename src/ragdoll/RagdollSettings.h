@@ -87,4 +87,6 @@ struct RagdollSettings {
     /// override whose mask holds the layer when overrides are enabled (hasOverride true),
     /// else ragdollDeathImpulseThreshold (hasOverride false).
     float ResolveDeathImpulseThreshold(int layer, bool& hasOverride) const;
+    /// The mask holds the layer; layers wrap at 32 like the masks (a negative one lands in 0..31).
+    static bool MaskHasLayer(uint32_t mask, int layer);
 };

@@ -22,7 +22,7 @@
 
 using engine::Quaternion;
 using engine::Vector3;
-using R = SkaterCameraRules;
+using CamRules = SkaterCameraRules;
 
 ENGINE_REGISTER_COMPONENT(SkaterCameraFollower) {
     t.Field("target", &SkaterCameraFollower::target);
@@ -63,8 +63,8 @@ void SkaterCameraFollower::SetUp(const SkaterCameraSettings& s) {
     initialized = true;
 }
 
-R::StateInputs SkaterCameraFollower::GatherStateInputs(const SkaterCameraSettings& s) {
-    R::StateInputs in;
+CamRules::StateInputs SkaterCameraFollower::GatherStateInputs(const SkaterCameraSettings& s) {
+    CamRules::StateInputs in;
     ::Ragdoll* body = ragdoll.Get();
     in.hasRagdoll = body != nullptr;
     in.isDead = body && body->IsDead();
@@ -82,11 +82,11 @@ R::StateInputs SkaterCameraFollower::GatherStateInputs(const SkaterCameraSetting
     if (board) {
         engine::RaycastHit hit;
         if (engine::Physics::Raycast(board->Position() + Vector3::Up() * 0.1f, Vector3::Down(), hit,
-                                     R::AirborneRayLength(s.jumpGroundDistance), engine::Physics::AllLayers,
+                                     CamRules::AirborneRayLength(s.jumpGroundDistance), engine::Physics::AllLayers,
                                      engine::QueryTriggerInteraction::Ignore))
             hitDistance = hit.distance;
     }
-    const auto air = R::AirborneTest(controller != nullptr, board != nullptr, controller && controller->IsGrounded(),
+    const auto air = CamRules::AirborneTest(controller != nullptr, board != nullptr, controller && controller->IsGrounded(),
                                      hitDistance, s.jumpGroundDistance);
     lastGroundDistance = air.lastGroundDistance;
     in.airborne = air.airborne;
@@ -101,18 +101,18 @@ void SkaterCameraFollower::LateUpdate() {
     if (!initialized) SetUp(s);
     // 2-3. Time and state.
     stateTimer += dt;
-    currentState = R::ChooseState(currentState, GatherStateInputs(s), s);
+    currentState = CamRules::ChooseState(currentState, GatherStateInputs(s), s);
     // 4. Blend offset and look height toward the state's.
-    const R::Framing current{currentOffset, currentLookAtHeightBias};
-    const R::Framing blended =
-        R::Blend(current, R::StateFraming(currentState, s, current), R::BlendFactor(s.stateTransitionSpeed, dt));
+    const CamRules::Framing current{currentOffset, currentLookAtHeightBias};
+    const CamRules::Framing blended =
+        CamRules::Blend(current, CamRules::StateFraming(currentState, s, current), CamRules::BlendFactor(s.stateTransitionSpeed, dt));
     currentOffset = blended.offset;
     currentLookAtHeightBias = blended.lookAtHeightBias;
     // 5. Where the camera wants to be.
     const Vector3 targetPos = target->Position();
     Vector3 desired;
     if (s.followMovementDirection) {
-        R::UpdateHeading(_heading, targetPos - previousTargetPos, s.minMoveDistance, s.rotationSmoothTime, dt);
+        CamRules::UpdateHeading(_heading, targetPos - previousTargetPos, s.minMoveDistance, s.rotationSmoothTime, dt);
         desired = targetPos + _heading.currentYaw * currentOffset;
     } else {
         desired = targetPos + currentOffset;

@@ -29,7 +29,6 @@ std::string VecText2(const Vector3& v) {
     return buf;
 }
 
-const char* BoolText(bool b) { return b ? "True" : "False"; }
 
 // Nearest integer, halves away from zero. Done in double without an integer cast, so
 // no input (huge, infinite, NaN) is undefined; + 0.0 turns a negative zero positive.
@@ -212,11 +211,11 @@ bool MeshOptimizer::Band::CanCut(Node cutBegin, Node cutVertex, Node cutEnd, std
     for (Ring::const_iterator it = Next(Ring::const_iterator(cutEnd)); it != begin; it = Next(it)) {
         const Vector3 v = pos(it);
         const bool inside = TestInclusionPointInTriangle(v, p0, p1, p2, n);
-        engine::Log::Info("\tpoint" + VecText(v) + " Ret=" + BoolText(inside));
+        engine::Log::Info("\tpoint" + VecText(v) + " Ret=" + engine::TrueFalse(inside));
         if (inside) return false;
         const Vector3 edge = pos(Next(it)) - v;
         const bool crosses = TestIntersectionLineSegment(p0, p2 - p0, v, edge, n);
-        engine::Log::Info("\tline" + VecText(v) + " t*" + VecText(edge) + " Ret=" + BoolText(crosses));
+        engine::Log::Info("\tline" + VecText(v) + " t*" + VecText(edge) + " Ret=" + engine::TrueFalse(crosses));
         if (crosses) return false;
     }
     return true;

@@ -43,15 +43,13 @@ std::string Fmt(const char* format, ...) {
     return buffer;
 }
 
-const char* TrueFalse(bool b) { return b ? "True" : "False"; }
 
-Vector3 Horizontal(const Vector3& v) { return {v.x, 0.0f, v.z}; }
 
 }  // namespace
 
 float CubeBoardControllerBase::HorizSpeed() const {
     const Rigidbody* rb = body.Get();
-    return rb ? Horizontal(rb->Velocity()).Magnitude() : 0.0f;
+    return rb ? R::Horizontal(rb->Velocity()).Magnitude() : 0.0f;
 }
 
 void CubeBoardControllerBase::Stop() {
@@ -180,9 +178,9 @@ void CubeBoardControllerBase::UpdateMovement(float dt) {
     Rigidbody& rb = *body;
     hasAccelDir = hasAirStrafeAccel = hasSplineAssist = false;
     const Vector3 v0 = rb.Velocity();
-    const float h = Horizontal(v0).Magnitude();
+    const float h = R::Horizontal(v0).Magnitude();
     currentSpeed = h;
-    const Vector3 d = h > 1e-5f ? Horizontal(v0) / h : Vector3::Zero();
+    const Vector3 d = h > 1e-5f ? R::Horizontal(v0) / h : Vector3::Zero();
     const Vector3 f = yawForward;
     Vector3 r;
     const bool hasRight = HeadingRight(r);
@@ -222,7 +220,7 @@ void CubeBoardControllerBase::UpdateMovement(float dt) {
             if (airMaxStrafeSpeed > 0.0f) {
                 // The cap looks at the velocity before this step's accelerations act.
                 Vector3 v = rb.Velocity();
-                const float s = Vector3::Dot(Horizontal(v), r);
+                const float s = Vector3::Dot(R::Horizontal(v), r);
                 if (std::fabs(s) > airMaxStrafeSpeed) {
                     const float excess = (std::fabs(s) - airMaxStrafeSpeed) * (s > 0.0f ? 1.0f : -1.0f);
                     v -= r * excess;
@@ -251,7 +249,7 @@ void CubeBoardControllerBase::UpdateMovement(float dt) {
     if (g > 0.0f && hasRight) {
         const float k = R::ExpBlend(g, dt);
         const Vector3 v = rb.Velocity();
-        const Vector3 hv = Horizontal(v);
+        const Vector3 hv = R::Horizontal(v);
         const Vector3 kept = f * Vector3::Dot(hv, f) + r * (Vector3::Dot(hv, r) * (1.0f - k));
         rb.SetVelocity({kept.x, v.y, kept.z});
     }
@@ -358,7 +356,7 @@ void CubeBoardControllerBase::DrawDebugVectors() {
     const Vector3 v = rb->Velocity();
     if (d->drawVelocityVector) DebugDraw::DrawRay(o, v * k, Color(1.0f, 0.92156863f, 0.015686275f, 1.0f));
     if (d->drawForwardLateralVectors) {
-        const Vector3 hv = Horizontal(v);
+        const Vector3 hv = R::Horizontal(v);
         Vector3 r;
         const Vector3 right = HeadingRight(r) ? r : Vector3::Zero();
         DebugDraw::DrawRay(o, yawForward * (Vector3::Dot(hv, yawForward) * k), Color(0, 1, 0, 1));
@@ -388,21 +386,21 @@ void CubeBoardControllerBase::OnGUI() {
     panel.SetLineScreenY(title + 20.0f);
     const Rigidbody* rb = body.Get();
     const Vector3 v = rb ? rb->Velocity() : Vector3::Zero();
-    const Vector3 hv = Horizontal(v);
+    const Vector3 hv = R::Horizontal(v);
     const Vector3 right = Vector3::Cross(Vector3::Up(), yawForward);
-    panel.Line(Fmt("controlEnabled : %s", TrueFalse(controlEnabled)));
-    panel.Line(Fmt("pointerDown : %s", TrueFalse(pointer.pointerDown)));
+    panel.Line(Fmt("controlEnabled : %s", engine::TrueFalse(controlEnabled)));
+    panel.Line(Fmt("pointerDown : %s", engine::TrueFalse(pointer.pointerDown)));
     panel.Line(Fmt("currentDir  : %s", InputDirectionName(pointer.currentDirection)));
     panel.Line(Fmt("prevDir     : %s", InputDirectionName(pointer.previousDirection)));
     panel.Line(Fmt("dragDelta   : (%.0f, %.0f)", pointer.dragDelta.x, pointer.dragDelta.y));
     panel.Line(Fmt("steerInput  : %.2f", steerInput));
-    panel.Line(Fmt("grounded    : %s", TrueFalse(isGrounded)));
+    panel.Line(Fmt("grounded    : %s", engine::TrueFalse(isGrounded)));
     panel.Line(Fmt("currentSpeed: %.1f", currentSpeed));
     panel.Line(Fmt("fwdSpeed    : %.1f", Vector3::Dot(hv, yawForward)));
     panel.Line(Fmt("lateralSpd  : %.1f", Vector3::Dot(hv, right)));
     panel.Line(Fmt("velocity    : (%.1f, %.1f, %.1f)", v.x, v.y, v.z));
     panel.Line(Fmt("yawForward  : (%.2f, %.2f, %.2f)", yawForward.x, yawForward.y, yawForward.z));
-    panel.Line(Fmt("canJump     : %s", TrueFalse(pointer.pointerDown && isGrounded && !pointer.jumpFiredThisPress)));
+    panel.Line(Fmt("canJump     : %s", engine::TrueFalse(pointer.pointerDown && isGrounded && !pointer.jumpFiredThisPress)));
     DrawExtraDebugLines(panel);
     const Color grey(0.6f, 0.6f, 0.6f, 1.0f);
     const CourseCenterline* line_ = centerlineSpline.Get();

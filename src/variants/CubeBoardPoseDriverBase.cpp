@@ -22,7 +22,6 @@ using Choice = CubeBoardRules::PoseChoice;
 
 namespace {
 
-const char* TrueFalse(bool b) { return b ? "True" : "False"; }
 
 }  // namespace
 
@@ -153,17 +152,17 @@ void CubeBoardPoseDriverBase::OnGUI() {
                      "PoseDriver Debug", f, line, 10.0f, titleSize);
     panel.SetLineScreenY(titleSize + 20.0f);
     char text[160];
-    panel.Line(std::string("driveRan     : ") + TrueFalse(poseDriveRan), DebugPanel::Condition(poseDriveRan));
-    std::snprintf(text, sizeof text, "refs(rag/stab/set): %s/%s/%s", TrueFalse(ragdoll != nullptr),
-                  TrueFalse(stabilizer != nullptr), TrueFalse(settings != nullptr));
+    panel.Line(std::string("driveRan     : ") + engine::TrueFalse(poseDriveRan), DebugPanel::Condition(poseDriveRan));
+    std::snprintf(text, sizeof text, "refs(rag/stab/set): %s/%s/%s", engine::TrueFalse(ragdoll != nullptr),
+                  engine::TrueFalse(stabilizer != nullptr), engine::TrueFalse(settings != nullptr));
     panel.Line(text, DebugPanel::Condition(ragdoll && stabilizer && settings));
     std::snprintf(text, sizeof text, "poseCache S/C/L/R/J: %d/%d/%d/%d/%d", standPose ? 1 : 0, crouchPose ? 1 : 0,
                   steerLeftPose ? 1 : 0, steerRightPose ? 1 : 0, jumpPose ? 1 : 0);
     panel.Line(text, DebugPanel::Condition(crouchPose != nullptr));
     if (const CubeBoardControllerBase* c = Controller()) {
-        panel.Line(std::string("pointerDown  : ") + TrueFalse(c->PointerDown()));
-        panel.Line(std::string("controlEnable: ") + TrueFalse(c->IsControlEnabled()));
-        panel.Line(std::string("grounded     : ") + TrueFalse(c->IsGrounded()),
+        panel.Line(std::string("pointerDown  : ") + engine::TrueFalse(c->PointerDown()));
+        panel.Line(std::string("controlEnable: ") + engine::TrueFalse(c->IsControlEnabled()));
+        panel.Line(std::string("grounded     : ") + engine::TrueFalse(c->IsGrounded()),
                    c->IsGrounded() ? DebugPanel::Green : Color(1.0f, 0.8f, 0.4f, 1.0f));
         panel.Line(std::string("inputDir     : ") + InputDirectionName(c->CurrentInputDirection()),
                    c->CurrentInputDirection() == InputDirection::Down ? DebugPanel::Green : DebugPanel::White);
@@ -194,7 +193,7 @@ void CubeBoardPoseDriverBase::OnGUI() {
         const engine::Rigidbody* rb = bone->gameObject()->GetComponent<engine::Rigidbody>();
         char tail[64];
         if (rb) {
-            std::snprintf(tail, sizeof tail, " kin=%s av=%.1f", TrueFalse(rb->IsKinematic()),
+            std::snprintf(tail, sizeof tail, " kin=%s av=%.1f", engine::TrueFalse(rb->IsKinematic()),
                           rb->AngularVelocity().Magnitude());
         } else {
             std::snprintf(tail, sizeof tail, " no-rb");

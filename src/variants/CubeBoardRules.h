@@ -19,6 +19,8 @@ public:
     /// flattened and normalised; world forward when it degenerates. Unchanged for
     /// |angle| <= 1e-4.
     static engine::Vector3 TurnHeading(const engine::Vector3& heading, float angleDeg);
+    /// v with its vertical part dropped (not normalised).
+    static engine::Vector3 Horizontal(const engine::Vector3& v) { return {v.x, 0.0f, v.z}; }
     /// v with its vertical part dropped, normalised; fallback when its squared length
     /// is <= minSqr.
     static engine::Vector3 Flatten(const engine::Vector3& v, float minSqr, const engine::Vector3& fallback);

@@ -48,14 +48,12 @@ ENGINE_REGISTER_COMPONENT(PlayerBallBoardController) {
 
 namespace {
 
-Vector3 Horizontal(const Vector3& v) { return {v.x, 0.0f, v.z}; }
-const char* TrueFalse(bool b) { return b ? "True" : "False"; }
 
 }  // namespace
 
 float PlayerBallBoardController::HorizSpeed() const {
     const Rigidbody* rb = body.Get();
-    return rb ? Horizontal(rb->Velocity()).Magnitude() : 0.0f;
+    return rb ? R::Horizontal(rb->Velocity()).Magnitude() : 0.0f;
 }
 
 void PlayerBallBoardController::Awake() {
@@ -138,9 +136,9 @@ void PlayerBallBoardController::UpdateRotation(float dt) {
 void PlayerBallBoardController::UpdateMovement() {
     Rigidbody& rb = *body;
     const Vector3 v0 = rb.Velocity();
-    const float h = Horizontal(v0).Magnitude();
+    const float h = R::Horizontal(v0).Magnitude();
     currentSpeed = h;
-    const Vector3 d = h > 1e-5f ? Horizontal(v0) / h : Vector3::Zero();
+    const Vector3 d = h > 1e-5f ? R::Horizontal(v0) / h : Vector3::Zero();
     const bool holding = controlEnabled && pointer.pointerDown;
     if (isGrounded && holding) {
         if (h < maxMoveSpeed) rb.AddForce(yawForward * acceleration, engine::ForceMode::Acceleration);
@@ -192,16 +190,16 @@ void PlayerBallBoardController::OnGUI() {
         std::snprintf(text, sizeof text, format, args...);
         panel.Line(text);
     };
-    put("controlEnabled : %s", TrueFalse(controlEnabled));
-    put("pointerDown : %s", TrueFalse(pointer.pointerDown));
+    put("controlEnabled : %s", engine::TrueFalse(controlEnabled));
+    put("pointerDown : %s", engine::TrueFalse(pointer.pointerDown));
     put("currentDir  : %s", InputDirectionName(pointer.currentDirection));
     put("prevDir     : %s", InputDirectionName(pointer.previousDirection));
     put("dragDelta   : (%.0f, %.0f)", pointer.dragDelta.x, pointer.dragDelta.y);
     put("steerInput  : %.2f", steerInput);
-    put("grounded    : %s", TrueFalse(isGrounded));
+    put("grounded    : %s", engine::TrueFalse(isGrounded));
     put("currentSpeed: %.1f", currentSpeed);
     put("velocity    : (%.1f, %.1f, %.1f)", v.x, v.y, v.z);
     put("horizSpeed  : %.1f", HorizSpeed());
     put("yawForward  : (%.2f, %.2f, %.2f)", yawForward.x, yawForward.y, yawForward.z);
-    put("canJump     : %s", TrueFalse(pointer.pointerDown && isGrounded && !pointer.jumpFiredThisPress));
+    put("canJump     : %s", engine::TrueFalse(pointer.pointerDown && isGrounded && !pointer.jumpFiredThisPress));
 }

@@ -52,7 +52,6 @@ ENGINE_REGISTER_COMPONENT(PlayerBoardController) {
 
 namespace {
 
-const char* TrueFalse(bool b) { return b ? "True" : "False"; }
 
 }  // namespace
 
@@ -227,12 +226,12 @@ void PlayerBoardController::OnGUI() {
         std::snprintf(text, sizeof text, format, args...);
         panel.Line(text);
     };
-    put("pointerDown : %s", TrueFalse(pointer.pointerDown));
+    put("pointerDown : %s", engine::TrueFalse(pointer.pointerDown));
     put("currentDir  : %s", InputDirectionName(pointer.currentDirection));
     put("prevDir     : %s", InputDirectionName(pointer.previousDirection));
     put("dragDelta   : (%.0f, %.0f)", pointer.dragDelta.x, pointer.dragDelta.y);
     put("steerInput  : %.2f", steerInput);
-    put("grounded    : %s", TrueFalse(IsGrounded()));
-    put("jumpFired   : %s", TrueFalse(pointer.jumpFiredThisPress));
-    put("canJump     : %s", TrueFalse(pointer.pointerDown && IsGrounded() && !pointer.jumpFiredThisPress));
+    put("grounded    : %s", engine::TrueFalse(IsGrounded()));
+    put("jumpFired   : %s", engine::TrueFalse(pointer.jumpFiredThisPress));
+    put("canJump     : %s", engine::TrueFalse(pointer.pointerDown && IsGrounded() && !pointer.jumpFiredThisPress));
 }

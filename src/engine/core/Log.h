@@ -12,6 +12,9 @@
 
 namespace engine {
 
+/// How logs and debug overlays write a flag: "True" or "False".
+inline const char* TrueFalse(bool b) { return b ? "True" : "False"; }
+
 class Object;
 
 enum class LogType { Info, Warning, Error, Exception, Assert, Debug };

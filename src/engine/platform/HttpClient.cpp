@@ -63,7 +63,7 @@ std::string Validate(const HttpRequest& r) {
 
 long Milliseconds(float seconds) { return seconds > 0.0f ? static_cast<long>(seconds * 1000.0f) : 0L; }
 
-std::shared_ptr<HttpClient>& Installed() {
+std::shared_ptr<HttpClient>& InstalledClient() {
     static std::shared_ptr<HttpClient> client;
     return client;
 }
@@ -265,14 +265,14 @@ bool HttpClient::WaitUntilFinished(std::chrono::milliseconds timeout) {
 }
 
 HttpClient& HttpClient::Default() {
-    auto& installed = Installed();
+    auto& installed = InstalledClient();
     if (!installed) installed = std::make_shared<HttpClient>();
     return *installed;
 }
 
 std::shared_ptr<HttpClient> HttpClient::SetDefault(std::shared_ptr<HttpClient> client) {
-    auto previous = std::move(Installed());
-    Installed() = std::move(client);
+    auto previous = std::move(InstalledClient());
+    InstalledClient() = std::move(client);
     return previous;
 }
 

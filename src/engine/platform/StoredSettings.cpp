@@ -19,7 +19,7 @@ namespace engine {
 
 namespace {
 
-std::shared_ptr<StoredSettings>& Installed() {
+std::shared_ptr<StoredSettings>& InstalledStore() {
     static std::shared_ptr<StoredSettings> store;
     return store;
 }
@@ -246,7 +246,7 @@ std::vector<std::string> StoredSettings::Keys() const {
 }
 
 StoredSettings& StoredSettings::Default() {
-    auto& installed = Installed();
+    auto& installed = InstalledStore();
     if (!installed) {
         Log::Warning("[StoredSettings] no device store was set up; using one in memory that will not persist.");
         installed = std::make_shared<StoredSettings>();
@@ -255,8 +255,8 @@ StoredSettings& StoredSettings::Default() {
 }
 
 std::shared_ptr<StoredSettings> StoredSettings::SetDefault(std::shared_ptr<StoredSettings> store) {
-    auto previous = std::move(Installed());
-    Installed() = std::move(store);
+    auto previous = std::move(InstalledStore());
+    InstalledStore() = std::move(store);
     return previous;
 }
 

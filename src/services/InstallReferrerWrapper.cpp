@@ -7,6 +7,11 @@
 
 #include <nlohmann/json.hpp>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
+#include "engine/core/BackgroundTask.h"
 #include "engine/core/Log.h"
 #include "engine/platform/BuildInfo.h"
 #include "engine/platform/DataFolder.h"
@@ -21,17 +26,32 @@ namespace Ovelto::HyperCasual {
 LocalInstallReferrerClient::LocalInstallReferrerClient(int responseCode, bool hasDetails)
     : _responseCode(responseCode), _hasDetails(hasDetails) {}
 
-LocalInstallReferrerClient::~LocalInstallReferrerClient() {
-    if (_thread.joinable()) _thread.join();
-}
+struct LocalInstallReferrerClient::PendingAnswer {
+    InstallReferrerStateListener* listener = nullptr;  ///< null once the connection ended
+    int code = 0;
+};
+
+LocalInstallReferrerClient::~LocalInstallReferrerClient() { endConnection(); }
 
 void LocalInstallReferrerClient::startConnection(InstallReferrerStateListener* listener) {
-    if (_thread.joinable()) throw std::logic_error("startConnection called twice");
+    if (_thread.joinable() || _pending) throw std::logic_error("startConnection called twice");
+    constexpr int kAnswerMilliseconds = 20;
+#if ENGINE_HAS_THREADS
     // The store service answers from its own thread, a moment later.
     _thread = std::thread([listener, code = _responseCode] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(kAnswerMilliseconds));
         listener->onInstallReferrerSetupFinished(code);
     });
+#else
+    // The page's event loop answers a moment later, between two frames.
+    _pending = std::make_shared<PendingAnswer>(PendingAnswer{listener, _responseCode});
+    emscripten_async_call(
+        [](void* arg) {
+            std::unique_ptr<std::shared_ptr<PendingAnswer>> pending(static_cast<std::shared_ptr<PendingAnswer>*>(arg));
+            if ((*pending)->listener) (*pending)->listener->onInstallReferrerSetupFinished((*pending)->code);
+        },
+        new std::shared_ptr<PendingAnswer>(_pending), kAnswerMilliseconds);
+#endif
 }
 
 std::optional<ReferrerDetails> LocalInstallReferrerClient::getInstallReferrer() {
@@ -47,6 +67,7 @@ std::optional<ReferrerDetails> LocalInstallReferrerClient::getInstallReferrer() 
 
 void LocalInstallReferrerClient::endConnection() {
     if (_thread.joinable()) _thread.join();
+    if (_pending) _pending->listener = nullptr;  // an answer still due is dropped
 }
 
 // ---- listener -------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "engine/platform/DataFolder.h"
 #include "services/ServiceText.h"
 #include "util/NumberText.h"
+#include "engine/core/BackgroundTask.h"
 
 namespace Ovelto::HyperCasual {
 
@@ -48,7 +49,7 @@ LocalAnalyticsSdk::~LocalAnalyticsSdk() {
 bool LocalAnalyticsSdk::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> onDone) {
     if (_check.valid()) return false;
     _onCheckDone = std::move(onDone);
-    _check = std::async(std::launch::async, [file = _file] {
+    _check = engine::RunInBackground([file = _file] {
         return CanAppend(file) ? DependencyStatus::Available : DependencyStatus::UnavailableOther;
     });
     return true;

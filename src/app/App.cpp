@@ -133,7 +133,7 @@ bool App::SetupPresentation() {
     }
     _audio->MakeCurrent();
     _overlay = std::make_unique<engine::Overlay>();
-    _overlay->Init();
+    _overlay->Init(_overlayOptions);
     _overlay->AttachRenderer(_renderer.get());
     return true;
 }
@@ -228,24 +228,39 @@ bool App::ShouldStop() const {
 }
 
 int App::Run() {
-    if (!Setup()) return 2;  // the reason is printed
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
-    const float frameSeconds = static_cast<float>(1.0 / _options.fps);
-    auto last = start;
-    while (!ShouldStop()) {
-        const auto frameStart = Clock::now();
-        // Headless: a fixed frame time. Windowed: the wall clock.
-        const float dt = _options.headless ? frameSeconds : std::chrono::duration<float>(frameStart - last).count();
-        last = frameStart;
-        _loop.Step(dt);
-        const double took = std::chrono::duration<double>(Clock::now() - frameStart).count();
-        if (took > _slowestFrameSeconds) {
-            _slowestFrameSeconds = took;
-            _slowestFrame = _loop.Frames();
-        }
+    if (!Start()) return 2;  // the reason is printed
+    while (Frame()) {
     }
-    Finish(std::chrono::duration<double>(Clock::now() - start).count());
+    return End();
+}
+
+bool App::Start() {
+    if (!Setup()) return false;
+    _runStart = _lastFrame = std::chrono::steady_clock::now();
+    return true;
+}
+
+void App::RestartFrameClock() { _lastFrame = std::chrono::steady_clock::now(); }
+
+bool App::Frame() {
+    if (ShouldStop()) return false;
+    using Clock = std::chrono::steady_clock;
+    const auto frameStart = Clock::now();
+    // Headless: a fixed frame time. Windowed: the wall clock.
+    const float dt = _options.headless ? static_cast<float>(1.0 / _options.fps)
+                                       : std::chrono::duration<float>(frameStart - _lastFrame).count();
+    _lastFrame = frameStart;
+    _loop.Step(dt);
+    const double took = std::chrono::duration<double>(Clock::now() - frameStart).count();
+    if (took > _slowestFrameSeconds) {
+        _slowestFrameSeconds = took;
+        _slowestFrame = _loop.Frames();
+    }
+    return !ShouldStop();
+}
+
+int App::End() {
+    Finish(std::chrono::duration<double>(std::chrono::steady_clock::now() - _runStart).count());
     return 0;
 }
 

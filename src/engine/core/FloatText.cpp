@@ -65,7 +65,10 @@ std::string Shortest(T value) {
 
     // Scientific: d[.ddd]e(+|-)XX with at least two exponent digits.
     std::string sci(1, digits[0]);
-    if (n > 1) sci += "." + digits.substr(1);
+    if (n > 1) {
+        sci += '.';
+        sci.append(digits, 1, std::string::npos);
+    }
     char exp[16];
     std::snprintf(exp, sizeof exp, "e%c%02d", exponent < 0 ? '-' : '+', exponent < 0 ? -exponent : exponent);
     sci += exp;
@@ -78,12 +81,17 @@ std::string Shortest(T value) {
         std::snprintf(buf, sizeof buf, "%.0f", std::fabs(static_cast<double>(value)));
         fixed = buf;
     } else if (exponent >= 0) {
-        fixed = digits.substr(0, exponent + 1) + "." + digits.substr(exponent + 1);
+        fixed.append(digits, 0, static_cast<size_t>(exponent) + 1);
+        fixed += '.';
+        fixed.append(digits, static_cast<size_t>(exponent) + 1, std::string::npos);
     } else {
-        fixed = "0." + std::string(-exponent - 1, '0') + digits;
+        fixed = "0.";
+        fixed.append(static_cast<size_t>(-exponent - 1), '0');
+        fixed += digits;
     }
-    std::string text = fixed.size() <= sci.size() ? fixed : sci;
-    return negative ? "-" + text : text;
+    std::string text = negative ? "-" : "";
+    text += fixed.size() <= sci.size() ? fixed : sci;
+    return text;
 }
 
 // Length of the longest prefix of s in from_chars' general format, 0 when none.

@@ -61,7 +61,9 @@ Module['wobbleFlushStorage'] = function () {
 
 Module['wobbleStorageIdle'] = function () { return !wobbleFlushing && !wobbleFlushAgain; };
 
+// null until the game's runtime is up.
 Module['wobbleStatus'] = function () {
+  if (!runtimeInitialized) return null;
   return JSON.parse(UTF8ToString(Module['_wobble_status']()));
 };
 

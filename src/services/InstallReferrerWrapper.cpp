@@ -26,6 +26,11 @@ namespace Ovelto::HyperCasual {
 LocalInstallReferrerClient::LocalInstallReferrerClient(int responseCode, bool hasDetails)
     : _responseCode(responseCode), _hasDetails(hasDetails) {}
 
+namespace {
+// How long the stand-in store takes to answer.
+constexpr int kAnswerMilliseconds = 20;
+}  // namespace
+
 struct LocalInstallReferrerClient::PendingAnswer {
     InstallReferrerStateListener* listener = nullptr;  ///< null once the connection ended
     int code = 0;
@@ -35,7 +40,6 @@ LocalInstallReferrerClient::~LocalInstallReferrerClient() { endConnection(); }
 
 void LocalInstallReferrerClient::startConnection(InstallReferrerStateListener* listener) {
     if (_thread.joinable() || _pending) throw std::logic_error("startConnection called twice");
-    constexpr int kAnswerMilliseconds = 20;
 #if ENGINE_HAS_THREADS
     // The store service answers from its own thread, a moment later.
     _thread = std::thread([listener, code = _responseCode] {

@@ -57,3 +57,36 @@ add_custom_command(OUTPUT ${WEB_SITE}/wobble.wasm.gz
   DEPENDS wobble ${WEB_SITE}/wobble.data ${WEB_SITE}/wobble-data.js
   COMMENT "Compressed copies for the server" VERBATIM)
 add_custom_target(web_site ALL DEPENDS ${WEB_SITE}/index.html ${WEB_SITE}/wobble.data ${WEB_SITE}/wobble.wasm.gz)
+
+# --- unit tests under node ------------------------------------------------------
+# The suites that need no second process, thread, network server or window run as wasm
+# under node (ctest --preset web), on the real file system (NODERAWFS) so that they read
+# the packaged resources and their test data in place. Left out, with the reason:
+#   e2e/                      start the wobble program as a process
+#   HttpClientTests, CpiTestKitTests   serve HTTP from a thread (cpp-httplib)
+#   SimpleThreadPool, CountingSemaphore, SpinLock tests   threads (the page has one)
+set(WEB_TEST_EXCLUDE
+  e2e/ engine/platform/HttpClientTests.cpp services/CpiTestKitTests.cpp
+  util/SimpleThreadPoolTests.cpp util/CountingSemaphoreTests.cpp util/SpinLockTests.cpp)
+file(GLOB_RECURSE WEB_TEST_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)
+foreach(excluded ${WEB_TEST_EXCLUDE})
+  list(FILTER WEB_TEST_SRC EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/tests/${excluded}")
+endforeach()
+add_executable(wobble_web_tests ${WEB_TEST_SRC})
+target_include_directories(wobble_web_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_compile_definitions(wobble_web_tests PRIVATE
+  WOBBLE_BINARY="" WOBBLE_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
+wobble_link(wobble_web_tests)
+target_link_libraries(wobble_web_tests PRIVATE GTest::gtest GTest::gmock)
+target_link_options(wobble_web_tests PRIVATE
+  -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB -sTOTAL_STACK=4MB
+  -sEXIT_RUNTIME=1 "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${WEB_DIR}/sdl2-js-deps.json")
+enable_testing()
+file(READ "${CMAKE_SOURCE_DIR}/tests/web/node-test-filter.txt" _web_filter_text)
+string(REGEX REPLACE "#[^\n]*" "" _web_filter_text "${_web_filter_text}")
+string(REGEX REPLACE "[ \t\r\n]+" ":" _web_filter_text "${_web_filter_text}")
+string(REGEX REPLACE "^:+|:+$" "" _web_filter_text "${_web_filter_text}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/web/node-test-filter.txt")
+add_test(NAME wobble_web_tests COMMAND wobble_web_tests "--gtest_filter=*:-${_web_filter_text}")
+set_tests_properties(wobble_web_tests PROPERTIES TIMEOUT 1200
+  ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")

@@ -7,9 +7,6 @@
 
 #include <nlohmann/json.hpp>
 
-#if defined(__EMSCRIPTEN__)
-#include <emscripten.h>
-#endif
 
 #include "engine/core/BackgroundTask.h"
 #include "engine/core/Log.h"
@@ -27,19 +24,15 @@ LocalInstallReferrerClient::LocalInstallReferrerClient(int responseCode, bool ha
     : _responseCode(responseCode), _hasDetails(hasDetails) {}
 
 namespace {
-// How long the stand-in store takes to answer.
-constexpr int kAnswerMilliseconds = 20;
+// How long the stand-in store takes to answer (from its thread).
+[[maybe_unused]] constexpr int kAnswerMilliseconds = 20;
 }  // namespace
-
-struct LocalInstallReferrerClient::PendingAnswer {
-    InstallReferrerStateListener* listener = nullptr;  ///< null once the connection ended
-    int code = 0;
-};
 
 LocalInstallReferrerClient::~LocalInstallReferrerClient() { endConnection(); }
 
 void LocalInstallReferrerClient::startConnection(InstallReferrerStateListener* listener) {
-    if (_thread.joinable() || _pending) throw std::logic_error("startConnection called twice");
+    if (_thread.joinable() || _connected) throw std::logic_error("startConnection called twice");
+    _connected = true;
 #if ENGINE_HAS_THREADS
     // The store service answers from its own thread, a moment later.
     _thread = std::thread([listener, code = _responseCode] {
@@ -47,14 +40,9 @@ void LocalInstallReferrerClient::startConnection(InstallReferrerStateListener* l
         listener->onInstallReferrerSetupFinished(code);
     });
 #else
-    // The page's event loop answers a moment later, between two frames.
-    _pending = std::make_shared<PendingAnswer>(PendingAnswer{listener, _responseCode});
-    emscripten_async_call(
-        [](void* arg) {
-            std::unique_ptr<std::shared_ptr<PendingAnswer>> pending(static_cast<std::shared_ptr<PendingAnswer>*>(arg));
-            if ((*pending)->listener) (*pending)->listener->onInstallReferrerSetupFinished((*pending)->code);
-        },
-        new std::shared_ptr<PendingAnswer>(_pending), kAnswerMilliseconds);
+    // Without threads (the web page) the store answers at once: the listener only keeps
+    // the answer, and the wrapper picks it up on the main thread as it always does.
+    listener->onInstallReferrerSetupFinished(_responseCode);
 #endif
 }
 
@@ -71,7 +59,7 @@ std::optional<ReferrerDetails> LocalInstallReferrerClient::getInstallReferrer() 
 
 void LocalInstallReferrerClient::endConnection() {
     if (_thread.joinable()) _thread.join();
-    if (_pending) _pending->listener = nullptr;  // an answer still due is dropped
+    _connected = false;
 }
 
 // ---- listener -------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #if defined(__EMSCRIPTEN__)
 #include "engine/platform/HttpClient.h"
 
+#include <emscripten.h>
 #include <emscripten/fetch.h>
 
 #include <cstring>
@@ -77,6 +78,12 @@ uint64_t HttpClient::Send(HttpRequest request, Completion onComplete) {
     const std::string problem = RequestProblem(request);
     if (!problem.empty()) {
         _impl->completed.push_back(HttpResponse{id, 0, {}, problem});
+        return id;
+    }
+    // Outside a browser (the unit tests under node) there is nothing to send with.
+    const bool canRequest = EM_ASM_INT({ return typeof XMLHttpRequest !== 'undefined' ? 1 : 0; }) != 0;
+    if (!canRequest) {
+        _impl->completed.push_back(HttpResponse{id, 0, {}, "no browser to send the request from (XMLHttpRequest is missing)"});
         return id;
     }
     auto* t = new Impl::Transfer;

@@ -3,17 +3,22 @@
 #include <chrono>
 #include <ctime>
 #include <fstream>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/BackgroundTask.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/DataFolder.h"
+#include "services/BrowserAnalyticsWrapper.h"
 #include "services/ServiceText.h"
 #include "util/NumberText.h"
-#include "engine/core/BackgroundTask.h"
 
 namespace Ovelto::HyperCasual {
+
+// The web build's sink writes the file the desktop SDK writes.
+static_assert(std::string_view(LocalAnalyticsSdk::FileName) == BrowserAnalyticsWrapper::FileName);
 
 namespace {
 
@@ -104,9 +109,16 @@ void LocalAnalyticsSdk::SetUserProperty(const std::string& key, const std::strin
 }
 
 void LocalAnalyticsSdk::Append(const std::string& line) {
+#if defined(__EMSCRIPTEN__)
+    // In the browser the lines go through its analytics sink, which keeps them in the
+    // page's storage.
+    if (!_browserSink) _browserSink = std::make_shared<BrowserAnalyticsWrapper>(_file.parent_path());
+    _browserSink->Record(line);
+#else
     std::ofstream out(_file, std::ios::app | std::ios::binary);
     if (out) out << line << '\n';
     if (!out) throw std::runtime_error(std::string(ProductName) + ": cannot write " + _file.string());
+#endif
 }
 
 }  // namespace Ovelto::HyperCasual

@@ -5,16 +5,20 @@
 // run's analytics traffic can be read back. The dependency check runs on a worker
 // thread (it checks that the events file can be written) and its result is handed
 // back on the main thread by Poll(). A file that has grown large is moved aside first.
+// In the web build the lines go through BrowserAnalyticsWrapper into the page's storage.
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
 
 namespace Ovelto::HyperCasual {
+
+class BrowserAnalyticsWrapper;
 
 class LocalAnalyticsSdk {
 public:
@@ -75,6 +79,7 @@ private:
     void Append(const std::string& line);
 
     std::filesystem::path _file;
+    std::shared_ptr<BrowserAnalyticsWrapper> _browserSink;  ///< the web build's way to the file
     std::future<DependencyStatus> _check;
     std::function<void(DependencyStatus)> _onCheckDone;
 };

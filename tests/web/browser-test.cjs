@@ -187,16 +187,24 @@ async function screenshotStats(page, name) {
     const reloaded = await waitFor(page, 'frames after the reload', (s) => s.frames >= 3, 60000);
     const restart = reloaded.events.find((e) => e.event === 'levelStart');
     check('saved progress survives a reload', restart && restart.levelIndex === 1 && restart.name === 'Level1', JSON.stringify(restart));
+    const kept = ((await page.evaluate(() => Module.wobbleReadData('analytics-events.jsonl'))) || '')
+      .split('\n').filter(Boolean).map((l) => JSON.parse(l));
+    check('the analytics lines of the first visit survive the reload',
+      kept.length > lines.length && JSON.stringify(kept.slice(0, lines.length)) === JSON.stringify(lines),
+      `${lines.length} lines before, ${kept.length} after`);
     check('no errors in the console', page.consoleErrors.length === 0, page.consoleErrors.slice(0, 3).join(' | '));
     await page.close();
 
     // ---- a broken start reports on the page ----
     const broken = await openPhone(browser, url + (url.includes('?') ? '&' : '?') + 'level=NoSuchLevel');
-    const failedRun = await waitFor(broken, 'the broken start', (s) => s.state === 'failed', 30000).catch((e) => ({ error: e.message }));
-    const shown = await broken.evaluate(() => document.getElementById('message').textContent);
-    check('a missing level is reported, not a dead page',
-      /no level named 'NoSuchLevel'/.test(shown) || /no level named 'NoSuchLevel'/.test(failedRun.error || ''),
-      (shown || failedRun.error || '').split('\n').slice(0, 3).join(' / '));
+    // The page's own message panel must say why, within a few seconds.
+    let shown = '';
+    for (const start = Date.now(); Date.now() - start < 30000 && !/NoSuchLevel/.test(shown); await sleep(200))
+      shown = await broken.evaluate(() => document.getElementById('message').textContent);
+    const brokenStatus = await status(broken);
+    check('a missing level is reported on the page, not a dead page',
+      brokenStatus && brokenStatus.state === 'failed' && /no level named 'NoSuchLevel'/.test(shown),
+      shown.split('\n').filter(Boolean).slice(0, 3).join(' / '));
     await broken.close();
   } catch (e) {
     check('the browser run', false, e.stack || String(e));

@@ -80,8 +80,12 @@ async function rideLevel0(page) {
   let x = cx + jitter(-6, 6), y = cy + jitter(-6, 6);
   await touch(page, 'touchStart', [{ x, y, id: 7 }]);
   const start = Date.now();
-  let ended = null;
+  let ended = null, photographed = false;
   while (Date.now() - start < 90000) {
+    if (!photographed && Date.now() - start > 4000) {
+      photographed = true;
+      await page.screenshot({ path: path.join(outDir, 'phone-ride.png') });  // the README's picture
+    }
     await sleep(jitter(40, 120));
     x += jitter(-1.5, 1.5);
     y += jitter(-1.0, 1.0);

@@ -41,7 +41,9 @@ struct PageRun {
     std::string state = "starting";  // starting, running, paused, finished, failed
     std::string error;
     int exitCode = 0;
-    double firstFrameMs = -1.0;      // page time (performance.now) at the end of frame 1
+    double mainMs = -1.0;            // page time (performance.now) when main began
+    double startedMs = -1.0;         // ... when the game was set up (window, GL, font, scene)
+    double firstFrameMs = -1.0;      // ... at the end of frame 1
     std::vector<double> frameMs;     // CPU time of each recent frame, ring of kFrameWindow
     size_t nextFrameSlot = 0;
     bool hidden = false;
@@ -122,6 +124,7 @@ nlohmann::json FrameStats(const std::vector<double>& ms) {
 
 int BrowserPage::Run(AppOptions options) {
     PageRun& r = ::Run();
+    r.mainMs = emscripten_get_now();
     if (options.assetsDir.empty()) options.assetsDir = kAssetsPath;
     const double ratio = std::max(1.0, emscripten_get_device_pixel_ratio());
     if (!options.headless) {
@@ -164,6 +167,7 @@ int BrowserPage::Run(AppOptions options) {
         Fail("the game could not start (see the messages above)");
         return 2;
     }
+    r.startedMs = emscripten_get_now();
     r.state = "running";
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
     // 0: on the browser's animation frames; true: main does not return from here.
@@ -179,7 +183,10 @@ std::string BrowserPage::StatusJson() {
     s["exitCode"] = r.exitCode;
     s["frames"] = r.app ? r.app->Frames() : 0;
     s["gameTime"] = engine::Time::TimeSinceStart();
-    s["firstFrameMs"] = r.firstFrameMs >= 0.0 ? nlohmann::json(r.firstFrameMs) : nlohmann::json(nullptr);
+    const auto pageTime = [](double ms) { return ms >= 0.0 ? nlohmann::json(ms) : nlohmann::json(nullptr); };
+    s["mainMs"] = pageTime(r.mainMs);
+    s["startedMs"] = pageTime(r.startedMs);
+    s["firstFrameMs"] = pageTime(r.firstFrameMs);
     s["frameMs"] = FrameStats(r.frameMs);
     s["devicePixelRatio"] = emscripten_get_device_pixel_ratio();
     s["window"] = {engine::Screen::WindowWidth(), engine::Screen::WindowHeight()};

@@ -15,13 +15,16 @@ const puppeteer = require('puppeteer-core');
 
 const url = process.argv[2];
 const runs = +(process.argv[3] || 5);
-const ride = 'level=Level0&seconds=16&seed=1&quiet';
+// WOBBLE_BENCH_SECONDS: game seconds of each ride (default 16, the clearing ride; longer
+// rides go on into the next levels and weigh the engines' warm code more).
+const seconds = process.env.WOBBLE_BENCH_SECONDS || '16';
+const ride = `level=Level0&seconds=${seconds}&seed=1&quiet`;
 const speedLine = /(\d+) frames, (\d+) physics steps, ([\d.]+) s simulated in ([\d.]+) s wall/;
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 
 function nativeRun() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'wobble-bench-'));
-  const out = execFileSync('build/release/wobble', ['--headless', '--level', 'Level0', '--seconds', '16', '--seed', '1',
+  const out = execFileSync('build/release/wobble', ['--headless', '--level', 'Level0', '--seconds', seconds, '--seed', '1',
     '--quiet', '--input', 'tests/data/Level0-clear.jsonl', '--data-dir', dir], { encoding: 'utf8' });
   fs.rmSync(dir, { recursive: true, force: true });
   const m = out.match(speedLine);

@@ -5,10 +5,11 @@ atlas (rasterised at the screen's pixel ratio) stays small.
 
   make_ui_fonts.py OUT_DIR SOURCE_DIR...
 
-Kept: printable ASCII and Latin-1, the punctuation, arrows, enclosed numbers, box drawing
-and shapes the overlay asks for, all kana, full-width forms, and every other character that
-appears in the game's sources and packaged resources (the Japanese texts). The symbols font
-keeps the arrows and the symbol blocks the overlay merges in (e.g. the skull).
+Kept: printable ASCII and Latin-1, and every other character that appears in the game's
+sources and packaged resources (the Japanese texts, the arrows and shapes of the panels).
+The overlay rasterises every glyph the font has, at the screen's pixel ratio, so each one
+kept costs atlas space on the phone: nothing else is kept. The symbols font keeps the
+characters of its blocks (arrows, symbols such as the skull) that the texts use.
 Needs Debian's python3-fonttools, fonts-noto-cjk and fonts-dejavu-core."""
 import os
 import sys
@@ -19,8 +20,7 @@ from fontTools.ttLib import TTCollection, TTFont
 CJK_FONT = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"
 SYMBOL_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 TEXT_SUFFIXES = (".h", ".cpp", ".json", ".txt", ".md")
-BASE_RANGES = [(0x20, 0x7E), (0xA0, 0xFF), (0x2000, 0x206F), (0x2190, 0x21FF), (0x2460, 0x24FF),
-               (0x2500, 0x257F), (0x25A0, 0x25FF), (0x3000, 0x30FF), (0xFF00, 0xFFEF)]
+BASE_RANGES = [(0x20, 0x7E), (0xA0, 0xFF)]
 SYMBOL_RANGES = [(0x2190, 0x21FF), (0x2600, 0x26FF), (0x2700, 0x27BF)]
 
 
@@ -57,15 +57,14 @@ def main():
     for path in (CJK_FONT, SYMBOL_FONT):
         if not os.path.isfile(path):
             sys.exit(f"make_ui_fonts: {path} is missing (scripts/install-deps.sh web installs it)")
-    wanted = characters_in(sources)
+    used = characters_in(sources)
+    wanted = set(used)
     for lo, hi in BASE_RANGES:
         wanted.update(range(lo, hi + 1))
     # The collection's first face is Noto Sans CJK JP, the face the desktop overlay uses.
     cjk = TTCollection(CJK_FONT).fonts[0]
     write_subset(cjk, wanted, os.path.join(out_dir, "ui-cjk.otf"))
-    symbols = set()
-    for lo, hi in SYMBOL_RANGES:
-        symbols.update(range(lo, hi + 1))
+    symbols = {c for c in used if any(lo <= c <= hi for lo, hi in SYMBOL_RANGES)}
     write_subset(TTFont(SYMBOL_FONT), symbols, os.path.join(out_dir, "ui-symbols.ttf"))
     print(f"make_ui_fonts: {len(wanted)} characters into {out_dir}")
 

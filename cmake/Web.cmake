@@ -80,7 +80,10 @@ wobble_link(wobble_web_tests)
 target_link_libraries(wobble_web_tests PRIVATE GTest::gtest GTest::gmock)
 target_link_options(wobble_web_tests PRIVATE
   -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB -sTOTAL_STACK=4MB
-  -sEXIT_RUNTIME=1 "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${WEB_DIR}/sdl2-js-deps.json")
+  -sEXIT_RUNTIME=1 "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${WEB_DIR}/sdl2-js-deps.json"
+  # The objects are the page's (-O3); the link of a test program need not shrink the
+  # whole program again, which takes most of a minute.
+  -O1)
 enable_testing()
 file(READ "${CMAKE_SOURCE_DIR}/tests/web/node-test-filter.txt" _web_filter_text)
 string(REGEX REPLACE "#[^\n]*" "" _web_filter_text "${_web_filter_text}")

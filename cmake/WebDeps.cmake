@@ -25,13 +25,11 @@ add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine)
 add_link_options(-fwasm-exceptions)
 include_directories(SYSTEM "${CMAKE_SOURCE_DIR}/cmake/web/include")
 
-# SDL2 of our own build. find_package must not see the sysroot's sdl2-config.cmake, which
-# only switches on emscripten's port (a download); the toolchain re-roots search paths
-# under the sysroot unless told not to.
-find_package(SDL2 REQUIRED CONFIG PATHS "${WEB_PREFIX}/lib/cmake/SDL2" NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
-if(NOT TARGET SDL2::SDL2)
-  add_library(SDL2::SDL2 ALIAS SDL2::SDL2-static)
-endif()
+# SDL2 of our own build (scripts/web/sdl2), not the sysroot's sdl2-config.cmake, which only
+# switches on emscripten's port (a download).
+add_library(SDL2::SDL2 STATIC IMPORTED)
+set_target_properties(SDL2::SDL2 PROPERTIES IMPORTED_LOCATION "${WEB_PREFIX}/lib/libSDL2.a")
+target_include_directories(SDL2::SDL2 INTERFACE "${WEB_PREFIX}/include/SDL2")
 
 function(web_interface name)
   add_library(${name} INTERFACE IMPORTED)

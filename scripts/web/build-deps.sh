@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libraries the web build links, once, into a cache folder:
-#   SDL2 and Bullet from Debian's source packages (emscripten's own ports would download),
+#   SDL2 and Bullet from Debian's source packages (emscripten's own ports would download;
+#   SDL2 through sdl2/CMakeLists.txt, which needs no probing),
 #   Dear ImGui's sources (compiled into the game), GoogleTest from /usr/src/googletest,
 #   and copies of the header-only libraries (nlohmann-json, stb, CLI11): a wasm include
 #   path must never hold /usr/include, whose glibc headers break the build.
@@ -71,10 +72,13 @@ toolchain="$(emcc_version)"
 eh_flags="-fwasm-exceptions"
 
 sdl_src=$(source_dir libsdl2 libsdl2-dev)
-key="$toolchain $(basename "$sdl_src")"
+key="$toolchain $(basename "$sdl_src") $(sha256sum "$here/sdl2/CMakeLists.txt" | cut -c1-16)"
 if ! stamp_ok sdl2 "$key"; then
-  say "building SDL2 ($(basename "$sdl_src")) for wasm (its configure step takes a few minutes)"
-  emcmake_install sdl2 "$sdl_src" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF
+  say "building SDL2 ($(basename "$sdl_src")) for wasm"
+  # Our own list of SDL's sources with SDL's emscripten settings (see sdl2/CMakeLists.txt):
+  # SDL's CMake configure would spend minutes probing the compiler.
+  rm -rf "$prefix/include/SDL2" "$prefix/lib/libSDL2.a" "$prefix/lib/cmake/SDL2"
+  emcmake_install sdl2 "$here/sdl2" -DSDL_SOURCE_DIR="$sdl_src"
   stamp sdl2 "$key"
 fi
 

@@ -74,7 +74,7 @@ const touch = (page, type, points) => page.cdp.send('Input.dispatchTouchEvent', 
 
 // Rides until the level ends: the thumb lands late and a little off centre, rests there
 // with a slow drift of a few pixels, and lifts a moment after the level has ended.
-async function rideLevel0(page) {
+async function rideLevel0(page, since) {
   const cx = PHONE.width / 2, cy = PHONE.height * 0.55;
   await sleep(jitter(400, 900));  // a person looks before touching
   let x = cx + jitter(-6, 6), y = cy + jitter(-6, 6);
@@ -92,7 +92,7 @@ async function rideLevel0(page) {
     x = Math.min(cx + 8, Math.max(cx - 8, x));  // a thumb resting, not steering
     await touch(page, 'touchMove', [{ x, y, id: 7 }]);
     const s = await status(page);
-    ended = s.events.find((e) => e.event === 'levelEnd' || e.event === 'death');
+    ended = s.events.slice(since).find((e) => e.event === 'levelEnd' || e.event === 'death');
     if (ended || s.state === 'failed') break;
   }
   await sleep(jitter(250, 600));  // reacting to the banner
@@ -130,13 +130,28 @@ async function screenshotStats(page, name) {
     results.audioBeforeTouch = await page.evaluate(() => Module.wobbleAudioState());
     console.log(`info: sound before the first touch: ${results.audioBeforeTouch}`);
 
-    const ended = await rideLevel0(page);
+    // A person who falls tries again (the level restarts by itself); up to three rides.
+    let ended = null, cleared = false;
+    results.rides = [];
+    for (let attempt = 1; attempt <= 3 && !cleared; attempt++) {
+      const before = await status(page);
+      const starts = (st) => st.events.filter((e) => e.event === 'levelStart').length;
+      ended = await rideLevel0(page, attempt === 1 ? 0 : before.events.length);
+      results.rides.push(ended);
+      if (attempt === 1)
+        check('Level0 ended (cleared, or a death with its cause)',
+          ended && ((ended.event === 'levelEnd' && ended.name === 'Level0') || (ended.event === 'death' && ended.cause)),
+          JSON.stringify(ended));
+      else console.log(`info: ride ${attempt}: ${JSON.stringify(ended)}`);
+      cleared = !!(ended && ended.event === 'levelEnd' && ended.cleared);
+      if (!cleared && ended && ended.event === 'death') {
+        // The run ends a little after the death; the level then starts again.
+        await waitFor(page, 'the level to start again', (st) => starts(st) > starts(before), 30000).catch(() => null);
+      }
+    }
     const after = await status(page);
     results.story = after.story;
     results.frameMs = after.frameMs;
-    check('Level0 ended (cleared, or a death with its cause)',
-      ended && ((ended.event === 'levelEnd' && ended.name === 'Level0') || (ended.event === 'death' && ended.cause)),
-      JSON.stringify(ended));
     const audioAfter = await page.evaluate(() => Module.wobbleAudioState());
     check('the first touch started the sound', audioAfter === 'running', audioAfter);
     const shot = await screenshotStats(page, 'phone-portrait.png');
@@ -144,13 +159,12 @@ async function screenshotStats(page, name) {
       `${shot.width}x${shot.height}, ${shot.distinctColours} colours, brightness spread ${shot.brightnessStdDev.toFixed(1)}`);
 
     // ---- the saved progress: cleared Level0 -> level index 1 saved to IndexedDB ----
-    let cleared = ended && ended.event === 'levelEnd' && ended.cleared;
     if (cleared) {
       const saved = await waitFor(page, 'the saved level index', (s) => s.events.some((e) => e.event === 'levelIndexSaved'), 30000);
       const save = saved.events.find((e) => e.event === 'levelIndexSaved');
       check('the clear was saved', save.saved && save.levelIndex === 1, JSON.stringify(save));
     } else {
-      check('the ride cleared Level0 (needed for the saved-progress check)', false, JSON.stringify(ended));
+      check('a ride cleared Level0 in three tries (needed for the saved-progress check)', false, JSON.stringify(results.rides));
     }
     const idleStart = Date.now();
     while (!(await page.evaluate(() => Module.wobbleStorageIdle())) && Date.now() - idleStart < 10000) await sleep(100);

@@ -279,10 +279,11 @@ float Window::DisplayDpi() const {
     // Browsers tell no physical density; a CSS pixel is about 1/160 inch on phones,
     // the density Android calls 1x, and the device pixel ratio counts pixels per CSS pixel.
     return 160.0f * static_cast<float>(emscripten_get_device_pixel_ratio());
-#endif
+#else
     float ddpi = 0.0f;
     if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(_window), &ddpi, nullptr, nullptr) != 0) return 0.0f;
     return ddpi;
+#endif
 }
 
 int Window::DisplayRefreshRate() const {

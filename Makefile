@@ -7,7 +7,14 @@ BUILD_DIR := build/$(PRESET)
 PLAY_ARGS ?=
 DEMO_ARGS := --seed 1 --seconds 16 --input tests/data/Level0-clear.jsonl
 
-.PHONY: deps configure build play test bench clean
+.PHONY: deps configure build play test bench clean web play-web test-web
+
+# The web build (WebAssembly + WebGL 2) in build/web; the page is build/web/site.
+# Debian's emcc runs its JS optimiser on node with Debian's acorn module.
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+WEB_CACHE ?= $(or $(WOBBLE_WEB_CACHE),$(HOME)/.cache/wobble-web)
+WEB_PORT ?= 8080
+WEB_HOST ?= 127.0.0.1
 
 deps:
 	@bash scripts/install-deps.sh
@@ -33,3 +40,20 @@ bench: deps
 
 clean:
 	rm -rf build
+
+web:
+	@bash scripts/install-deps.sh web
+	@$(WEB_ENV) cmake --preset web >/dev/null
+	@$(WEB_ENV) cmake --build --preset web -j $(JOBS)
+	@echo "web: the page is in build/web/site (make play-web serves it)"
+
+# Serves the page on $(WEB_HOST):$(WEB_PORT); WEB_HOST=0.0.0.0 (or this machine's LAN
+# address) lets a phone on the same network open it.
+play-web: web
+	@/usr/bin/python3 web/serve.py build/web/site --host $(WEB_HOST) --port $(WEB_PORT)
+
+# The unit tests under node, then the phone ride in headless chromium.
+test-web: web
+	@$(WEB_ENV) ctest --preset web -j $(JOBS)
+	@bash tests/web/run-browser-test.sh build/web/site
+

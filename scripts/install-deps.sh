@@ -1,9 +1,26 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs. Safe to run again: packages
 # already present are skipped, and nothing is fetched when all are installed.
+#   install-deps.sh        the native build, its tests and benchmarks
+#   install-deps.sh web    also the web build's toolchain and browser, then builds the
+#                          web build's libraries once into a cache (scripts/web/build-deps.sh)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-mapfile -t wanted < <(grep -v '^\s*#' "$here/apt-packages.txt" | sed '/^\s*$/d')
+lists=("$here/apt-packages.txt")
+case "${1:-}" in
+  "") ;;
+  web) lists+=("$here/web/apt-packages.txt") ;;
+  *) echo "install-deps: unknown argument '$1' (expected nothing or 'web')" >&2; exit 2 ;;
+esac
+mapfile -t wanted < <(cat "${lists[@]}" | grep -v '^\s*#' | sed '/^\s*$/d')
+after() {
+  if [ "${1:-}" = web ]; then
+    # npm comes with most node installs; Debian's node needs its own package.
+    command -v npm >/dev/null || "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends npm
+    bash "$here/web/build-deps.sh"
+  fi
+}
+if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
 
 missing=()
 for pkg in "${wanted[@]}"; do
@@ -13,10 +30,10 @@ for pkg in "${wanted[@]}"; do
 done
 if [ ${#missing[@]} -eq 0 ]; then
   echo "install-deps: all ${#wanted[@]} packages present"
+  after "${1:-}"
   exit 0
 fi
 
-if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
 echo "install-deps: installing ${missing[*]}"
 "${sudo[@]}" apt-get update -q
 if ! "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"; then
@@ -35,3 +52,4 @@ for pkg in "${missing[@]}"; do
   fi
 done
 echo "install-deps: done"
+after "${1:-}"

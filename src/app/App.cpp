@@ -184,7 +184,7 @@ bool App::SetupPresentation() {
     }
     _audio->MakeCurrent();
     _overlay = std::make_unique<engine::Overlay>();
-    _overlay->Init();
+    _overlay->Init(_overlayOptions);
     _overlay->AttachRenderer(_renderer.get());
     return true;
 }
@@ -291,32 +291,54 @@ bool App::ShouldStop() const {
 }
 
 int App::Run() {
-    if (!Setup()) return 2;  // the reason is printed
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
-    const float frameSeconds = static_cast<float>(1.0 / _options.fps);
-    auto last = start;
-    while (!ShouldStop()) {
-        const auto frameStart = Clock::now();
-        // Headless: a fixed frame time. Windowed: the wall clock.
-        const float dt = _options.headless ? frameSeconds : std::chrono::duration<float>(frameStart - last).count();
-        last = frameStart;
-        _loop.Step(dt);
-        const double took = std::chrono::duration<double>(Clock::now() - frameStart).count();
-        if (took > _slowestFrameSeconds) {
-            _slowestFrameSeconds = took;
-            _slowestFrame = _loop.Frames();
-        }
-        if (_loop.Frames() == 1) {
-            _firstFrameSeconds = std::chrono::duration<double>(Clock::now() - _constructed).count();
-            MarkStartup("firstFrame");
-            if (!CheckAfterFirstFrame()) return 2;
-        }
-        HandleAppKeys();
-        // Minimised, the game is paused and nothing is drawn: wake a few times a second only.
-        if (Minimized()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!Start()) return 2;  // the reason is printed
+    while (Frame()) {
     }
-    return Finish(std::chrono::duration<double>(Clock::now() - start).count()) ? 0 : 1;
+    return End();
+}
+
+bool App::Start() {
+    if (!Setup()) return false;
+    _runStart = _lastFrame = std::chrono::steady_clock::now();
+    return true;
+}
+
+void App::RestartFrameClock() { _lastFrame = std::chrono::steady_clock::now(); }
+
+bool App::Frame() {
+    if (_failedAfterFirstFrame || ShouldStop()) return false;
+    using Clock = std::chrono::steady_clock;
+    const auto frameStart = Clock::now();
+    // Headless: a fixed frame time. Windowed: the wall clock.
+    const float dt = _options.headless ? static_cast<float>(1.0 / _options.fps)
+                                       : std::chrono::duration<float>(frameStart - _lastFrame).count();
+    _lastFrame = frameStart;
+    _loop.Step(dt);
+    const double took = std::chrono::duration<double>(Clock::now() - frameStart).count();
+    if (took > _slowestFrameSeconds) {
+        _slowestFrameSeconds = took;
+        _slowestFrame = _loop.Frames();
+    }
+    if (_loop.Frames() == 1) {
+        _firstFrameSeconds = std::chrono::duration<double>(Clock::now() - _constructed).count();
+        MarkStartup("firstFrame");
+        if (!CheckAfterFirstFrame()) {
+            _failedAfterFirstFrame = true;
+            return false;
+        }
+    }
+    HandleAppKeys();
+#if !defined(__EMSCRIPTEN__)
+    // Minimised, the game is paused and nothing is drawn: wake a few times a second only.
+    // (A page is paused by its host when hidden; it must never sleep in a frame.)
+    if (Minimized()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+#endif
+    return !ShouldStop();
+}
+
+int App::End() {
+    if (_failedAfterFirstFrame) return 2;  // the reason is printed
+    return Finish(std::chrono::duration<double>(std::chrono::steady_clock::now() - _runStart).count()) ? 0 : 1;
 }
 
 void App::MarkStartup(const char* phase) {

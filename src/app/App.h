@@ -32,6 +32,24 @@ public:
     /// Runs to the end; returns the process exit code.
     int Run();
 
+    // The same run one frame at a time, for a host that owns the loop (the web page's
+    // animation frames): Start, then Frame until it returns false, then End.
+    /// Sets everything up; false when the run cannot start (the reason is printed).
+    bool Start();
+    /// Runs one frame (the fixed frame time headless, the wall clock since the last
+    /// frame otherwise); false once the run should stop.
+    bool Frame();
+    /// Saves, writes what was asked for and tells the run; returns the exit code.
+    int End();
+    /// The next frame measures its time from now (after a pause, so that the time the
+    /// page was hidden is not played as one long frame).
+    void RestartFrameClock();
+    /// Frames run so far.
+    int64_t Frames() const { return _loop.Frames(); }
+    const AppOptions& Options() const { return _options; }
+    /// The overlay's font settings (before Start; the web page sets its packaged fonts).
+    void SetOverlayOptions(engine::OverlayOptions options) { _overlayOptions = std::move(options); }
+
     /// Asks the loop to stop after the current frame (window closed, game quit).
     static void RequestQuit();
 
@@ -69,12 +87,16 @@ private:
     std::unique_ptr<engine::AudioDevice> _audio;
     std::unique_ptr<AudioCapture> _audioCapture;  ///< with --audio-out
     std::unique_ptr<engine::Overlay> _overlay;
+    engine::OverlayOptions _overlayOptions;
     std::unique_ptr<engine::LogFile> _logFile;
     engine::FramePacer _pacer;
+    std::chrono::steady_clock::time_point _runStart;
+    std::chrono::steady_clock::time_point _lastFrame;
     bool _screenshotTaken = false;
     double _slowestFrameSeconds = 0.0;
     std::chrono::steady_clock::time_point _constructed;  ///< start of the start-up (the program's start)
     double _firstFrameSeconds = 0.0;                     ///< start-up until the first frame was done
+    bool _failedAfterFirstFrame = false;                 ///< the first frame's checks failed: exit code 2
     /// Milliseconds each start-up phase took, by phase, for the run report.
     void MarkStartup(const char* phase);
     nlohmann::ordered_json _startup = nlohmann::ordered_json::object();

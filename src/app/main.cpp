@@ -2,6 +2,7 @@
 #include <chrono>
 
 #include "app/App.h"
+#include "app/BrowserPage.h"
 
 int main(int argc, char** argv) {
     // The start-up figures count from here: the options, the set-up and the first frame.
@@ -9,6 +10,12 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     auto options = ParseAppOptions(argc, argv, exitCode);
     if (!options) return exitCode;
+#if defined(__EMSCRIPTEN__)
+    // In a web page the browser runs the frames (the options come from the page's address).
+    (void)started;
+    return BrowserPage::Run(std::move(*options));
+#else
     App app(std::move(*options), started);
     return app.Run();
+#endif
 }

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+
+#include "engine/core/BackgroundTask.h"
 #include "engine/core/Log.h"
 #include "engine/platform/BuildInfo.h"
 #include "engine/platform/DataFolder.h"
@@ -21,17 +23,27 @@ namespace Ovelto::HyperCasual {
 LocalInstallReferrerClient::LocalInstallReferrerClient(int responseCode, bool hasDetails)
     : _responseCode(responseCode), _hasDetails(hasDetails) {}
 
-LocalInstallReferrerClient::~LocalInstallReferrerClient() {
-    if (_thread.joinable()) _thread.join();
-}
+namespace {
+// How long the stand-in store takes to answer (from its thread).
+[[maybe_unused]] constexpr int kAnswerMilliseconds = 20;
+}  // namespace
+
+LocalInstallReferrerClient::~LocalInstallReferrerClient() { endConnection(); }
 
 void LocalInstallReferrerClient::startConnection(InstallReferrerStateListener* listener) {
-    if (_thread.joinable()) throw std::logic_error("startConnection called twice");
+    if (_thread.joinable() || _connected) throw std::logic_error("startConnection called twice");
+    _connected = true;
+#if ENGINE_HAS_THREADS
     // The store service answers from its own thread, a moment later.
     _thread = std::thread([listener, code = _responseCode] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(kAnswerMilliseconds));
         listener->onInstallReferrerSetupFinished(code);
     });
+#else
+    // Without threads (the web page) the store answers at once: the listener only keeps
+    // the answer, and the wrapper picks it up on the main thread as it always does.
+    listener->onInstallReferrerSetupFinished(_responseCode);
+#endif
 }
 
 std::optional<ReferrerDetails> LocalInstallReferrerClient::getInstallReferrer() {
@@ -47,6 +59,7 @@ std::optional<ReferrerDetails> LocalInstallReferrerClient::getInstallReferrer() 
 
 void LocalInstallReferrerClient::endConnection() {
     if (_thread.joinable()) _thread.join();
+    _connected = false;
 }
 
 // ---- listener -------------------------------------------------------------------------

@@ -4,7 +4,8 @@
 // and the main thread picks it up through TryGetResult().
 //
 // This desktop build has no app store: LocalInstallReferrerClient stands in for the
-// platform's client. It connects on a thread of its own, answers OK, and reports the
+// platform's client. It connects on a thread of its own (at once in the web build, which
+// has no threads), answers OK, and reports the
 // referrer given in WOBBLE_INSTALL_REFERRER (else the store's text for "not set") and
 // the data folder's creation time as the install time.
 #include <atomic>
@@ -60,6 +61,7 @@ private:
     int _responseCode;
     bool _hasDetails;
     std::thread _thread;
+    bool _connected = false;
 };
 
 class InstallReferrerWrapper {

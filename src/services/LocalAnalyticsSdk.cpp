@@ -3,16 +3,22 @@
 #include <chrono>
 #include <ctime>
 #include <fstream>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/BackgroundTask.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/DataFolder.h"
+#include "services/BrowserAnalyticsWrapper.h"
 #include "services/ServiceText.h"
 #include "util/NumberText.h"
 
 namespace Ovelto::HyperCasual {
+
+// The web build's sink writes the file the desktop SDK writes.
+static_assert(std::string_view(LocalAnalyticsSdk::FileName) == BrowserAnalyticsWrapper::FileName);
 
 namespace {
 
@@ -41,7 +47,7 @@ LocalAnalyticsSdk::~LocalAnalyticsSdk() {
 bool LocalAnalyticsSdk::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> onDone) {
     if (_check.valid()) return false;
     _onCheckDone = std::move(onDone);
-    _check = std::async(std::launch::async, [file = _file] {
+    _check = engine::RunInBackground([file = _file] {
         return CanAppend(file) ? DependencyStatus::Available : DependencyStatus::UnavailableOther;
     });
     return true;
@@ -96,8 +102,15 @@ void LocalAnalyticsSdk::SetUserProperty(const std::string& key, const std::strin
 }
 
 void LocalAnalyticsSdk::Append(const std::string& line) {
+#if defined(__EMSCRIPTEN__)
+    // In the browser the lines go through its analytics sink, which keeps them in the
+    // page's storage.
+    if (!_browserSink) _browserSink = std::make_shared<BrowserAnalyticsWrapper>(_file.parent_path());
+    _browserSink->Record(line);
+#else
     std::string error;
     if (!_out.Append(line, &error)) throw std::runtime_error(std::string(ProductName) + ": " + error);
+#endif
 }
 
 }  // namespace Ovelto::HyperCasual

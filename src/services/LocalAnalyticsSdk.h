@@ -6,11 +6,13 @@
 // thread (it checks that the events file can be written) and its result is handed
 // back on the main thread by Poll(). The file is capped: a line that would take it past
 // MaxFileBytes first moves it aside whole (RotatingLineFile), so no line is ever cut.
+// In the web build the lines go through BrowserAnalyticsWrapper into the page's storage.
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -18,6 +20,8 @@
 #include "engine/platform/RotatingLineFile.h"
 
 namespace Ovelto::HyperCasual {
+
+class BrowserAnalyticsWrapper;
 
 class LocalAnalyticsSdk {
 public:
@@ -80,6 +84,7 @@ private:
 
     std::filesystem::path _file;
     engine::RotatingLineFile _out;
+    std::shared_ptr<BrowserAnalyticsWrapper> _browserSink;  ///< the web build's way to the file
     std::future<DependencyStatus> _check;
     std::function<void(DependencyStatus)> _onCheckDone;
 };

@@ -1,12 +1,12 @@
 // The saved record of the service hub and its JSON form.
 #include "services/ServiceSaveData.h"
 
-#include <charconv>
 #include <cstdlib>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/FloatText.h"
 
 namespace Ovelto::HyperCasual {
 
@@ -17,10 +17,9 @@ using OrderedJson = nlohmann::ordered_json;
 // A float written through its shortest decimal text, so that 0.1f is stored as 0.1
 // and still reads back as the same float.
 OrderedJson FloatValue(float f) {
-    char buf[32];
-    const auto res = std::to_chars(buf, buf + sizeof buf, f);
-    *res.ptr = '\0';
-    return OrderedJson(std::strtod(buf, nullptr));
+    double value = f;
+    engine::ParseFloatText(engine::ShortestText(f), value);
+    return OrderedJson(value);
 }
 
 // Reads one key into a field when it is present and of the expected kind; a value of

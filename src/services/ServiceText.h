@@ -3,7 +3,6 @@
 // reads back to the same float or double ("0.1", "250"), fixed two-decimal text, UTC time
 // stamps and JSON lines. Text that came from outside may hold invalid UTF-8; a JSON line
 // is written with replacement characters rather than failing the whole line.
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -11,22 +10,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FloatText.h"
+
 namespace Ovelto::HyperCasual {
 
 inline std::string FloatText(float value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    return engine::ShortestText(value);
 }
 
 inline std::string DoubleText(double value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    return engine::ShortestText(value);
 }
 
 /// Two decimals, rounded ("59.94").

@@ -1,8 +1,9 @@
 #include "ui/UiText.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
+
+#include "engine/core/FloatText.h"
 
 namespace Ovelto {
 
@@ -30,9 +31,7 @@ std::string UiText::Fixed(double value, int decimals) {
 
 std::string UiText::General(float value) {
     if (const char* text = NonFinite(value)) return text;
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    return engine::ShortestText(value);
 }
 
 }  // namespace Ovelto

@@ -72,13 +72,15 @@ size_t MeshOptimizer::PosNrmHash::operator()(const PosNrm& v) const {
     // Hash the bit patterns, with -0 folded onto +0 so that equal keys hash alike.
     const float parts[6] = {v.position.x + 0.0f, v.position.y + 0.0f, v.position.z + 0.0f,
                             v.normal.x + 0.0f,   v.normal.y + 0.0f,   v.normal.z + 0.0f};
-    size_t h = 1469598103934665603ull;
+    // 64-bit FNV-1a on every platform, folded to size_t at the end (wasm32's is 32 bits).
+    uint64_t h = 1469598103934665603ull;
     for (float f : parts) {
         uint32_t bits;
         std::memcpy(&bits, &f, sizeof bits);
         h = (h ^ bits) * 1099511628211ull;
     }
-    return h;
+    if constexpr (sizeof(size_t) < sizeof(uint64_t)) return static_cast<size_t>(h ^ (h >> 32));
+    else return static_cast<size_t>(h);
 }
 
 // --- Band --------------------------------------------------------------------

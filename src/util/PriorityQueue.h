@@ -36,8 +36,15 @@ public:
     PriorityQueue(int maxSize, Comparer comparer);
     /// Capacity maxSize (>= 0, else std::invalid_argument), ordered by T's operator<:
     /// type 0 = ascending (smallest first), any other value = descending (largest first).
+    /// (Defined here: clang 14, the web build's compiler, cannot match a constrained
+    /// constructor defined outside the class.)
     PriorityQueue(int maxSize, int type)
-        requires(Ordered);
+        requires(Ordered)
+        : _type(type) {
+        if (maxSize < 0)
+            throw std::invalid_argument("PriorityQueue: maxSize must not be negative, got " + std::to_string(maxSize));
+        _heap.resize(static_cast<size_t>(maxSize));
+    }
 
     /// Inserts x; throws std::length_error (queue unchanged) when Count() == Capacity().
     void Push(T x);
@@ -144,14 +151,6 @@ template <class T>
 PriorityQueue<T>::PriorityQueue(int maxSize, Comparer comparer) : _comparer(std::move(comparer)) {
     if (maxSize < 0) throw std::invalid_argument("PriorityQueue: maxSize must not be negative, got " + std::to_string(maxSize));
     if (!_comparer) throw std::invalid_argument("PriorityQueue: the comparer must be set");
-    _heap.resize(static_cast<size_t>(maxSize));
-}
-
-template <class T>
-PriorityQueue<T>::PriorityQueue(int maxSize, int type)
-    requires(Ordered)
-    : _type(type) {
-    if (maxSize < 0) throw std::invalid_argument("PriorityQueue: maxSize must not be negative, got " + std::to_string(maxSize));
     _heap.resize(static_cast<size_t>(maxSize));
 }
 

@@ -24,7 +24,8 @@ GameObject* ObjectCloner::Clone(const GameObject& original, Transform* parent) {
     for (const GameObject* go : sources)
         for (const auto& c : go->Components()) {
             if (dynamic_cast<const Transform*>(c.get())) continue;
-            if (!TypeRegistry::Instance().Find(std::type_index(typeid(*c))))
+            const Component& component = *c;
+            if (!TypeRegistry::Instance().Find(std::type_index(typeid(component))))
                 throw AssetError("", detail::ScenePathOf(go), c->TypeName(), "",
                                  "cannot copy: the component's type is not registered (ENGINE_REGISTER_COMPONENT)");
         }
@@ -58,7 +59,8 @@ GameObject* ObjectCloner::Clone(const GameObject& original, Transform* parent) {
             map[st] = t;
             for (const auto& c : src->Components()) {
                 if (dynamic_cast<const Transform*>(c.get())) continue;
-                const TypeInfo* type = TypeRegistry::Instance().Find(std::type_index(typeid(*c)));
+                const Component& component = *c;
+                const TypeInfo* type = TypeRegistry::Instance().Find(std::type_index(typeid(component)));
                 std::unique_ptr<Component> made(type->createComponent());
                 if (type->isBehaviour)
                     static_cast<Behaviour*>(made.get())->SetEnabled(static_cast<const Behaviour*>(c.get())->Enabled());

@@ -226,6 +226,7 @@ public:
                     (t->*setter)(std::move(v));
                 };
             } else {
+                (void)getter;  // a plain value is staged whole; only records patch the current one
                 V staged{};
                 std::vector<RefFixup> fixups;
                 {

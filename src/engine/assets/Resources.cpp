@@ -11,6 +11,7 @@
 #include "engine/assets/FieldCodec.h"
 #include "engine/assets/Template.h"
 #include "engine/assets/TemplateCompiler.h"
+#include "engine/core/BackgroundTask.h"
 
 namespace engine {
 
@@ -100,7 +101,7 @@ struct Parsed {
 };
 
 std::shared_ptr<std::future<Parsed>> ParseInBackground(const fs::path& path) {
-    return std::make_shared<std::future<Parsed>>(std::async(std::launch::async, [path] {
+    return std::make_shared<std::future<Parsed>>(RunInBackground([path] {
         Parsed p;
         try {
             p.doc = TemplateCompiler::Parse(ReadFile(path), path.string());
@@ -330,7 +331,7 @@ ResourceRequest<ResourceBytes> Resources::LoadBytesAsync(std::string_view name,
         error = e.what();
     }
     if (!path) return ResourceRequest<ResourceBytes>(AsyncOperation::Start([error](AsyncOperation::State& st) { st.error = error; }));
-    auto bytes = std::make_shared<std::future<std::shared_ptr<ResourceBytes>>>(std::async(std::launch::async, [p = *path] {
+    auto bytes = std::make_shared<std::future<std::shared_ptr<ResourceBytes>>>(RunInBackground([p = *path] {
         const std::string raw = ReadFile(p);
         return std::make_shared<ResourceBytes>(ResourceBytes{p, std::vector<uint8_t>(raw.begin(), raw.end())});
     }));

@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Time.h"
+#include "engine/core/BackgroundTask.h"
 
 namespace engine {
 
@@ -10,7 +11,7 @@ std::shared_ptr<AudioClipRequest> AudioClipRequest::Start(std::string path, std:
     r->_path = std::move(path);
     r->_name = name.empty() ? r->_path : std::move(name);
     r->_startFrame = Time::FrameCount();
-    r->_future = std::async(std::launch::async, [path = r->_path, name = r->_name]() {
+    r->_future = RunInBackground([path = r->_path, name = r->_name]() {
         Result res;
         res.clip = AudioClip::LoadWav(path, name, &res.error);
         return res;

@@ -2,7 +2,14 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+// The loopback (rendering into memory) is OpenAL Soft's extension; the browser's OpenAL
+// has no such thing, so the web build leaves that path out.
+#if !defined(__EMSCRIPTEN__)
 #include <AL/alext.h>
+#define ENGINE_OPENAL_LOOPBACK 1
+#else
+#define ENGINE_OPENAL_LOOPBACK 0
+#endif
 
 #include <vector>
 
@@ -36,6 +43,10 @@ std::unique_ptr<AudioDevice> OpenALAudioDevice::Open(bool loopback, int sampleRa
 
 bool OpenALAudioDevice::OpenOutput(std::string& error) {
     if (_loopback) {
+#if !ENGINE_OPENAL_LOOPBACK
+        error = "this build's OpenAL cannot render into memory (no loopback device in the browser)";
+        return false;
+#else
         if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
             error = "OpenAL has no ALC_SOFT_loopback extension";
             return false;
@@ -49,6 +60,7 @@ bool OpenALAudioDevice::OpenOutput(std::string& error) {
         const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
                                 ALC_FREQUENCY, _sampleRate, ALC_HRTF_SOFT, ALC_FALSE, 0};
         _context = alcCreateContext(_device, attrs);
+#endif
     } else {
         _device = alcOpenDevice(nullptr);
         if (!_device) {
@@ -266,6 +278,11 @@ bool OpenALAudioDevice::BackendReset() {
 }
 
 bool OpenALAudioDevice::BackendRender(int16_t* out, int frames) {
+#if !ENGINE_OPENAL_LOOPBACK
+    (void)out;
+    (void)frames;
+    return false;
+#else
     if (!_loopback || !_context) return false;
     Bind();
     static auto render =
@@ -273,6 +290,7 @@ bool OpenALAudioDevice::BackendRender(int16_t* out, int frames) {
     if (!render) return false;
     render(_device, out, frames);
     return true;
+#endif
 }
 
 }  // namespace engine

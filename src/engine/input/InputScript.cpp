@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "engine/core/FloatText.h"
 
 namespace engine {
 
@@ -115,9 +116,7 @@ private:
 };
 
 std::string Num(double d) {
-    char buf[40];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d);
-    return ec == std::errc() ? std::string(buf, end) : "0";
+    return engine::ShortestText(d);
 }
 
 }  // namespace

@@ -9,6 +9,10 @@
 
 #include "engine/core/Log.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -18,7 +22,8 @@ std::shared_ptr<const DataFolder>& Installed() {
     return folder;
 }
 
-DataFolder::TimePoint FromStatx(const statx_timestamp& t) {
+template <typename Timestamp>
+DataFolder::TimePoint FromTimestamp(const Timestamp& t) {
     return DataFolder::TimePoint(std::chrono::duration_cast<DataFolder::TimePoint::duration>(
         std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec)));
 }
@@ -27,6 +32,10 @@ DataFolder::TimePoint FromStatx(const statx_timestamp& t) {
 
 std::filesystem::path DataFolder::Locate(const std::string& dataDirOption) {
     if (!dataDirOption.empty()) return std::filesystem::path(dataDirOption);
+#if defined(__EMSCRIPTEN__)
+    // The page keeps the folder in the browser's storage (mounted before main runs).
+    return std::filesystem::path(BrowserStoragePath);
+#endif
     // The XDG rules say relative values are to be ignored.
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && xdg[0] == '/') return std::filesystem::path(xdg) / AppFolderName;
@@ -53,6 +62,7 @@ bool DataFolder::EnsureCreated() const {
 
 std::optional<DataFolder::TimePoint> DataFolder::CreationTimeOf(const std::filesystem::path& path,
                                                                 std::string* outError) {
+#if defined(__linux__)
     struct statx st {};
     if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME | STATX_MTIME | STATX_CTIME, &st) != 0) {
         if (outError) *outError = path.string() + ": " + std::strerror(errno);
@@ -60,10 +70,31 @@ std::optional<DataFolder::TimePoint> DataFolder::CreationTimeOf(const std::files
     }
     // Some file systems (and overlay mounts) report no birth time, or a zero one.
     if ((st.stx_mask & STATX_BTIME) && (st.stx_btime.tv_sec != 0 || st.stx_btime.tv_nsec != 0))
-        return FromStatx(st.stx_btime);
-    const TimePoint changed = FromStatx(st.stx_mtime);
-    const TimePoint statusChanged = FromStatx(st.stx_ctime);
+        return FromTimestamp(st.stx_btime);
+    const TimePoint changed = FromTimestamp(st.stx_mtime);
+    const TimePoint statusChanged = FromTimestamp(st.stx_ctime);
+#else
+    // No birth time in struct stat (the browser's file system among others): the
+    // earlier of the last change and the last status change stands in for it.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (outError) *outError = path.string() + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    const TimePoint changed = FromTimestamp(st.st_mtim);
+    const TimePoint statusChanged = FromTimestamp(st.st_ctim);
+#endif
     return changed < statusChanged ? changed : statusChanged;
+}
+
+void DataFolder::Persist() {
+#if defined(__EMSCRIPTEN__)
+    // The page's storage glue copies the folder into IndexedDB (coalescing calls that
+    // come while a copy is running); without the page (node) there is nothing to do.
+    EM_ASM({
+        if (Module["wobbleFlushStorage"]) Module["wobbleFlushStorage"]();
+    });
+#endif
 }
 
 const DataFolder& DataFolder::Default() {

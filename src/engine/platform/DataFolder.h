@@ -16,10 +16,14 @@ public:
 
     /// Folder name under the user's data home.
     static constexpr const char* AppFolderName = "wobble";
+    /// Where the web build's page mounts the browser's storage (IndexedDB) before main
+    /// runs; the folder of a browser run without --data-dir.
+    static constexpr const char* BrowserStoragePath = "/wobble-data";
 
     /// The folder to use: dataDirOption when not empty (the app's --data-dir), else
     /// $XDG_DATA_HOME/wobble when that variable holds an absolute path, else
-    /// $HOME/.local/share/wobble; "./wobble-data" when not even HOME is set.
+    /// $HOME/.local/share/wobble; "./wobble-data" when not even HOME is set. In the
+    /// browser, BrowserStoragePath.
     static std::filesystem::path Locate(const std::string& dataDirOption = {});
 
     /// A folder at path; nothing is created until EnsureCreated.
@@ -39,6 +43,11 @@ public:
     /// the reason goes to outError when given.
     static std::optional<TimePoint> CreationTimeOf(const std::filesystem::path& path,
                                                    std::string* outError = nullptr);
+
+    /// Makes what was written into the data folder permanent: in the browser, copies
+    /// the folder into the page's IndexedDB (asynchronously, as one write); on a desktop
+    /// the files are already on disk and nothing happens. Call after each save.
+    static void Persist();
 
     /// The folder the app installed; before that, the located default (not created).
     static const DataFolder& Default();

@@ -1,3 +1,5 @@
+// The desktop transport, on libcurl; the web build has its own (HttpClientFetch.cpp).
+#if !defined(__EMSCRIPTEN__)
 #include "engine/platform/HttpClient.h"
 
 #include <condition_variable>
@@ -10,6 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/BuildInfo.h"
+#include "engine/platform/HttpRequestProblem.h"
 
 namespace engine {
 
@@ -45,20 +48,6 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
         static_cast<Transfer*>(user)->statusLine = line;
     }
     return n;
-}
-
-bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
-
-// Why a request cannot be sent at all, or empty when it can.
-std::string Validate(const HttpRequest& r) {
-    if (r.url.empty()) return "the request has no URL";
-    if (r.url.rfind("http://", 0) != 0 && r.url.rfind("https://", 0) != 0)
-        return "only http:// and https:// URLs are supported: " + r.url;
-    for (const auto& [name, value] : r.headers) {
-        if (name.empty() || name.find(':') != std::string::npos || HasLineBreak(name) || HasLineBreak(value))
-            return "malformed request header \"" + name + "\"";
-    }
-    return {};
 }
 
 long Milliseconds(float seconds) { return seconds > 0.0f ? static_cast<long>(seconds * 1000.0f) : 0L; }
@@ -207,7 +196,7 @@ HttpClient::~HttpClient() {
 uint64_t HttpClient::Send(HttpRequest request, Completion onComplete) {
     const uint64_t id = _impl->nextId++;
     _impl->completions.emplace(id, std::move(onComplete));
-    const std::string problem = Validate(request);
+    const std::string problem = RequestProblem(request);
     {
         std::lock_guard lock(_impl->mutex);
         if (!problem.empty()) {
@@ -277,3 +266,5 @@ std::shared_ptr<HttpClient> HttpClient::SetDefault(std::shared_ptr<HttpClient> c
 }
 
 }  // namespace engine
+
+#endif  // !__EMSCRIPTEN__

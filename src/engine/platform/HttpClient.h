@@ -1,7 +1,8 @@
 #pragma once
-// Asynchronous HTTP on libcurl. Requests run on the client's worker thread; their
-// completions wait in a queue until the frame loop calls Poll() on the main thread,
-// which runs each completion there. HTTPS certificates are always verified.
+// Asynchronous HTTP: on libcurl on the desktop, where requests run on the client's
+// worker thread, and on the browser's own requests in the web build (HttpClientFetch.cpp).
+// Either way completions wait in a queue until the frame loop calls Poll() on the main
+// thread, which runs each completion there. HTTPS certificates are always verified.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -59,7 +60,8 @@ public:
     /// Requests sent and not yet handed back by Poll().
     size_t PendingCount() const;
     /// Blocks until every request sent so far has finished and waits for Poll(), or
-    /// the timeout passes (returns false). For shutdown and tests, not for frames.
+    /// the timeout passes (returns false). For shutdown and tests, not for frames. In
+    /// the browser nothing can finish while this blocks: it only reports whether all have.
     bool WaitUntilFinished(std::chrono::milliseconds timeout);
 
     /// The process-wide client that game code sends through; made on first use.

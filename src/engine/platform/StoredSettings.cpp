@@ -9,11 +9,14 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/FloatText.h"
 #include "engine/platform/AtomicFile.h"
+#include "engine/platform/DataFolder.h"
 
 namespace engine {
 
@@ -61,11 +64,20 @@ std::string UtcStamp() {
 
 // Renames from to to, failing with EEXIST instead of replacing an existing file.
 int RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+#if defined(__linux__)
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return errno;
     // File systems without the flag: a hard link also refuses to replace.
     if (::link(from.c_str(), to.c_str()) == 0) return ::unlink(from.c_str()) == 0 ? 0 : errno;
     return errno;
+#else
+    // The browser's file system has neither the flag nor hard links. Only this page's
+    // one thread writes its folder, so looking first cannot race with another writer.
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) return EEXIST;
+    if (errno != ENOENT) return errno;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+#endif
 }
 
 const char* JsonTypeName(const nlohmann::json& j) { return j.type_name(); }
@@ -182,8 +194,7 @@ float StoredSettings::GetFloat(const std::string& key, float defaultValue) const
     if (it == _values.end()) return defaultValue;
     const std::string& s = it->second;
     float value = 0.0f;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (ec != std::errc() || end != s.data() + s.size() || s.empty()) {
+    if (!ParseFloatText(s, value)) {
         Log::Warning("[StoredSettings] \"" + key + "\" holds \"" + s + "\", not a number; using the default.");
         return defaultValue;
     }
@@ -191,9 +202,7 @@ float StoredSettings::GetFloat(const std::string& key, float defaultValue) const
 }
 
 void StoredSettings::SetFloat(const std::string& key, float value) {
-    char buf[32];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-    SetString(key, ec == std::errc() ? std::string(buf, end) : std::to_string(value));
+    SetString(key, ShortestText(value));
 }
 
 bool StoredSettings::HasKey(const std::string& key) const { return _values.count(key) != 0; }
@@ -235,6 +244,7 @@ bool StoredSettings::Save() {
         return false;
     }
     _dirty = false;
+    DataFolder::Persist();
     return true;
 }
 

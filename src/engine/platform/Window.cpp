@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/html5.h>
+#endif
+
 #include "engine/core/Log.h"
 #include "engine/platform/Screen.h"
 
@@ -314,9 +318,15 @@ void Window::SetTitle(const std::string& title) {
 
 float Window::DisplayDpi() const {
     if (!_window) return 0.0f;
+#if defined(__EMSCRIPTEN__)
+    // Browsers tell no physical density; a CSS pixel is about 1/160 inch on phones,
+    // the density Android calls 1x, and the device pixel ratio counts pixels per CSS pixel.
+    return 160.0f * static_cast<float>(emscripten_get_device_pixel_ratio());
+#else
     float ddpi = 0.0f;
     if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(_window), &ddpi, nullptr, nullptr) != 0) return 0.0f;
     return ddpi;
+#endif
 }
 
 int Window::DisplayRefreshRate() const {

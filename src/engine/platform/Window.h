@@ -111,7 +111,8 @@ public:
     GraphicsApi Api() const { return _api; }
     const std::string& GLVersion() const { return _glVersion; }
     const std::string& GLRenderer() const { return _glRenderer; }
-    /// The display's diagonal dots per inch; 0 when SDL cannot tell.
+    /// The display's diagonal dots per inch; 0 when SDL cannot tell. In the browser,
+    /// 160 per CSS pixel times the device pixel ratio (browsers tell no physical size).
     float DisplayDpi() const;
     /// The display's refresh rate in Hz; 0 when SDL cannot tell.
     int DisplayRefreshRate() const;

@@ -3,6 +3,7 @@
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/core/Log.h"
@@ -55,6 +56,9 @@ bool Overlay::Init(const OverlayOptions& options) {
     io.DisplaySize = ImVec2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
     _options = options;
     ImGui::StyleColorsDark();
+    // Glyphs rasterised larger than the default size (a high pixel-ratio screen) are
+    // drawn at the default size in screen pixels: the same layout, sharper text.
+    io.FontGlobalScale = OverlayOptions{}.fontPixels / std::max(1.0f, options.fontPixels);
     _current = this;
     return true;
 }
@@ -116,6 +120,7 @@ bool Overlay::BuildFullFont() {
         b.BuildRanges(&ranges);
     }
     static const ImWchar symbols[] = {0x2190, 0x21FF, 0x2600, 0x26FF, 0x2700, 0x27BF, 0};
+    const std::string symbolFont = _options.symbolFontPath.empty() ? kSymbolFont : _options.symbolFontPath;
 
     std::string path = _options.fontPath;
     if (path.empty())
@@ -135,18 +140,18 @@ bool Overlay::BuildFullFont() {
         Log::Warning("overlay: no font with Japanese glyphs found (looked for NotoSansCJK-Regular.ttc under "
                      "/usr/share/fonts); install the Debian package fonts-noto-cjk (scripts/install-deps.sh). "
                      "Japanese text shows as '?' until then");
-        if (Exists(kSymbolFont)) {
+        if (Exists(symbolFont)) {
             ImFontConfig dv;
-            _font = io.Fonts->AddFontFromFileTTF(kSymbolFont, _options.fontPixels, &dv);
-            if (_font) path = kSymbolFont;
+            _font = io.Fonts->AddFontFromFileTTF(symbolFont.c_str(), _options.fontPixels, &dv);
+            if (_font) path = symbolFont;
         }
     }
-    if (_font && Exists(kSymbolFont) && path != kSymbolFont) {
+    if (_font && Exists(symbolFont) && path != symbolFont) {
         // Symbols such as the skull are not in the CJK font; merge them in when available.
         ImFontConfig merge;
         merge.MergeMode = true;
         merge.OversampleH = 1;
-        io.Fonts->AddFontFromFileTTF(kSymbolFont, _options.fontPixels, &merge, symbols);
+        io.Fonts->AddFontFromFileTTF(symbolFont.c_str(), _options.fontPixels, &merge, symbols);
     }
     if (!_font) {
         ImFontConfig def;

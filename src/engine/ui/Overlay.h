@@ -37,6 +37,7 @@ class Scene;
 struct OverlayOptions {
     float fontPixels = 32.0f;   ///< size the glyphs are rasterised at (drawn at any size)
     std::string fontPath;       ///< a .ttf/.ttc to use instead of the search
+    std::string symbolFontPath; ///< the font merged in for symbols; empty: DejaVu Sans of the system
 };
 
 class Overlay {

@@ -25,6 +25,19 @@ struct AppOptions {
     double screenshotAt = 1.0;      ///< ... at this game time (s)
     bool quiet = false;             ///< no info lines on stderr
     std::string audioOutPath;       ///< record the game's audio (loopback, silent) into this WAV
+    // The human-model thumb (src/thumb).
+    bool thumb = false;             ///< a thumb plays the first run of the level, then the program stops
+    float thumbSigma = 6.0f;        ///< px on a 540 px wide screen, the thumb's aim error
+    float thumbHold = 0.4f;         ///< s, how long the thumb holds each drag
+    std::optional<unsigned> thumbSeed;  ///< seed of the thumb's own errors (default: --seed, else 1)
+    bool thumbHandsOff = false;     ///< the thumb only watches: the run without any input
+    bool thumbTrace = false;        ///< the thumb prints each decision on stderr
+    bool thumbTable = false;        ///< ride every level and variant with many thumbs and print the clear rates
+    std::vector<std::string> thumbLevels;  ///< levels of the table (default: the game's levelNames)
+    std::vector<int> thumbVariants{0};     ///< rider variants of the table
+    int thumbSeeds = 20;            ///< thumbs per level and variant (seeds 1..N)
+    int jobs = 4;                   ///< rides of the table run at once
+    std::string thumbRecordDir;     ///< the table writes every ride's input here
 };
 
 /// Parses argv. On --help prints usage and sets exitCode 0; on a bad option prints a

@@ -777,6 +777,17 @@ def level4():
     write_level(c, goal_s=c.length - 16.0, extra=[trees(c, 20, seed=14)])
 
 
+def test_ground():
+    """Not a level of the game: a wide road for the handling tests (tests/rider) to steer,
+    crouch and jump on at riding speed without leaving it. A slope brings the rider up to
+    speed, then a long, gently falling straight holds it there."""
+    c = Course("RideTestGround", "Proving Ground", width=40.0)
+    c.straight(14, 0)
+    c.straight(50, 6)
+    c.straight(420, 1.5)
+    write_level(c, goal_s=c.length - 10.0)
+
+
 # The skater's tunables as the courses are ridden: the rider's own settings asset
 # (assets/WobblejackSettings.json, which names the pose library) with these values
 # tuned by playing the courses.
@@ -809,6 +820,7 @@ def main():
     level2()
     level3()
     level4()
+    test_ground()
 
 
 if __name__ == "__main__":

@@ -1,0 +1,104 @@
+#include "thumb/ThumbPlanner.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Mathf.h"
+
+using engine::Mathf;
+using engine::Vector3;
+
+namespace {
+
+Vector3 Flat(const Vector3& v) { return Vector3(v.x, 0.0f, v.z); }
+
+}  // namespace
+
+ThumbPlanner::ThumbPlanner(const ThumbCourse& course, const ThumbSettings& settings, const ThumbControls& controls)
+    : _course(course), _settings(settings), _controls(controls) {}
+
+float ThumbPlanner::LineOffset(float s) const {
+    const ThumbCourse::Frame f = _course.At(s);
+    const float half = f.width * 0.5f;
+    const float window = std::max(_settings.avoidWindow, 0.1f);
+    float target = 0.0f, weight = 0.0f;
+    for (const ThumbCourse::Obstacle& o : _course.Obstacles()) {
+        // Things wholly beside the road block nothing; the edge margin keeps clear of them.
+        if (o.right < -half || o.left > half) continue;
+        const float ds = s < o.s0 ? o.s0 - s : (s > o.s1 ? s - o.s1 : 0.0f);
+        if (ds > window) continue;
+        const float k = 0.5f * (1.0f + std::cos(ds / window * Mathf::PI));
+        const float roomLeft = o.left + half, roomRight = half - o.right;
+        const float side = roomRight > roomLeft ? o.right + _settings.clearance : o.left - _settings.clearance;
+        if (k > weight) {
+            weight = k;
+            target = side;
+        }
+    }
+    const float limit = std::max(half - _settings.edgeMargin, 0.0f);
+    return std::clamp(target * std::min(1.0f, weight * 1.6f), -limit, limit);
+}
+
+float ThumbPlanner::SpeedToClear(const ThumbCourse::Gap& gap) const {
+    // Flight from the lip along the road's last pitch, with the jump's upward kick: the board
+    // must still be above the landing's start (plus a little) a metre and a half into it.
+    const float theta = gap.launchDegrees * Mathf::Deg2Rad;
+    const float x = gap.length + 1.5f;
+    const float floor = -gap.drop + 0.3f;
+    auto heightAt = [&](float v) {
+        const float vx = std::max(v * std::cos(theta), 0.1f);
+        const float t = x / vx;
+        return (v * std::sin(theta) + _controls.jumpSpeed) * t - 0.5f * _controls.airGravity * t * t;
+    };
+    float lo = 0.5f, hi = 40.0f;
+    if (heightAt(hi) < floor) return hi;
+    for (int i = 0; i < 40; ++i) {
+        const float mid = 0.5f * (lo + hi);
+        (heightAt(mid) < floor ? lo : hi) = mid;
+    }
+    return hi;
+}
+
+ThumbPlanner::Intent ThumbPlanner::Decide(const Judged& j) const {
+    Intent in;
+    if (_course.Empty()) return in;
+    const ThumbCourse::Place place = _course.Locate(j.position, j.courseS);
+    const float s = place.frame.s;
+    const Vector3 vel = Flat(j.velocity);
+    const float v = vel.Magnitude();
+    in.courseS = s;
+    in.speed = v;
+    const Vector3 dir = v > 0.5f ? vel / v : j.heading;
+
+    // Pure pursuit: the arc from the board through its line's point a look-ahead further on.
+    const float look = std::clamp(v * _settings.lookAheadSeconds, _settings.minLookAhead, _settings.maxLookAhead);
+    const ThumbCourse::Frame ahead = _course.At(s + look);
+    const Vector3 aim = ahead.point + ahead.right * LineOffset(s + look);
+    const Vector3 toAim = Flat(aim - j.position);
+    const float dist = std::max(toAim.Magnitude(), 0.5f);
+    const float alpha = Vector3::SignedAngle(dir, toAim, Vector3::Up()) * Mathf::Deg2Rad;
+    float rate = 2.0f * std::max(v, 1.0f) * std::sin(alpha) / dist * Mathf::Rad2Deg;
+    if (std::fabs(rate) < _settings.ignoreTurnBelow) rate = 0.0f;
+    in.turnRate = rate;
+
+    // Straight: no turn worth a drag, on the line, and the road ahead bends little.
+    const ThumbCourse::Frame far = _course.At(s + std::max(15.0f, v * 1.5f));
+    const float bendAhead = std::fabs(Vector3::SignedAngle(place.frame.tangent, far.tangent, Vector3::Up()));
+    const float offLine = std::fabs(place.offset - LineOffset(s));
+    in.straight = std::fabs(rate) < 4.0f && offLine < 0.8f && bendAhead < 6.0f;
+
+    // A gap ahead: the lip's time, counted from when the sight was taken, so the thumb's
+    // own lateness is allowed for (a person times a jump by the rider's approach).
+    const std::optional<ThumbCourse::Gap> gap = _course.NextGap(s);
+    float needed = 0.0f;
+    if (gap && v > 0.5f) {
+        const float toLip = gap->lipS - s;
+        const double tLip = static_cast<double>(toLip / v);
+        if (tLip < 3.0) in.jumpAt = j.seenAt + tLip - _settings.jumpLeadSeconds;
+        if (toLip < 60.0f) needed = SpeedToClear(*gap) * _settings.jumpSpeedMargin;
+    }
+    // Push where the rider is slow on a straight, or short of the speed a gap asks.
+    const bool slow = v < _settings.cruiseSpeed || v < needed;
+    in.push = in.straight && j.grounded && slow && v < _controls.maxBoardSpeed * 0.98f;
+    return in;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// What the thumb wants the rider to do next, from what it last saw: the turn that carries
+// the board to a point on its line a second or so ahead (pure pursuit: the arc through
+// that point), whether to push, and when to jump. The line runs down the middle of the
+// road and bends round the obstacles on the side with more room; a gap ahead asks for a
+// jump timed at its lip and, on the skater, for pushing until the speed clears it.
+#include <optional>
+
+#include "engine/core/Vector3.h"
+#include "thumb/ThumbControls.h"
+#include "thumb/ThumbCourse.h"
+#include "thumb/ThumbSettings.h"
+
+class ThumbPlanner {
+public:
+    /// The rider as the thumb judges it: the last sight it acts on, and the motion read off
+    /// the sights before it.
+    struct Judged {
+        double time = 0.0;          ///< s, when the thumb judges (now)
+        double seenAt = 0.0;        ///< s, when what it acts on happened
+        engine::Vector3 position;   ///< the board then
+        engine::Vector3 velocity;   ///< horizontal m/s then
+        engine::Vector3 heading{0, 0, 1};
+        bool grounded = true;
+        float courseS = -1.0f;      ///< m along the course at the previous judgement (-1: unknown)
+    };
+    struct Intent {
+        float turnRate = 0.0f;        ///< degrees per second wanted, positive to the right
+        bool push = false;            ///< the skater crouches to push
+        std::optional<double> jumpAt; ///< s, game time the next gap's lip is reached, lead included
+        float courseS = 0.0f;         ///< m along the course of the judged position
+        float speed = 0.0f;           ///< m/s judged
+        bool straight = false;        ///< no turn worth a drag, on the line
+    };
+
+    ThumbPlanner(const ThumbCourse& course, const ThumbSettings& settings, const ThumbControls& controls);
+
+    Intent Decide(const Judged& judged) const;
+    /// Where the judged position lies on the course.
+    ThumbCourse::Place Where(const Judged& judged) const { return _course.Locate(judged.position, judged.courseS); }
+    /// m to the right of the centre line that the line keeps at distance s: the middle, or
+    /// round the obstacles near s on the side with more room, always inside the edges.
+    float LineOffset(float s) const;
+    /// m/s a rider needs at the gap's lip to land on the far side (with the jump).
+    float SpeedToClear(const ThumbCourse::Gap& gap) const;
+
+private:
+    const ThumbCourse& _course;
+    ThumbSettings _settings;
+    ThumbControls _controls;
+};

@@ -90,6 +90,14 @@ bool App::SetupServices() {
             thumb.holdSeconds = _options.thumbHold;
             thumb.handsOff = _options.thumbHandsOff;
             thumb.trace = _options.thumbTrace;
+            for (const std::string& kv : _options.thumbSet) {
+                const size_t eq = kv.find('=');
+                std::string error = "'" + kv + "' is not NAME=VALUE";
+                if (eq == std::string::npos || !thumb.Set(kv.substr(0, eq), kv.substr(eq + 1), &error)) {
+                    std::fprintf(stderr, "wobble: --thumb-set: %s\n", error.c_str());
+                    return false;
+                }
+            }
             const unsigned seed = _options.thumbSeed ? *_options.thumbSeed : (_options.seed ? *_options.seed : 1u);
             _thumb = std::make_unique<ThumbDriver>(thumb, seed);
         }

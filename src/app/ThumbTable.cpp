@@ -47,6 +47,7 @@ int ThumbTable::RideHere(const Ride& ride, const std::string& dataDir, const std
     o.thumbSigma = _options.thumbSigma;
     o.thumbHold = _options.thumbHold;
     o.thumbSeed = static_cast<unsigned>(ride.seed);
+    o.thumbSet = _options.thumbSet;
     if (!_options.thumbRecordDir.empty())
         o.recordPath = (std::filesystem::path(_options.thumbRecordDir) / (RideName(ride) + ".jsonl")).string();
     App app(std::move(o));
@@ -175,15 +176,17 @@ nlohmann::json ThumbTable::ToJson() const {
         one["ran"] = r.ran;
         row["seeds"].push_back(one);
     }
-    return {{"sigmaPixels", _options.thumbSigma}, {"holdSeconds", _options.thumbHold},
+    return {{"sigmaPixels", _options.thumbSigma}, {"holdSeconds", _options.thumbHold}, {"thumbSet", _options.thumbSet},
             {"screen", {_options.width, _options.height}}, {"gameSeed", _options.seed ? *_options.seed : 1u},
             {"rows", rows}};
 }
 
 void ThumbTable::Print() const {
     const nlohmann::json t = ToJson();
-    std::printf("thumb table: sigma %.1f px on %dx%d, holds of %.2f s, %d seeds\n", _options.thumbSigma, _options.width,
-                _options.height, _options.thumbHold, _options.thumbSeeds);
+    std::string extra;
+    for (const std::string& kv : _options.thumbSet) extra += " " + kv;
+    std::printf("thumb table: sigma %.1f px on %dx%d, holds of %.2f s, %d seeds%s\n", _options.thumbSigma,
+                _options.width, _options.height, _options.thumbHold, _options.thumbSeeds, extra.c_str());
     std::printf("%-10s %7s %9s %8s %9s  %s\n", "level", "variant", "cleared", "alone", "median s", "where the others ended");
     for (const auto& row : t["rows"]) {
         std::vector<double> times;

@@ -35,6 +35,15 @@ void Thumb::Begin(const ThumbCourse& course, const ThumbControls& controls, doub
     // A person looks at the screen a moment before touching it.
     _pressAt = startTime + _settings.firstPressSeconds + _random.Uniform(0.0, 0.3);
     _nextDecision = Never;
+    if (_settings.trace) {
+        for (const ThumbCourse::Gap& g : course.Gaps())
+            std::fprintf(stderr, "thumb gap lip %.1f land %.1f length %.1f drop %.2f launch %.1f\n", g.lipS, g.landS,
+                         g.length, g.drop, g.launchDegrees);
+        for (const ThumbCourse::Obstacle& o : course.Obstacles())
+            std::fprintf(stderr, "thumb obstacle s %.1f..%.1f across %+.2f..%+.2f%s\n", o.s0, o.s1, o.left, o.right,
+                         o.killZone ? " kill zone" : "");
+        std::fprintf(stderr, "thumb goal at %.1f of %.1f m\n", course.GoalS(), course.Length());
+    }
 }
 
 float Thumb::Px(float referencePixels) const {
@@ -111,12 +120,28 @@ std::optional<ThumbPlanner::Judged> Thumb::Judge(double now) {
     const Vector3 d = last->position - before->position;
     j.velocity = Vector3(d.x, 0.0f, d.z) / static_cast<float>(std::max(last->time - before->time, 1e-3));
     j.heading = last->heading;
+    // How fast the board turns, from where it pointed a fifth of a second before.
+    for (auto it = _seen.rbegin(); it != _seen.rend(); ++it)
+        if (it->time <= last->time - 0.2 + 1e-9) {
+            j.yawRate = Vector3::SignedAngle(it->heading, last->heading, Vector3::Up()) /
+                        static_cast<float>(std::max(last->time - it->time, 1e-3));
+            break;
+        }
     j.grounded = last->grounded;
     j.courseS = _courseS;
     return j;
 }
 
 void Thumb::Decide(double now, const ThumbPlanner::Judged& judged) {
+    _lookAgainBy = Never;
+    Plan(now, judged);
+    // A jump coming up: the next look comes in time to start its gesture (never sooner than
+    // a hold allows).
+    if (_nextDecision > _lookAgainBy)
+        _nextDecision = std::max(_lookAgainBy, now + static_cast<double>(_settings.minHoldSeconds));
+}
+
+void Thumb::Plan(double now, const ThumbPlanner::Judged& judged) {
     _intent = _planner->Decide(judged);
     _courseS = _intent.courseS;
     if (_settings.trace) {
@@ -135,8 +160,10 @@ void Thumb::Decide(double now, const ThumbPlanner::Judged& judged) {
     // down and waits at the bottom of the stroke.
     if (_intent.jumpAt && _controls.canJump) {
         const double lead = *_intent.jumpAt - now;
-        const double latest = minHold + _settings.holdSeconds * (1.0 + _settings.holdJitter) + 0.05;
-        if (lead <= latest) {
+        // The gesture starts a crouch-length before the lip; until then the thumb steers on,
+        // and it looks again just in time for it.
+        const double crouch = _settings.crouchSeconds;
+        if (lead <= crouch + minHold) {
             if (skater) {
                 if (_phase != Phase::Crouching) {
                     MoveTo(now, Aimed(Vector2(0.0f, -(_controls.CrouchPixels() + Px(_settings.crouchMarginPixels)))));
@@ -150,6 +177,7 @@ void Thumb::Decide(double now, const ThumbPlanner::Judged& judged) {
             _nextDecision = Never;
             return;
         }
+        _lookAgainBy = *_intent.jumpAt - crouch;
     }
     // The skater pushes on straights when slow or short of a gap's speed.
     if (skater && _intent.push) {

@@ -60,6 +60,7 @@ private:
     engine::Vector2 OffsetAt(double now) const;
     std::optional<ThumbPlanner::Judged> Judge(double now);
     void Decide(double now, const ThumbPlanner::Judged& judged);
+    void Plan(double now, const ThumbPlanner::Judged& judged);
 
     ThumbSettings _settings;
     ThumbRandom _random;
@@ -75,6 +76,7 @@ private:
     double _nextDecision = 0.0;
     double _pressAt = 0.0;
     std::optional<double> _jumpAt;  // the up stroke of a planned jump
+    double _lookAgainBy = 0.0;      // a jump's gesture must start by then
     float _courseS = -1.0f;
     ThumbPlanner::Intent _intent;
     int _changes = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Mathf.h"
+#include "engine/core/Quaternion.h"
 
 using engine::Mathf;
 using engine::Vector3;
@@ -20,23 +21,25 @@ ThumbPlanner::ThumbPlanner(const ThumbCourse& course, const ThumbSettings& setti
 float ThumbPlanner::LineOffset(float s) const {
     const ThumbCourse::Frame f = _course.At(s);
     const float half = f.width * 0.5f;
+    const float edge = std::max(half - _settings.edgeMargin, 0.0f);
     const float window = std::max(_settings.avoidWindow, 0.1f);
-    float target = 0.0f, weight = 0.0f;
+    const float c = _settings.clearance;
+    float lo = -edge, hi = edge;
     for (const ThumbCourse::Obstacle& o : _course.Obstacles()) {
         // Things wholly beside the road block nothing; the edge margin keeps clear of them.
         if (o.right < -half || o.left > half) continue;
         const float ds = s < o.s0 ? o.s0 - s : (s > o.s1 ? s - o.s1 : 0.0f);
         if (ds > window) continue;
-        const float k = 0.5f * (1.0f + std::cos(ds / window * Mathf::PI));
-        const float roomLeft = o.left + half, roomRight = half - o.right;
-        const float side = roomRight > roomLeft ? o.right + _settings.clearance : o.left - _settings.clearance;
-        if (k > weight) {
-            weight = k;
-            target = side;
+        const float k = std::min(1.0f, 1.6f * 0.5f * (1.0f + std::cos(ds / window * Mathf::PI)));
+        const float roomLeft = o.left - (-half), roomRight = half - o.right;
+        if (roomRight >= roomLeft) {
+            lo = std::max(lo, -edge + (o.right + c + edge) * k);
+        } else {
+            hi = std::min(hi, edge + (o.left - c - edge) * k);
         }
     }
-    const float limit = std::max(half - _settings.edgeMargin, 0.0f);
-    return std::clamp(target * std::min(1.0f, weight * 1.6f), -limit, limit);
+    // Where the obstacles leave no room, between them is the best there is.
+    return std::clamp(0.5f * (lo + hi), -edge, edge);
 }
 
 float ThumbPlanner::SpeedToClear(const ThumbCourse::Gap& gap) const {
@@ -62,11 +65,22 @@ float ThumbPlanner::SpeedToClear(const ThumbCourse::Gap& gap) const {
 ThumbPlanner::Intent ThumbPlanner::Decide(const Judged& j) const {
     Intent in;
     if (_course.Empty()) return in;
-    const ThumbCourse::Place place = _course.Locate(j.position, j.courseS);
-    const float s = place.frame.s;
-    const Vector3 vel = Flat(j.velocity);
+    const ThumbCourse::Place seen = _course.Locate(j.position, j.courseS);
+    Vector3 vel = Flat(j.velocity);
+    Vector3 position = j.position;
+    // Looking past its own lateness: where the rider will be while the coming hold acts,
+    // from its motion and turn (an arc).
+    const float lookPast = _settings.anticipation *
+                        (static_cast<float>(j.time - j.seenAt) + _settings.moveSeconds + 0.5f * _settings.holdSeconds);
+    if (lookPast > 0.0f) {
+        const engine::Quaternion half = engine::Quaternion::AngleAxis(j.yawRate * lookPast * 0.5f, Vector3::Up());
+        position = position + (half * vel) * lookPast;
+        vel = half * (half * vel);
+    }
     const float v = vel.Magnitude();
-    in.courseS = s;
+    const ThumbCourse::Place place = _course.Locate(position, seen.frame.s);
+    const float s = place.frame.s;
+    in.courseS = seen.frame.s;
     in.speed = v;
     const Vector3 dir = v > 0.5f ? vel / v : j.heading;
 
@@ -74,7 +88,7 @@ ThumbPlanner::Intent ThumbPlanner::Decide(const Judged& j) const {
     const float look = std::clamp(v * _settings.lookAheadSeconds, _settings.minLookAhead, _settings.maxLookAhead);
     const ThumbCourse::Frame ahead = _course.At(s + look);
     const Vector3 aim = ahead.point + ahead.right * LineOffset(s + look);
-    const Vector3 toAim = Flat(aim - j.position);
+    const Vector3 toAim = Flat(aim - position);
     const float dist = std::max(toAim.Magnitude(), 0.5f);
     const float alpha = Vector3::SignedAngle(dir, toAim, Vector3::Up()) * Mathf::Deg2Rad;
     float rate = 2.0f * std::max(v, 1.0f) * std::sin(alpha) / dist * Mathf::Rad2Deg;
@@ -89,16 +103,20 @@ ThumbPlanner::Intent ThumbPlanner::Decide(const Judged& j) const {
 
     // A gap ahead: the lip's time, counted from when the sight was taken, so the thumb's
     // own lateness is allowed for (a person times a jump by the rider's approach).
-    const std::optional<ThumbCourse::Gap> gap = _course.NextGap(s);
+    const std::optional<ThumbCourse::Gap> gap = _course.NextGap(seen.frame.s);
     float needed = 0.0f;
     if (gap && v > 0.5f) {
-        const float toLip = gap->lipS - s;
+        const float toLip = gap->lipS - seen.frame.s;
         const double tLip = static_cast<double>(toLip / v);
         if (tLip < 3.0) in.jumpAt = j.seenAt + tLip - _settings.jumpLeadSeconds;
         if (toLip < 60.0f) needed = SpeedToClear(*gap) * _settings.jumpSpeedMargin;
     }
     // Push where the rider is slow on a straight, or short of the speed a gap asks.
-    const bool slow = v < _settings.cruiseSpeed || v < needed;
-    in.push = in.straight && j.grounded && slow && v < _controls.maxBoardSpeed * 0.98f;
+    // Before a gap the road runs straight at the kicker: a small correction does not stop
+    // the push there.
+    const bool slow = v < _settings.cruiseSpeed;
+    const bool short_ = v < needed;
+    const bool calm = in.straight || (short_ && std::fabs(rate) < 10.0f && offLine < 1.5f);
+    in.push = calm && j.grounded && (slow || short_) && v < _controls.maxBoardSpeed * 0.98f;
     return in;
 }

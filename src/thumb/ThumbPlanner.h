@@ -21,6 +21,7 @@ public:
         engine::Vector3 position;   ///< the board then
         engine::Vector3 velocity;   ///< horizontal m/s then
         engine::Vector3 heading{0, 0, 1};
+        float yawRate = 0.0f;       ///< degrees per second the motion turned, positive to the right
         bool grounded = true;
         float courseS = -1.0f;      ///< m along the course at the previous judgement (-1: unknown)
     };
@@ -38,8 +39,10 @@ public:
     Intent Decide(const Judged& judged) const;
     /// Where the judged position lies on the course.
     ThumbCourse::Place Where(const Judged& judged) const { return _course.Locate(judged.position, judged.courseS); }
-    /// m to the right of the centre line that the line keeps at distance s: the middle, or
-    /// round the obstacles near s on the side with more room, always inside the edges.
+    /// m to the right of the centre line that the line keeps at distance s: the middle of the
+    /// free part of the road. The road's edges and the obstacles near s narrow it: one
+    /// reaching in from an edge moves that edge, one standing in the road is passed on the
+    /// side with more room; each obstacle's hold on the line fades over avoidWindow metres.
     float LineOffset(float s) const;
     /// m/s a rider needs at the gap's lip to land on the far side (with the jump).
     float SpeedToClear(const ThumbCourse::Gap& gap) const;

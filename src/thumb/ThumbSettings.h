@@ -4,6 +4,8 @@
 // referenceWidth pixels wide and scaled with the real width, so the same thumb plays any
 // screen alike.
 
+#include <string>
+
 struct ThumbSettings {
     // ---- the hand ----
     bool handsOff = false;            ///< the thumb only watches and never touches (the run without input)
@@ -23,14 +25,20 @@ struct ThumbSettings {
     float boardJumpStrokePixels = 60.0f;  ///< px at referenceWidth, the down stroke of a board's jump
 
     // ---- the eye and the plan ----
-    float lookAheadSeconds = 0.9f;    ///< s of travel to the point it steers for
-    float minLookAhead = 5.0f;        ///< m
-    float maxLookAhead = 16.0f;       ///< m
+    float lookAheadSeconds = 1.2f;    ///< s of travel to the point it steers for
+    float minLookAhead = 6.0f;        ///< m
+    float maxLookAhead = 18.0f;       ///< m
     float ignoreTurnBelow = 1.5f;     ///< degrees per second; smaller corrections are not worth a drag
     float clearance = 1.3f;           ///< m kept between the board's line and an obstacle's side
     float edgeMargin = 1.0f;          ///< m kept from the road's edge
     float avoidWindow = 9.0f;         ///< m either side of an obstacle over which the line bends round it
     float cruiseSpeed = 7.0f;         ///< m/s; slower on a straight, the skater pushes
     float jumpLeadSeconds = 0.12f;    ///< s before the lip that the jump is timed for
+    float crouchSeconds = 0.3f;       ///< s the skater crouches (a board strokes down) before the jump
     float jumpSpeedMargin = 1.15f;    ///< the skater pushes until this many times the speed a gap needs
+    float anticipation = 0.0f;        ///< share of its lateness (reaction, slide, half a hold) the thumb looks past
+
+    /// Sets the number field called name (as written above) from text; false, with a
+    /// message in error, for an unknown name or a value that is not a number.
+    bool Set(const std::string& name, const std::string& value, std::string* error = nullptr);
 };

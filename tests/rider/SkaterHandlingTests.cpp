@@ -124,3 +124,32 @@ TEST_F(SkaterHandling, Trace) {
                      Vector3::Angle(hips->Up(), Vector3::Up()), Rider()->CurrentLeanAngle());
     }
 }
+
+TEST_F(SkaterHandling, CrouchJumpProbe) {
+    if (!std::getenv("WOBBLE_HANDLING_JUMP")) GTEST_SKIP();
+    engine::Random::InitState(1);
+    BuildGame("RideTestGround");
+    Tweak();
+    Press(0.5f, 0.3f);
+    while (Board()->Position().z < 90.0f && engine::Time::TimeSinceStart() < 20.0f) Tick();
+    float maxYaw = 0.0f, maxSpin = 0.0f, maxSkid = 0.0f;
+    auto watch = [&](const char* phase) {
+        const Vector3 w = Board()->AngularVelocity();
+        const float yaw = std::fabs(Vector3::Dot(w, Board()->transform()->Up()));
+        maxYaw = std::max(maxYaw, yaw);
+        maxSpin = std::max(maxSpin, w.Magnitude());
+        const Vector3 v = Board()->Velocity(), f = Board()->transform()->Forward();
+        const float skid = Vector3(v.x, 0, v.z).Magnitude() > 2.0f ? Vector3::Angle(Vector3(f.x, 0, f.z), Vector3(v.x, 0, v.z)) : 0.0f;
+        maxSkid = std::max(maxSkid, skid);
+        if (std::getenv("WOBBLE_HANDLING_VERBOSE"))
+            std::fprintf(stderr, "%s t=%.2f yaw=%.2f spin=%.2f skid=%.1f grounded=%d crouch=%d y=%.2f\n", phase,
+                         engine::Time::TimeSinceStart(), yaw, w.Magnitude(), skid, Rider()->IsGrounded(),
+                         Rider()->IsCrouching(), Board()->Position().y);
+    };
+    DragTo(0.5f, 0.3f - 110.0f / ScreenHeight, 0.1f);
+    for (int i = 0; i < 30; ++i) { Tick(); watch("crouch"); }
+    DragTo(0.5f, 0.3f, 0.1f);
+    for (int i = 0; i < 90; ++i) { Tick(); watch("jump"); }
+    std::fprintf(stderr, "crouch-jump: max board yaw %.2f rad/s, max spin %.2f rad/s, max skid %.1f deg, fallen %d dead %d\n",
+                 maxYaw, maxSpin, maxSkid, Rider()->IsFallen(), Body()->IsDead());
+}

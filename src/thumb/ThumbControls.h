@@ -30,6 +30,7 @@ public:
     float crouchThreshold = 0.05f;        ///< fraction of the height, downward drag that crouches
     bool canJump = true;                  ///< a jump is armed by leaving a crouch upward
     float jumpSpeed = 5.0f;               ///< m/s upward that a jump gives
+    float pushAcceleration = 0.0f;        ///< m/s² of the skater's crouch push (0: the boards)
     float airGravity = 9.81f;             ///< m/s² in the air
 
     // The boards.

@@ -9,9 +9,9 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-#include "game/CourseTrack.h"
-#include "game/GoalArea.h"
-#include "game/KillZone.h"
+#include "level/CourseTrack.h"
+#include "level/GoalArea.h"
+#include "level/KillZone.h"
 
 using engine::Vector3;
 

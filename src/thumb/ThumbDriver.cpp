@@ -3,8 +3,8 @@
 #include "engine/input/InputState.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "game/DeathCause.h"
-#include "game/Level.h"
+#include "common/DeathCause.h"
+#include "level/Level.h"
 #include "ragdoll/Ragdoll.h"
 
 ThumbDriver::ThumbDriver(const ThumbSettings& settings, uint64_t seed) : _thumb(settings, seed) {}

@@ -107,8 +107,20 @@ ThumbPlanner::Intent ThumbPlanner::Decide(const Judged& j) const {
     float needed = 0.0f;
     if (gap && v > 0.5f) {
         const float toLip = gap->lipS - seen.frame.s;
-        const double tLip = static_cast<double>(toLip / v);
-        if (tLip < 3.0) in.jumpAt = j.seenAt + tLip - _settings.jumpLeadSeconds;
+        // The skater pushes through the jump's crouch (c seconds, ending lead seconds before
+        // the lip), so it covers the last stretch faster: at v until the crouch, then
+        // pushed by a for c, then at v + a c to the lip.
+        const float a = _controls.pushAcceleration, c = _settings.crouchSeconds, lead = _settings.jumpLeadSeconds;
+        const float last = v * (c + lead) + a * c * (0.5f * c + lead);
+        double untilJump = 0.0;
+        if (toLip >= last) {
+            untilJump = static_cast<double>((toLip - last) / v + c);
+        } else {
+            // Already inside that stretch: pushed all the way, d = v t + a t² / 2.
+            const float t = a > 0.0f ? (std::sqrt(v * v + 2.0f * a * toLip) - v) / a : toLip / v;
+            untilJump = static_cast<double>(t - lead);
+        }
+        if (untilJump < 3.0) in.jumpAt = j.seenAt + untilJump;
         if (toLip < 60.0f) needed = SpeedToClear(*gap) * _settings.jumpSpeedMargin;
     }
     // Push where the rider is slow on a straight, or short of the speed a gap asks.

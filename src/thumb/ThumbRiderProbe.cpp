@@ -47,6 +47,7 @@ ThumbRiderProbe::ThumbRiderProbe(const engine::GameObject& level, int screenWidt
             c.crouchThreshold = s->crouchThreshold;
             c.canJump = s->swipeJumpForce > 0.0f;
             c.jumpSpeed = s->swipeJumpForce;
+            c.pushAcceleration = s->forwardForce;
             c.airGravity = 9.81f * std::max(s->gravityMultiplier, 1.0f);
         }
         return;

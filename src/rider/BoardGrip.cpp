@@ -36,12 +36,19 @@ void BoardGrip::FixedUpdate() {
     if (!board || board->IsKinematic() || !(gripStrength > 0.0f)) return;
     const Vector3 p = board->Position();
     // The wheels grip only on the ground (a ray from just above the deck's underside).
-    if (!engine::Physics::Raycast(p + Vector3::Up() * 0.1f, Vector3::Down(), 0.1f + groundCheckDistance, groundLayers,
-                                  engine::QueryTriggerInteraction::Ignore))
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(p + Vector3::Up() * 0.1f, Vector3::Down(), hit, 0.1f + groundCheckDistance,
+                                  groundLayers, engine::QueryTriggerInteraction::Ignore))
         return;
-    _gripping = true;
+    // Across the board along the ground: a board tipped on its edge or pitched up in a jump
+    // must not take its rise or fall for a slide.
     const engine::Transform* t = transform();
-    const Vector3 forward = t->Forward(), right = t->Right(), up = t->Up();
+    const Vector3 n = hit.normal.Normalized() == Vector3::Zero() ? Vector3::Up() : hit.normal.Normalized();
+    const Vector3 right = Vector3::ProjectOnPlane(t->Right(), n).Normalized();
+    const Vector3 forward = Vector3::Cross(right, n).Normalized();
+    if (right == Vector3::Zero() || forward == Vector3::Zero()) return;
+    _gripping = true;
+    const Vector3 up = n;
     // Exponential decay over one step: (1 - e^(-g dt)) of the slip goes.
     const float dt = engine::Time::FixedDeltaTime();
     const float k = 1.0f - std::exp(-gripStrength * dt);

@@ -146,24 +146,34 @@ void Thumb::Plan(double now, const ThumbPlanner::Judged& judged) {
     _courseS = _intent.courseS;
     if (_settings.trace) {
         const ThumbCourse::Place at = _planner->Where(judged);
-        std::fprintf(stderr, "thumb t=%.2f s=%.1f off=%+.2f line=%+.2f v=%.1f turn=%+.1f push=%d jump=%.2f y=%.2f "
+        std::fprintf(stderr, "thumb t=%.2f s=%.1f off=%+.2f line=%+.2f v=%.1f turn=%+.1f push=%d lip=%.1f y=%.2f "
                      "held=(%+.0f,%+.0f) grounded=%d\n",
                      now, at.frame.s, at.offset, _planner->LineOffset(at.frame.s), _intent.speed, _intent.turnRate,
-                     _intent.push, _intent.jumpAt ? *_intent.jumpAt - now : -1.0, at.height, _meant.x, _meant.y,
+                     _intent.push, static_cast<double>(_intent.lipAhead), at.height, _meant.x, _meant.y,
                      judged.grounded);
     }
     const bool skater = _controls.gestures == ThumbControls::Gestures::Skater;
-    const double minHold = _settings.minHoldSeconds;
 
-    // A gap ahead: commit to the jump once the next look might come too late for it. The
-    // skater crouches first (the jump is the way up out of the crouch); a board strokes
-    // down and waits at the bottom of the stroke.
-    if (_intent.jumpAt && _controls.canJump) {
-        const double lead = *_intent.jumpAt - now;
-        // The gesture starts a crouch-length before the lip; until then the thumb steers on,
-        // and it looks again just in time for it.
-        const double crouch = _settings.crouchSeconds;
-        if (lead <= crouch + minHold) {
+    // A gap ahead. The skater jumps by coming up out of a crouch, and the crouch pushes,
+    // so the last stretch to the lip goes faster; a board strokes down, waits at the bottom
+    // of the stroke and strokes up. The gesture starts a crouch-length before the jump and
+    // the jump comes a lead before the lip; until then the thumb steers on, and it looks
+    // again just in time to start the gesture.
+    if (_intent.lipAhead >= 0.0f && _controls.canJump) {
+        const float v = std::max(_intent.speed, 0.5f);
+        const float a = _controls.pushAcceleration;
+        const float c = _settings.crouchSeconds, lead = _settings.jumpLeadSeconds;
+        // The lip's distance now: the sight is a reaction time old.
+        const float toLip = _intent.lipAhead - v * static_cast<float>(now - judged.seenAt);
+        // Distance covered from the start of the gesture to the lip: pushed for c, then
+        // lead at the speed reached.
+        const float gesture = v * c + 0.5f * a * c * c + (v + a * c) * lead;
+        if (toLip <= gesture + v * 0.02f) {
+            // Pushed from now until the jump at J, then lead to the lip:
+            // a/2 J² + (v + a lead) J + v lead - toLip = 0.
+            const float b = v + a * lead;
+            const float jump = a > 1e-4f ? (-b + std::sqrt(std::max(b * b - 2.0f * a * (v * lead - toLip), 0.0f))) / a
+                                         : (toLip - v * lead) / v;
             if (skater) {
                 if (_phase != Phase::Crouching) {
                     MoveTo(now, Aimed(Vector2(0.0f, -(_controls.CrouchPixels() + Px(_settings.crouchMarginPixels)))));
@@ -173,11 +183,12 @@ void Thumb::Plan(double now, const ThumbPlanner::Judged& judged) {
                 MoveTo(now, Aimed(_meant + Vector2(0.0f, -Px(_settings.boardJumpStrokePixels))));
             }
             _phase = Phase::Crouching;
-            _jumpAt = std::max(*_intent.jumpAt + _random.Gaussian(_settings.timingSigmaSeconds), now + minHold);
+            // Late for the full gesture: the quickest one still (a crouch must last a few steps).
+            _jumpAt = now + std::max(static_cast<double>(jump) + _random.Gaussian(_settings.timingSigmaSeconds), 0.15);
             _nextDecision = Never;
             return;
         }
-        _lookAgainBy = *_intent.jumpAt - crouch;
+        _lookAgainBy = now + static_cast<double>((toLip - gesture) / v);
     }
     // The skater pushes on straights when slow or short of a gap's speed.
     if (skater && _intent.push) {

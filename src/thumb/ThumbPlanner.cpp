@@ -85,7 +85,11 @@ ThumbPlanner::Intent ThumbPlanner::Decide(const Judged& j) const {
     const Vector3 dir = v > 0.5f ? vel / v : j.heading;
 
     // Pure pursuit: the arc from the board through its line's point a look-ahead further on.
-    const float look = std::clamp(v * _settings.lookAheadSeconds, _settings.minLookAhead, _settings.maxLookAhead);
+    // Running at a gap, the thumb lines the board up with the landing beyond it: the point
+    // it steers for lies past the lip.
+    float look = std::clamp(v * _settings.lookAheadSeconds, _settings.minLookAhead, _settings.maxLookAhead);
+    const std::optional<ThumbCourse::Gap> gap = _course.NextGap(seen.frame.s);
+    if (gap && gap->lipS - s < _settings.lineUpDistance) look = std::max(look, gap->lipS - s + gap->length + 4.0f);
     const ThumbCourse::Frame ahead = _course.At(s + look);
     const Vector3 aim = ahead.point + ahead.right * LineOffset(s + look);
     const Vector3 toAim = Flat(aim - position);
@@ -101,26 +105,11 @@ ThumbPlanner::Intent ThumbPlanner::Decide(const Judged& j) const {
     const float offLine = std::fabs(place.offset - LineOffset(s));
     in.straight = std::fabs(rate) < 4.0f && offLine < 0.8f && bendAhead < 6.0f;
 
-    // A gap ahead: the lip's time, counted from when the sight was taken, so the thumb's
-    // own lateness is allowed for (a person times a jump by the rider's approach).
-    const std::optional<ThumbCourse::Gap> gap = _course.NextGap(seen.frame.s);
+    // A gap ahead: how far its lip is; the thumb times the jump from it.
     float needed = 0.0f;
     if (gap && v > 0.5f) {
         const float toLip = gap->lipS - seen.frame.s;
-        // The skater pushes through the jump's crouch (c seconds, ending lead seconds before
-        // the lip), so it covers the last stretch faster: at v until the crouch, then
-        // pushed by a for c, then at v + a c to the lip.
-        const float a = _controls.pushAcceleration, c = _settings.crouchSeconds, lead = _settings.jumpLeadSeconds;
-        const float last = v * (c + lead) + a * c * (0.5f * c + lead);
-        double untilJump = 0.0;
-        if (toLip >= last) {
-            untilJump = static_cast<double>((toLip - last) / v + c);
-        } else {
-            // Already inside that stretch: pushed all the way, d = v t + a t² / 2.
-            const float t = a > 0.0f ? (std::sqrt(v * v + 2.0f * a * toLip) - v) / a : toLip / v;
-            untilJump = static_cast<double>(t - lead);
-        }
-        if (untilJump < 3.0) in.jumpAt = j.seenAt + untilJump;
+        if (toLip < 3.0f * v) in.lipAhead = toLip;
         if (toLip < 60.0f) needed = SpeedToClear(*gap) * _settings.jumpSpeedMargin;
     }
     // Push where the rider is slow on a straight, or short of the speed a gap asks.
@@ -128,7 +117,7 @@ ThumbPlanner::Intent ThumbPlanner::Decide(const Judged& j) const {
     // the push there.
     const bool slow = v < _settings.cruiseSpeed;
     const bool short_ = v < needed;
-    const bool calm = in.straight || (short_ && std::fabs(rate) < 10.0f && offLine < 1.5f);
+    const bool calm = in.straight || (short_ && std::fabs(rate) < _settings.pushTurnLimit && offLine < 2.0f);
     in.push = calm && j.grounded && (slow || short_) && v < _controls.maxBoardSpeed * 0.98f;
     return in;
 }

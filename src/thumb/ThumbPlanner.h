@@ -3,7 +3,8 @@
 // the board to a point on its line a second or so ahead (pure pursuit: the arc through
 // that point), whether to push, and when to jump. The line runs down the middle of the
 // road and bends round the obstacles on the side with more room; a gap ahead asks for a
-// jump timed at its lip and, on the skater, for pushing until the speed clears it.
+// jump at its lip (the thumb times it) and, on the skater, for pushing until the speed
+// clears it.
 #include <optional>
 
 #include "engine/core/Vector3.h"
@@ -28,7 +29,7 @@ public:
     struct Intent {
         float turnRate = 0.0f;        ///< degrees per second wanted, positive to the right
         bool push = false;            ///< the skater crouches to push
-        std::optional<double> jumpAt; ///< s, game time the next gap's lip is reached, lead included
+        float lipAhead = -1.0f;       ///< m from the judged position to the next gap's lip (-1: none within 3 s)
         float courseS = 0.0f;         ///< m along the course of the judged position
         float speed = 0.0f;           ///< m/s judged
         bool straight = false;        ///< no turn worth a drag, on the line

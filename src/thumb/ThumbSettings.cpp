@@ -28,9 +28,11 @@ bool ThumbSettings::Set(const std::string& name, const std::string& value, std::
         {"edgeMargin", &ThumbSettings::edgeMargin},
         {"avoidWindow", &ThumbSettings::avoidWindow},
         {"cruiseSpeed", &ThumbSettings::cruiseSpeed},
+        {"lineUpDistance", &ThumbSettings::lineUpDistance},
         {"jumpLeadSeconds", &ThumbSettings::jumpLeadSeconds},
         {"crouchSeconds", &ThumbSettings::crouchSeconds},
         {"jumpSpeedMargin", &ThumbSettings::jumpSpeedMargin},
+        {"pushTurnLimit", &ThumbSettings::pushTurnLimit},
         {"anticipation", &ThumbSettings::anticipation},
     };
     for (const auto& [field, member] : fields) {

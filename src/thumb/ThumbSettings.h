@@ -33,9 +33,11 @@ struct ThumbSettings {
     float edgeMargin = 1.0f;          ///< m kept from the road's edge
     float avoidWindow = 9.0f;         ///< m either side of an obstacle over which the line bends round it
     float cruiseSpeed = 7.0f;         ///< m/s; slower on a straight, the skater pushes
+    float lineUpDistance = 35.0f;     ///< m before a gap's lip from which the thumb steers for the landing beyond it
     float jumpLeadSeconds = 0.12f;    ///< s before the lip that the jump is timed for
     float crouchSeconds = 0.3f;       ///< s the skater crouches (a board strokes down) before the jump
     float jumpSpeedMargin = 1.15f;    ///< the skater pushes until this many times the speed a gap needs
+    float pushTurnLimit = 12.0f;      ///< degrees per second: short of a gap's speed, the skater pushes unless it needs a sharper turn
     float anticipation = 0.0f;        ///< share of its lateness (reaction, slide, half a hold) the thumb looks past
 
     /// Sets the number field called name (as written above) from text; false, with a

@@ -88,6 +88,29 @@ protected:
     }
 };
 
+/// Development: prints the board's and the hips' vertical speed at one point of each physics step.
+class StepVelocityPrinter : public engine::Behaviour {
+public:
+    StepVelocityPrinter(int order, const char* tag, engine::Rigidbody* board, engine::Rigidbody* hips)
+        : _order(order), _tag(tag), _board(board), _hips(hips) {}
+    int ExecutionOrder() const override { return _order; }
+    void FixedUpdate() override {
+        if (!std::getenv("WOBBLE_HANDLING_STEPS")) return;
+        float p = 0.0f, m = 0.0f;
+        for (engine::Rigidbody* rb : gameObject()->GetComponentsInChildren<engine::Rigidbody>()) {
+            p += rb->Mass() * rb->Velocity().y;
+            m += rb->Mass();
+        }
+        std::fprintf(stderr, "   %s t=%.3f board vy=%.2f hips vy=%.2f centre of mass vy=%.2f (%.0f kg)\n", _tag,
+                     engine::Time::TimeSinceStart(), _board->Velocity().y, _hips->Velocity().y, p / m, m);
+    }
+
+private:
+    int _order;
+    const char* _tag;
+    engine::Ref<engine::Rigidbody> _board, _hips;
+};
+
 }  // namespace
 
 TEST_F(SkaterHandling, Sweep) {
@@ -142,14 +165,26 @@ TEST_F(SkaterHandling, CrouchJumpProbe) {
         const float skid = Vector3(v.x, 0, v.z).Magnitude() > 2.0f ? Vector3::Angle(Vector3(f.x, 0, f.z), Vector3(v.x, 0, v.z)) : 0.0f;
         maxSkid = std::max(maxSkid, skid);
         if (std::getenv("WOBBLE_HANDLING_VERBOSE"))
-            std::fprintf(stderr, "%s t=%.2f yaw=%.2f spin=%.2f skid=%.1f grounded=%d crouch=%d y=%.2f\n", phase,
+            std::fprintf(stderr, "%s t=%.2f yaw=%.2f spin=%.2f skid=%.1f grounded=%d crouch=%d y=%.2f vy=%.2f hipsvy=%.2f pending=%d\n", phase,
                          engine::Time::TimeSinceStart(), yaw, w.Magnitude(), skid, Rider()->IsGrounded(),
-                         Rider()->IsCrouching(), Board()->Position().y);
+                         Rider()->IsCrouching(), Board()->Position().y, Board()->Velocity().y,
+                         Body()->transform()->FindDeep("Hips")->gameObject()->GetComponent<engine::Rigidbody>()->Velocity().y,
+                         Rider()->IsJumpPending());
     };
+    engine::Rigidbody* hipsRb = Body()->transform()->FindDeep("Hips")->gameObject()->GetComponent<engine::Rigidbody>();
+    Rider()->gameObject()->AddComponent<StepVelocityPrinter>(-500, "before", Board(), hipsRb);
+    Rider()->gameObject()->AddComponent<StepVelocityPrinter>(500, "after controller", Board(), hipsRb);
     DragTo(0.5f, 0.3f - 110.0f / ScreenHeight, 0.1f);
     for (int i = 0; i < 30; ++i) { Tick(); watch("crouch"); }
-    DragTo(0.5f, 0.3f, 0.1f);
-    for (int i = 0; i < 90; ++i) { Tick(); watch("jump"); }
+    const float up = std::getenv("WOBBLE_HANDLING_JUMP_UP") ? std::strtof(std::getenv("WOBBLE_HANDLING_JUMP_UP"), nullptr) : 0.0f;
+    DragTo(0.5f, 0.3f + up / ScreenHeight, 0.1f);
+    float peak = -1e9f, start = Board()->Position().y;
+    for (int i = 0; i < 90; ++i) {
+        Tick();
+        watch("jump");
+        peak = std::max(peak, Board()->Position().y - start);
+    }
+    std::fprintf(stderr, "board rose %.2f m above where the jump began\n", peak);
     std::fprintf(stderr, "crouch-jump: max board yaw %.2f rad/s, max spin %.2f rad/s, max skid %.1f deg, fallen %d dead %d\n",
                  maxYaw, maxSpin, maxSkid, Rider()->IsFallen(), Body()->IsDead());
 }

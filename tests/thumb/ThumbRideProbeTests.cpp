@@ -44,3 +44,38 @@ TEST_F(ThumbRideProbe, Trace) {
     std::printf("outcome: cleared %d died %d (%s) at %.0f m after %.1f s\n", o.cleared, o.died, o.cause.c_str(), o.reached,
                 o.seconds);
 }
+
+TEST_F(ThumbRideProbe, Jumps) {
+    const char* level = std::getenv("WOBBLE_PROBE_JUMPS");
+    if (!level) GTEST_SKIP();
+    const int seed = std::atoi(std::getenv("WOBBLE_PROBE_SEED") ? std::getenv("WOBBLE_PROBE_SEED") : "1");
+    engine::Random::InitState(1);
+    BuildGame(level, false);
+    ThumbDriver thumb(ThumbSettings{}, static_cast<uint64_t>(seed));
+    engine::FrameLoop loop;
+    loop.Stages().input = [&] {
+        InputFeed().BeginFrame();
+        thumb.Feed(scene, InputFeed(), engine::Time::UnscaledTime());
+    };
+    bool wasGrounded = true;
+    float reached = 0.0f;
+    for (int i = 0; i < 60 * 90 && !thumb.Finished(); ++i) {
+        loop.Step(FrameSeconds);
+        SkaterInputController* r = Rider();
+        if (!r || thumb.Course().Empty()) continue;
+        const auto place = thumb.Course().Locate(Board()->Position(), reached);
+        reached = std::max(reached, place.frame.s);
+        const engine::Vector3 v = Board()->Velocity();
+        const float lateral = engine::Vector3::Dot(v, place.frame.right);
+        if (wasGrounded && !r->IsGrounded())
+            std::printf("  off  t=%.2f s=%.1f off=%+.2f speed=%.1f lateral=%+.1f vy=%+.1f\n", engine::Time::TimeSinceStart(),
+                        place.frame.s, place.offset, v.Magnitude(), lateral, v.y);
+        if (!wasGrounded && r->IsGrounded())
+            std::printf("  land t=%.2f s=%.1f off=%+.2f speed=%.1f lateral=%+.1f vy=%+.1f\n", engine::Time::TimeSinceStart(),
+                        place.frame.s, place.offset, v.Magnitude(), lateral, v.y);
+        wasGrounded = r->IsGrounded();
+    }
+    const ThumbOutcome o = thumb.Outcome();
+    std::printf("seed %d: cleared %d died %d (%s) at %.0f m after %.1f s, %d jumps\n", seed, o.cleared, o.died,
+                o.cause.c_str(), o.reached, o.seconds, o.jumps);
+}

@@ -865,14 +865,14 @@ def level5():
 
 def level6():
     """A long flat run to a wide gap: push hard all the way and jump at the lip."""
-    c = Course("Level6", "Push and Jump", width=9.0)
+    c = Course("Level6", "Push and Jump", width=10.0)
     c.straight(14, 0)
     c.straight(16, 5)
-    c.straight(40, 0)
+    c.straight(40, 0, to_width=11.0)
     lip_s = c.length
     c.kicker(6, 7)
-    c.jump_landing(12.0, design_speed=13.0, jump_speed=JUMP_SPEED)
-    c.straight(14, 5)
+    c.jump_landing(12.0, design_speed=13.0, jump_speed=JUMP_SPEED, width=14.0)
+    c.straight(14, 5, to_width=10.0)
     c.bend(30, 45, 4)
     c.straight(16, 3)
     c.straight(22, 0)
@@ -903,11 +903,11 @@ def level8():
     c.straight(16, 6)
     slalom = c.length
     c.straight(46, 3)
-    c.straight(20, 0)
+    c.straight(20, 0, to_width=11.0)
     lip_s = c.length
     c.kicker(6, 6)
-    c.jump_landing(10.0, design_speed=12.5, jump_speed=JUMP_SPEED)
-    c.straight(16, 4)
+    c.jump_landing(10.0, design_speed=12.5, jump_speed=JUMP_SPEED, width=14.0)
+    c.straight(16, 4, to_width=9.0)
     c.straight(22, 0)
     for i in range(4):
         s = slalom + 8.0 + i * 9.0
@@ -945,10 +945,10 @@ def level10():
     c.straight(22, -20, blend=6.0)
     c.straight(8, 0, blend=6.0)
     c.straight(20, 4)
-    c.straight(12, 0)
+    c.straight(12, 0, to_width=10.0)
     c.kicker(6, 6)
-    c.jump_landing(10.0, design_speed=12.5, jump_speed=JUMP_SPEED)
-    c.straight(12, 5)
+    c.jump_landing(10.0, design_speed=12.5, jump_speed=JUMP_SPEED, width=13.0)
+    c.straight(12, 5, to_width=8.5)
     bridge = c.length
     c.straight(18, 5, width=8.5, to_width=5.0)
     c.straight(16, 4, width=5.0)

@@ -168,7 +168,8 @@ void Thumb::Plan(double now, const ThumbPlanner::Judged& judged) {
         // Distance covered from the start of the gesture to the lip: pushed for c, then
         // lead at the speed reached.
         const float gesture = v * c + 0.5f * a * c * c + (v + a * c) * lead;
-        if (toLip <= gesture + v * 0.02f) {
+        // Start now when the next look (a hold away at the soonest) would come too late.
+        if (toLip <= gesture + v * _settings.minHoldSeconds) {
             // Pushed from now until the jump at J, then lead to the lip:
             // a/2 J² + (v + a lead) J + v lead - toLip = 0.
             const float b = v + a * lead;
@@ -183,6 +184,9 @@ void Thumb::Plan(double now, const ThumbPlanner::Judged& judged) {
                 MoveTo(now, Aimed(_meant + Vector2(0.0f, -Px(_settings.boardJumpStrokePixels))));
             }
             _phase = Phase::Crouching;
+            if (_settings.trace)
+                std::fprintf(stderr, "thumb t=%.2f jump gesture: lip %.1f m ahead at %.1f m/s, jump in %.2f s\n", now,
+                             toLip, v, jump);
             // Late for the full gesture: the quickest one still (a crouch must last a few steps).
             _jumpAt = now + std::max(static_cast<double>(jump) + _random.Gaussian(_settings.timingSigmaSeconds), 0.15);
             _nextDecision = Never;
@@ -247,6 +251,7 @@ Thumb::Finger Thumb::Update(double now, const std::optional<ThumbSight>& sight, 
                 const Vector2 up = skater ? Vector2::Zero()
                                           : _meant + Vector2(0.0f, Px(_settings.boardJumpStrokePixels) + Px(20.0f));
                 MoveTo(now, Aimed(up));
+                if (_settings.trace) std::fprintf(stderr, "thumb t=%.2f jump stroke\n", now);
                 _jumpAt.reset();
                 ++_jumps;
                 _phase = Phase::JumpStroke;

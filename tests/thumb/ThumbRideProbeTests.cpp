@@ -65,7 +65,13 @@ TEST_F(ThumbRideProbe, Jumps) {
         if (!r || thumb.Course().Empty()) continue;
         const auto place = thumb.Course().Locate(Board()->Position(), reached);
         reached = std::max(reached, place.frame.s);
-        const engine::Vector3 v = Board()->Velocity();
+        engine::Vector3 v = engine::Vector3::Zero();
+        float mass = 0.0f;
+        for (engine::Rigidbody* rb : r->gameObject()->GetComponentsInChildren<engine::Rigidbody>()) {
+            v = v + rb->Velocity() * rb->Mass();
+            mass += rb->Mass();
+        }
+        v = v / mass;  // the rider's centre of mass
         const float lateral = engine::Vector3::Dot(v, place.frame.right);
         if (wasGrounded && !r->IsGrounded())
             std::printf("  off  t=%.2f s=%.1f off=%+.2f speed=%.1f lateral=%+.1f vy=%+.1f\n", engine::Time::TimeSinceStart(),

@@ -213,7 +213,7 @@ class Course:
         return self
 
     def jump_landing(self, gap, design_speed, jump_speed, drop=0.3, table_slope=2.0, clearance=0.35,
-                     max_slope=20.0, hold=14.0, radius=50.0, run_slope=5.0, step=0.5, width=None):
+                     max_slope=14.0, hold=10.0, radius=60.0, run_slope=5.0, step=0.5, width=None):
         """A gap over the lava meant to be jumped, and the landing after it.
 
         The road ends at the lip; the landing starts gap metres ahead, drop metres lower,
@@ -820,6 +820,7 @@ def level3():
     lip_s = c.length
     c.kicker(6, 6)
     c.jump_landing(10.0, design_speed=12.0, jump_speed=JUMP_SPEED, width=14.0)
+    c.straight(10, 5)
     c.straight(12, 5, to_width=10.0)
     c.bend(-30, 45, 4)
     c.straight(16, 3)
@@ -872,6 +873,7 @@ def level6():
     lip_s = c.length
     c.kicker(6, 7)
     c.jump_landing(12.0, design_speed=13.0, jump_speed=JUMP_SPEED, width=14.0)
+    c.straight(10, 5)
     c.straight(14, 5, to_width=10.0)
     c.bend(30, 45, 4)
     c.straight(16, 3)
@@ -907,6 +909,7 @@ def level8():
     lip_s = c.length
     c.kicker(6, 6)
     c.jump_landing(10.0, design_speed=12.5, jump_speed=JUMP_SPEED, width=14.0)
+    c.straight(10, 4)
     c.straight(16, 4, to_width=9.0)
     c.straight(22, 0)
     for i in range(4):
@@ -948,6 +951,7 @@ def level10():
     c.straight(12, 0, to_width=10.0)
     c.kicker(6, 6)
     c.jump_landing(10.0, design_speed=12.5, jump_speed=JUMP_SPEED, width=13.0)
+    c.straight(8, 5)
     c.straight(12, 5, to_width=8.5)
     bridge = c.length
     c.straight(18, 5, width=8.5, to_width=5.0)

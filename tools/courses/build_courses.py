@@ -801,8 +801,8 @@ def level2():
     c.straight(14, 0)
     c.straight(20, 5)
     c.straight(16, 0)
-    c.straight(34, -24, blend=6.0)
-    c.straight(10, 0, blend=6.0)
+    c.straight(36, -26, blend=16.0)
+    c.straight(10, 0, blend=16.0)
     c.straight(30, 7)
     c.bend(-35, 40, 5)
     c.straight(16, 3)
@@ -872,7 +872,7 @@ def level6():
     c.straight(40, 0, to_width=11.0)
     lip_s = c.length
     c.kicker(6, 7)
-    c.jump_landing(12.0, design_speed=13.0, jump_speed=JUMP_SPEED, width=14.0)
+    c.jump_landing(10.5, design_speed=13.0, jump_speed=JUMP_SPEED, width=14.0)
     c.straight(10, 5)
     c.straight(14, 5, to_width=10.0)
     c.bend(30, 45, 4)
@@ -883,7 +883,7 @@ def level6():
 
 def level7():
     """Tighter bends one after the other down the hill."""
-    c = Course("Level7", "Switchbacks", width=8.5)
+    c = Course("Level7", "Switchbacks", width=7.5)
     c.straight(14, 0)
     c.straight(20, 6)
     c.bend(50, 30, 5)
@@ -921,7 +921,7 @@ def level8():
 
 def level9():
     """Bends with walls standing in the road: ride round them on the side with room."""
-    c = Course("Level9", "Wall Ride", width=9.0)
+    c = Course("Level9", "Wall Ride", width=8.0)
     c.straight(14, 0)
     c.straight(20, 6)
     c.bend(-30, 45, 5)
@@ -947,12 +947,12 @@ def level10():
     c.straight(12, 0)
     c.straight(22, -20, blend=6.0)
     c.straight(8, 0, blend=6.0)
-    c.straight(20, 4)
-    c.straight(12, 0, to_width=10.0)
+    c.straight(30, 5)
+    c.straight(10, 0, to_width=11.0)
     c.kicker(6, 6)
-    c.jump_landing(10.0, design_speed=12.5, jump_speed=JUMP_SPEED, width=13.0)
-    c.straight(8, 5)
-    c.straight(12, 5, to_width=8.5)
+    c.jump_landing(10.0, design_speed=12.5, jump_speed=JUMP_SPEED, width=14.0)
+    c.straight(10, 5)
+    c.straight(14, 5, to_width=8.5)
     bridge = c.length
     c.straight(18, 5, width=8.5, to_width=5.0)
     c.straight(16, 4, width=5.0)
@@ -963,7 +963,7 @@ def level10():
     c.straight(22, 0)
     kill_strips(c, "KillStrip", bridge + 10.0, bridge + 40.0)
     wall(c, "Wall0", walls + 12.0, 2.0)
-    wall(c, "Wall1", walls + 28.0, -2.0)
+    wall(c, "Wall1", walls + 32.0, -2.0)
     write_level(c, goal_s=c.length - 16.0, extra=[trees(c, 20, seed=20)])
 
 

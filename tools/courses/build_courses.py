@@ -95,7 +95,7 @@ class Course:
         self.s = 0.0  # distance along the whole course (m)
         self.sections = []
         self.objects = []  # extra object entries
-        self.palette = palette or PALETTES.get(name, {})
+        self.palette = palette or PALETTES.get(title, {})
         self.kill_zone_strips = []
         self.bends = []    # (start s, end s, +1 right / -1 left): chevrons go on their outside
         self.kickers = []  # (start s, length): hazard stripes and posts mark them
@@ -339,53 +339,53 @@ BLACK = [0.08, 0.08, 0.1, 1]
 POST_COLORS = [[1.0, 0.85, 0.1, 1], [0.1, 0.75, 0.95, 1]]
 TREE_TRUNK = [0.45, 0.3, 0.18, 1]
 TREE_CROWN = [[0.2, 0.65, 0.3, 1], [0.35, 0.75, 0.25, 1], [0.15, 0.55, 0.4, 1]]
-# Each course has its own light and colours, so that a glance tells which one is being
-# ridden: the sky and fog (RenderEnvironment), the sun, the road's stripes, edges and
+# Each course has its own light and colours (by its title), so that a glance tells which
+# one is being ridden: the sky and fog (RenderEnvironment), the sun, the road's stripes, edges and
 # curbs, and the lava.
 PALETTES = {
-    "Level0": {  # a clear morning
+    "First Ride": {  # a clear morning
         "sky": [0.36, 0.58, 0.87, 1], "horizon": [0.81, 0.89, 0.94, 1], "sun": [1.0, 0.98, 0.94, 1],
         "roadA": ROAD_A, "roadB": ROAD_B, "edge": ROAD_EDGE,
         "curbA": [0.92, 0.22, 0.25, 1], "curbB": [0.98, 0.98, 0.98, 1]},
-    "Level1": {  # spring meadow
+    "Easy Bends": {  # spring meadow
         "sky": [0.38, 0.66, 0.86, 1], "horizon": [0.84, 0.93, 0.84, 1], "sun": [1.0, 0.97, 0.88, 1],
         "roadA": [0.94, 0.97, 0.91, 1], "roadB": [0.80, 0.91, 0.76, 1], "edge": [0.28, 0.45, 0.30, 1],
         "curbA": [0.20, 0.62, 0.30, 1], "curbB": [0.98, 0.98, 0.96, 1]},
-    "Level2": {  # warm afternoon over the gap
+    "Jump the Gap": {  # warm afternoon over the gap
         "sky": [0.42, 0.56, 0.82, 1], "horizon": [0.98, 0.86, 0.70, 1], "sun": [1.0, 0.90, 0.75, 1],
         "roadA": [0.98, 0.94, 0.86, 1], "roadB": [0.93, 0.84, 0.68, 1], "edge": [0.50, 0.36, 0.24, 1],
         "curbA": [0.98, 0.55, 0.10, 1], "curbB": [0.99, 0.97, 0.92, 1]},
-    "Level3": {  # violet dusk among the pillars
+    "Pillar Slalom": {  # violet dusk among the pillars
         "sky": [0.27, 0.30, 0.62, 1], "horizon": [0.90, 0.75, 0.84, 1], "sun": [0.98, 0.86, 0.92, 1],
         "roadA": [0.93, 0.91, 0.98, 1], "roadB": [0.80, 0.78, 0.93, 1], "edge": [0.32, 0.26, 0.50, 1],
         "curbA": [0.58, 0.30, 0.85, 1], "curbB": [0.97, 0.96, 0.99, 1]},
-    "Level4": {  # red sunset over the gauntlet
+    "Push and Jump": {  # red sunset over the gauntlet
         "sky": [0.22, 0.18, 0.42, 1], "horizon": [0.98, 0.58, 0.42, 1], "sun": [1.0, 0.80, 0.62, 1],
         "roadA": [0.93, 0.90, 0.90, 1], "roadB": [0.78, 0.74, 0.80, 1], "edge": [0.30, 0.20, 0.28, 1],
         "curbA": [0.85, 0.12, 0.18, 1], "curbB": [0.12, 0.10, 0.14, 1], "lava": [1.0, 0.36, 0.08, 1]},
 }
 PALETTES.update({
-    "Level5": {  # a misty ridge at noon
+    "Narrow Ridge": {  # a misty ridge at noon
         "sky": [0.45, 0.62, 0.80, 1], "horizon": [0.88, 0.92, 0.95, 1], "sun": [1.0, 1.0, 0.96, 1],
         "roadA": [0.92, 0.93, 0.96, 1], "roadB": [0.76, 0.80, 0.88, 1], "edge": [0.24, 0.28, 0.40, 1],
         "curbA": [0.10, 0.55, 0.85, 1], "curbB": [0.98, 0.98, 0.98, 1]},
-    "Level6": {  # a golden field
+    "Push Up the Hill": {  # a golden field
         "sky": [0.40, 0.60, 0.85, 1], "horizon": [0.99, 0.92, 0.70, 1], "sun": [1.0, 0.94, 0.78, 1],
         "roadA": [0.99, 0.96, 0.86, 1], "roadB": [0.95, 0.86, 0.62, 1], "edge": [0.55, 0.40, 0.20, 1],
         "curbA": [0.95, 0.70, 0.10, 1], "curbB": [0.99, 0.98, 0.93, 1]},
-    "Level7": {  # a cool forest evening
+    "Switchbacks": {  # a cool forest evening
         "sky": [0.30, 0.42, 0.66, 1], "horizon": [0.72, 0.86, 0.80, 1], "sun": [0.96, 0.92, 0.86, 1],
         "roadA": [0.90, 0.95, 0.92, 1], "roadB": [0.72, 0.86, 0.78, 1], "edge": [0.20, 0.36, 0.30, 1],
         "curbA": [0.10, 0.50, 0.35, 1], "curbB": [0.97, 0.98, 0.96, 1]},
-    "Level8": {  # a peach sunrise
+    "Slalom and Gap": {  # a peach sunrise
         "sky": [0.48, 0.56, 0.80, 1], "horizon": [1.0, 0.80, 0.72, 1], "sun": [1.0, 0.88, 0.80, 1],
         "roadA": [0.99, 0.93, 0.90, 1], "roadB": [0.95, 0.80, 0.74, 1], "edge": [0.50, 0.30, 0.28, 1],
         "curbA": [0.95, 0.45, 0.35, 1], "curbB": [0.99, 0.97, 0.95, 1]},
-    "Level9": {  # a grey storm light
+    "Wall Ride": {  # a grey storm light
         "sky": [0.34, 0.38, 0.48, 1], "horizon": [0.78, 0.80, 0.84, 1], "sun": [0.92, 0.92, 0.96, 1],
         "roadA": [0.90, 0.90, 0.93, 1], "roadB": [0.74, 0.75, 0.82, 1], "edge": [0.26, 0.26, 0.34, 1],
         "curbA": [0.62, 0.25, 0.85, 1], "curbB": [0.96, 0.96, 0.98, 1]},
-    "Level10": {  # a red night over the gauntlet
+    "The Gauntlet": {  # a red night over the gauntlet
         "sky": [0.16, 0.12, 0.30, 1], "horizon": [0.90, 0.46, 0.38, 1], "sun": [1.0, 0.76, 0.60, 1],
         "roadA": [0.93, 0.90, 0.90, 1], "roadB": [0.78, 0.74, 0.80, 1], "edge": [0.30, 0.20, 0.28, 1],
         "curbA": [0.85, 0.12, 0.18, 1], "curbB": [0.12, 0.10, 0.14, 1], "lava": [1.0, 0.36, 0.08, 1]},
@@ -769,9 +769,9 @@ def wall(c, name, s, side, width=2.6):
     c.objects.append(box(name, v_add(p, [0, 1.2, 0]), [width, 2.4, 0.6], WALL, rotation=[0, h, 0], layer="Obstacle"))
 
 
-def level0():
+def first_ride(name):
     """A wide, gentle slope that swings right: steer round it to the goal."""
-    c = Course("Level0", "First Ride", width=12.0)
+    c = Course(name, "First Ride", width=12.0)
     c.straight(14, 0)
     c.straight(30, 6)
     c.bend(45, 50, 5)
@@ -780,9 +780,9 @@ def level0():
     write_level(c, goal_s=c.length - 16.0, extra=[trees(c, 14, seed=10)])
 
 
-def level1():
+def easy_bends(name):
     """Gentle bends left and right: steer with sideways drags."""
-    c = Course("Level1", "Easy Bends", width=9.0)
+    c = Course(name, "Easy Bends", width=9.0)
     c.straight(14, 0)
     c.straight(24, 6)
     c.bend(35, 40, 5)
@@ -795,9 +795,9 @@ def level1():
     write_level(c, goal_s=c.length - 18.0, extra=[trees(c, 18, seed=11)])
 
 
-def level2():
+def push_up_the_hill(name):
     """A steep hill in the way: the board's own push stalls on it, crouching pushes over."""
-    c = Course("Level2", "Push Up the Hill", width=9.0)
+    c = Course(name, "Push Up the Hill", width=9.0)
     c.straight(14, 0)
     c.straight(20, 5)
     c.straight(16, 0)
@@ -810,10 +810,10 @@ def level2():
     write_level(c, goal_s=c.length - 18.0, extra=[trees(c, 16, seed=12)])
 
 
-def level3():
+def jump_the_gap(name):
     """A kicker and a gap over the lava that the kicker alone does not clear: crouch on the
     way to it and come up out of the crouch at the lip to jump."""
-    c = Course("Level3", "Jump the Gap", width=10.0)
+    c = Course(name, "Jump the Gap", width=10.0)
     c.straight(14, 0)
     c.straight(24, 5)
     c.straight(22, 0, to_width=11.0)
@@ -831,9 +831,9 @@ def level3():
     write_level(c, goal_s=c.length - 18.0, extra=[trees(c, 16, seed=13)])
 
 
-def level4():
+def pillar_slalom(name):
     """Pillars on the way down: keep to the lane between them."""
-    c = Course("Level4", "Pillar Slalom", width=9.0)
+    c = Course(name, "Pillar Slalom", width=9.0)
     c.straight(14, 0)
     c.straight(20, 6)
     slalom = c.length
@@ -848,9 +848,9 @@ def level4():
     write_level(c, goal_s=c.length - 16.0, extra=[trees(c, 18, seed=14)])
 
 
-def level5():
+def narrow_ridge(name):
     """The road narrows between glowing kill strips and bends on the narrow part."""
-    c = Course("Level5", "Narrow Ridge", width=9.0)
+    c = Course(name, "Narrow Ridge", width=9.0)
     c.straight(14, 0)
     c.straight(24, 6)
     narrow = c.length
@@ -864,9 +864,9 @@ def level5():
     write_level(c, goal_s=c.length - 16.0, extra=[trees(c, 18, seed=15)])
 
 
-def level6():
+def push_and_jump(name):
     """A long flat run to a wide gap: push hard all the way and jump at the lip."""
-    c = Course("Level6", "Push and Jump", width=10.0)
+    c = Course(name, "Push and Jump", width=10.0)
     c.straight(14, 0)
     c.straight(16, 5)
     c.straight(40, 0, to_width=11.0)
@@ -881,9 +881,9 @@ def level6():
     write_level(c, goal_s=c.length - 18.0, extra=[trees(c, 16, seed=16)])
 
 
-def level7():
+def switchbacks(name):
     """Tighter bends one after the other down the hill."""
-    c = Course("Level7", "Switchbacks", width=7.5)
+    c = Course(name, "Switchbacks", width=7.5)
     c.straight(14, 0)
     c.straight(20, 6)
     c.bend(50, 30, 5)
@@ -898,9 +898,9 @@ def level7():
     write_level(c, goal_s=c.length - 16.0, extra=[trees(c, 20, seed=17)])
 
 
-def level8():
+def slalom_and_gap(name):
     """A slalom between pillars, then a jump over the lava."""
-    c = Course("Level8", "Slalom and Gap", width=9.0)
+    c = Course(name, "Slalom and Gap", width=9.0)
     c.straight(14, 0)
     c.straight(16, 6)
     slalom = c.length
@@ -919,9 +919,9 @@ def level8():
     write_level(c, goal_s=c.length - 16.0, extra=[trees(c, 18, seed=18)])
 
 
-def level9():
+def wall_ride(name):
     """Bends with walls standing in the road: ride round them on the side with room."""
-    c = Course("Level9", "Wall Ride", width=8.0)
+    c = Course(name, "Wall Ride", width=8.0)
     c.straight(14, 0)
     c.straight(20, 6)
     c.bend(-30, 45, 5)
@@ -937,10 +937,10 @@ def level9():
     write_level(c, goal_s=c.length - 16.0, extra=[trees(c, 18, seed=19)])
 
 
-def level10():
+def the_gauntlet(name):
     """Everything together: bends, a push up a hill, a jump over the lava, a narrow bridge
     and walls to ride round."""
-    c = Course("Level10", "The Gauntlet", width=8.5)
+    c = Course(name, "The Gauntlet", width=8.5)
     c.straight(14, 0)
     c.straight(20, 6)
     c.bend(30, 40, 5)
@@ -967,7 +967,10 @@ def level10():
     write_level(c, goal_s=c.length - 16.0, extra=[trees(c, 20, seed=20)])
 
 
-LEVELS = [level0, level1, level2, level3, level4, level5, level6, level7, level8, level9, level10]
+# The order of play (Level0, Level1, ...; the names are written into levelNames of
+# assets/GameScene.json by hand): each course teaches one thing, then asks for it again.
+LEVELS = [first_ride, easy_bends, push_up_the_hill, narrow_ridge, switchbacks, jump_the_gap, pillar_slalom, wall_ride,
+          push_and_jump, slalom_and_gap, the_gauntlet]
 
 
 def test_ground():
@@ -1008,8 +1011,8 @@ def write_ride_settings():
 
 def main():
     write_ride_settings()
-    for level in LEVELS:
-        level()
+    for i, level in enumerate(LEVELS):
+        level("Level%d" % i)
     test_ground()
 
 

@@ -62,6 +62,9 @@ std::optional<AppOptions> ParseAppOptions(int argc, char** argv, int& exitCode) 
     cli.add_option("--thumb-seeds", o.thumbSeeds, "Thumbs per level and variant (default 20)")->check(CLI::Range(1, 10000));
     cli.add_option("--jobs", o.jobs, "Rides of the table run at once (default 4)")->check(CLI::Range(1, 64));
     cli.add_option("--thumb-record", o.thumbRecordDir, "The table writes each ride's input to DIR");
+    cli.add_option("--thumb-clears", o.thumbClearsDir,
+                   "The table writes the first clearing ride of each level (the lowest seed) to DIR/<level>-clear.jsonl "
+                   "(other variants: DIR/<level>-v<N>-clear.jsonl): the shipped clearing scripts");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

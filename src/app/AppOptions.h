@@ -39,6 +39,7 @@ struct AppOptions {
     int thumbSeeds = 20;            ///< thumbs per level and variant (seeds 1..N)
     int jobs = 4;                   ///< rides of the table run at once
     std::string thumbRecordDir;     ///< the table writes every ride's input here
+    std::string thumbClearsDir;     ///< the table writes each level's first clearing ride here as <level>-clear.jsonl
 };
 
 /// Parses argv. On --help prints usage and sets exitCode 0; on a bad option prints a

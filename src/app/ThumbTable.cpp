@@ -27,7 +27,8 @@ std::string RideName(const ThumbTable::Ride& r) {
 
 }  // namespace
 
-int ThumbTable::RideHere(const Ride& ride, const std::string& dataDir, const std::string& reportPath) const {
+int ThumbTable::RideHere(const Ride& ride, const std::string& dataDir, const std::string& reportPath,
+                         const std::string& recordPath) const {
     AppOptions o;
     o.headless = true;
     o.quiet = true;
@@ -48,8 +49,7 @@ int ThumbTable::RideHere(const Ride& ride, const std::string& dataDir, const std
     o.thumbHold = _options.thumbHold;
     o.thumbSeed = static_cast<unsigned>(ride.seed);
     o.thumbSet = _options.thumbSet;
-    if (!_options.thumbRecordDir.empty())
-        o.recordPath = (std::filesystem::path(_options.thumbRecordDir) / (RideName(ride) + ".jsonl")).string();
+    o.recordPath = recordPath;
     App app(std::move(o));
     return app.Run();
 }
@@ -69,12 +69,24 @@ int ThumbTable::Run() {
             return 2;
         }
     }
-    if (!_options.thumbRecordDir.empty()) {
+    // Recordings go to --thumb-record, or, to pick the clearing scripts from, to a folder of
+    // their own for the table's time.
+    std::filesystem::path recordings = _options.thumbRecordDir;
+    std::filesystem::path scratch;
+    if (recordings.empty() && !_options.thumbClearsDir.empty()) {
+        char tmpl[] = "/tmp/wobble-thumb-rides-XXXXXX";
+        if (!mkdtemp(tmpl)) {
+            std::perror("wobble: mkdtemp");
+            return 2;
+        }
+        recordings = scratch = tmpl;
+    }
+    for (const std::filesystem::path& dir : {recordings, std::filesystem::path(_options.thumbClearsDir)}) {
+        if (dir.empty()) continue;
         std::error_code ec;
-        std::filesystem::create_directories(_options.thumbRecordDir, ec);
+        std::filesystem::create_directories(dir, ec);
         if (ec) {
-            std::fprintf(stderr, "wobble: cannot make '%s': %s\n", _options.thumbRecordDir.c_str(),
-                         ec.message().c_str());
+            std::fprintf(stderr, "wobble: cannot make '%s': %s\n", dir.c_str(), ec.message().c_str());
             return 2;
         }
     }
@@ -132,7 +144,9 @@ int ThumbTable::Run() {
             if (pid == 0) {
                 // The child: one ride, quietly, then out without running the parent's exit code.
                 if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr)) _exit(3);
-                const int code = RideHere(_rides[next], (dir / "data").string(), (dir / "report.json").string());
+                const std::string record =
+                    recordings.empty() ? "" : (recordings / (RideName(_rides[next]) + ".jsonl")).string();
+                const int code = RideHere(_rides[next], (dir / "data").string(), (dir / "report.json").string(), record);
                 std::fflush(nullptr);
                 _exit(code);
             }
@@ -150,8 +164,56 @@ int ThumbTable::Run() {
         out << ToJson().dump(1) << "\n";
         if (!out) std::fprintf(stderr, "wobble: cannot write '%s'\n", _options.reportPath.c_str());
     }
-    return 0;
+    const bool clears = _options.thumbClearsDir.empty() || WriteClears(recordings);
+    if (!scratch.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(scratch, ec);
+    }
+    return clears ? 0 : 1;
 #endif
+}
+
+bool ThumbTable::WriteClears(const std::filesystem::path& recordings) const {
+    const std::filesystem::path out = _options.thumbClearsDir;
+    bool all = true;
+    std::map<std::pair<std::string, int>, const Ride*> first;
+    std::vector<std::pair<std::string, int>> order;
+    for (const Ride& r : _rides) {
+        const auto key = std::make_pair(r.level, r.variant);
+        if (!first.count(key)) {
+            first[key] = nullptr;
+            order.push_back(key);
+        }
+        if (r.seed > 0 && r.outcome.cleared && !first[key]) first[key] = &r;
+    }
+    for (const auto& key : order) {
+        const std::string name =
+            key.first + (key.second == 0 ? "" : "-v" + std::to_string(key.second)) + "-clear.jsonl";
+        const Ride* r = first[key];
+        if (!r) {
+            std::fprintf(stderr, "wobble: no thumb cleared %s on variant %d: no %s written\n", key.first.c_str(),
+                         key.second, name.c_str());
+            all = false;
+            continue;
+        }
+        // The recording, under a comment that says how it was made and how it replays.
+        std::ifstream in(recordings / (RideName(*r) + ".jsonl"));
+        std::ofstream file(out / name);
+        char head[512];
+        std::snprintf(head, sizeof(head),
+                      "# %s cleared by the human-model thumb (seed %d, aim error %.1f px, holds of %.2f s) in %.2f s: "
+                      "wobble --thumb-table --thumb-clears DIR.\n# Replays with wobble --headless --seed %u --level %s%s "
+                      "--input %s\n",
+                      key.first.c_str(), r->seed, _options.thumbSigma, _options.thumbHold, r->outcome.seconds,
+                      _options.seed ? *_options.seed : 1u, key.first.c_str(),
+                      key.second == 0 ? "" : (" --variant " + std::to_string(key.second)).c_str(), name.c_str());
+        file << head << in.rdbuf();
+        if (!in || !file) {
+            std::fprintf(stderr, "wobble: cannot write %s\n", (out / name).c_str());
+            all = false;
+        }
+    }
+    return all;
 }
 
 nlohmann::json ThumbTable::ToJson() const {

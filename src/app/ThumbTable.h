@@ -4,7 +4,11 @@
 // run of its own in a child process, several at once, and prints the clear rates. With
 // --report the table is written as JSON; with --thumb-record every ride's input is kept
 // (DIR/<level>-v<variant>-s<seed>.jsonl), and each replays with
-// `wobble --headless --level L --variant V --seed <game seed> --input FILE`.
+// `wobble --headless --level L --variant V --seed <game seed> --input FILE`; with
+// --thumb-clears the first clearing ride of each level and variant is kept as its
+// clearing script (DIR/<level>-clear.jsonl for the skater, DIR/<level>-v<N>-clear.jsonl for
+// the others), a level without one is reported and makes the exit code 1.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -35,7 +39,11 @@ public:
 
 private:
     /// Runs one ride in this (child) process and writes its outcome to reportPath.
-    int RideHere(const Ride& ride, const std::string& dataDir, const std::string& reportPath) const;
+    int RideHere(const Ride& ride, const std::string& dataDir, const std::string& reportPath,
+                 const std::string& recordPath) const;
+    /// Keeps the first clearing ride of each level and variant in the clears folder; false
+    /// when some level has none.
+    bool WriteClears(const std::filesystem::path& recordings) const;
     void Print() const;
 
     AppOptions _options;

@@ -1,13 +1,16 @@
 // The game binary riding the shipped courses headless with the shipped input scripts
-// (tests/data/<Level>-*.jsonl, found by tools/courses/find_scripts.py): every level is
-// cleared by its script, a clear of Level0 advances the saved level, a run steered into
-// an obstacle or off the course dies of the right cause and the level reloads.
+// (tests/data/<Level>-*.jsonl): every level of the game's levelNames is cleared by its
+// clearing script (a ride of the human-model thumb, `wobble --thumb-table --thumb-clears`),
+// a clear of Level0 advances the saved level, a run steered into an obstacle or off the
+// course dies of the right cause and the level reloads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -59,6 +62,25 @@ std::vector<std::array<double, 3>> ObjectsOf(const std::string& level, const std
     return out;
 }
 
+/// levelNames of the driver in the packaged game scene, read as the game reads it.
+std::vector<std::string> LevelNames() {
+    std::ifstream in(std::string(WOBBLE_SOURCE_DIR) + "/assets/GameScene.json");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const nlohmann::json doc = nlohmann::json::parse(ss.str(), nullptr, true, /*ignore_comments=*/true);
+    std::vector<std::string> names;
+    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& n) {
+        if (!n.is_object()) return;
+        for (const auto& c : n.value("components", nlohmann::json::array()))
+            if (c.value("type", "") == "Main" && c.contains("fields"))
+                for (const auto& name : c["fields"].value("levelNames", nlohmann::json::array()))
+                    names.push_back(name.get<std::string>());
+        for (const auto& child : n.value("children", nlohmann::json::array())) walk(child);
+    };
+    walk(doc);
+    return names;
+}
+
 int SavedLevelIndex(const std::filesystem::path& dataDir) {
     const auto settings = ReadJsonFile(dataDir / "settings.json");
     const auto record =
@@ -70,10 +92,15 @@ int SavedLevelIndex(const std::filesystem::path& dataDir) {
 
 }  // namespace
 
-class RideE2EClear : public ::testing::TestWithParam<const char*> {};
+class RideE2EClear : public ::testing::TestWithParam<std::string> {};
+
+TEST(RideE2E, TheGameListsLevels) { EXPECT_GE(LevelNames().size(), 10u); }
 
 TEST_P(RideE2EClear, TheLevelsScriptClearsIt) {
     const std::string level = GetParam();
+    ASSERT_TRUE(std::filesystem::exists(Script(level + "-clear.jsonl")))
+        << level << " is in levelNames but has no clearing script tests/data/" << level
+        << "-clear.jsonl (record one: wobble --thumb-table --thumb-levels " << level << " --thumb-clears DIR)";
     TempDir dir;
     std::string out;
     const auto report = Ride(dir, level, level + "-clear.jsonl", 45.0f, &out);
@@ -89,8 +116,8 @@ TEST_P(RideE2EClear, TheLevelsScriptClearsIt) {
     std::printf("%s cleared in %.2f s\n", level.c_str(), ends[0]["seconds"].get<double>());
 }
 
-INSTANTIATE_TEST_SUITE_P(Courses, RideE2EClear, ::testing::Values("Level0", "Level1", "Level2", "Level3", "Level4"),
-                         [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Courses, RideE2EClear, ::testing::ValuesIn(LevelNames()),
+                         [](const auto& info) { return info.param; });
 
 TEST(RideE2E, ClearingLevelZeroShowsTheBannerAndAdvancesTheSavedLevel) {
     TempDir dir;
@@ -114,7 +141,8 @@ TEST(RideE2E, ClearingLevelZeroShowsTheBannerAndAdvancesTheSavedLevel) {
 TEST(RideE2E, SteeringIntoAPillarDiesAndTheLevelReloadsAfterTheRetryDelay) {
     TempDir dir;
     std::string output;
-    const auto report = Ride(dir, "Level3", "Level3-crash.jsonl", 14.0f, &output);
+    // Level6 is the pillar slalom.
+    const auto report = Ride(dir, "Level6", "Level6-crash.jsonl", 14.0f, &output);
     const auto deaths = Events(report, "death");
     ASSERT_FALSE(deaths.empty()) << report.dump(1);
     const std::string cause = deaths[0]["cause"];
@@ -122,7 +150,7 @@ TEST(RideE2E, SteeringIntoAPillarDiesAndTheLevelReloadsAfterTheRetryDelay) {
     EXPECT_FALSE(deaths[0]["bone"].get<std::string>().empty());
     // It died at a pillar: within a metre and a half of one, across the ground.
     double nearest = 1e9;
-    for (const auto& p : ObjectsOf("Level3", "Pillar")) {
+    for (const auto& p : ObjectsOf("Level6", "Pillar")) {
         const double dx = p[0] - deaths[0]["position"][0].get<double>(), dz = p[2] - deaths[0]["position"][2].get<double>();
         nearest = std::min(nearest, std::sqrt(dx * dx + dz * dz));
     }
@@ -134,14 +162,14 @@ TEST(RideE2E, SteeringIntoAPillarDiesAndTheLevelReloadsAfterTheRetryDelay) {
     EXPECT_NEAR(ends[0]["t"].get<double>() - deaths[0]["t"].get<double>(), 3.0, 0.1);
     const auto starts = Events(report, "levelStart");
     ASSERT_GE(starts.size(), 2u);
-    EXPECT_EQ(starts[1]["name"], "Level3");
+    EXPECT_EQ(starts[1]["name"], "Level6");
     EXPECT_TRUE(Events(report, "levelIndexSaved").empty());
     EXPECT_EQ(SavedLevelIndex(dir.path), 0);
     // The run's story, printed at the end, tells the same.
     EXPECT_NE(output.find("the rider dies: " + cause + " (" + deaths[0]["bone"].get<std::string>() + ")"),
               std::string::npos)
         << output;
-    EXPECT_NE(output.find("Level3 failed after"), std::string::npos) << output;
+    EXPECT_NE(output.find("Level6 failed after"), std::string::npos) << output;
 }
 
 TEST(RideE2E, LeavingTheCourseDiesOnTheKillGround) {

@@ -36,6 +36,7 @@ public:
     // The boards.
     float maxRotateSpeed = 120.0f;        ///< degrees/s at full steer
     float swipeRotateRange = 0.15f;       ///< fraction of the width beyond the dead zone for full steer
+    bool motionLagsHeading = false;       ///< the motion follows the heading only slowly (the ball board)
 
     /// The turn (degrees per second, positive to the right) that a steady sideways drag of
     /// dragPixels from the press point gives at speed (m/s).

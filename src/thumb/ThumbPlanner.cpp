@@ -96,6 +96,12 @@ ThumbPlanner::Intent ThumbPlanner::Decide(const Judged& j) const {
     const float dist = std::max(toAim.Magnitude(), 0.5f);
     const float alpha = Vector3::SignedAngle(dir, toAim, Vector3::Up()) * Mathf::Deg2Rad;
     float rate = 2.0f * std::max(v, 1.0f) * std::sin(alpha) / dist * Mathf::Rad2Deg;
+    if (_controls.motionLagsHeading) {
+        // The ball turns its heading and its motion follows slowly, as the drive pushes it
+        // round: the thumb points the heading at its aim and lets the motion come.
+        const float off = Vector3::SignedAngle(j.heading, toAim, Vector3::Up());
+        rate = off * _settings.boardHeadingRate;
+    }
     if (std::fabs(rate) < _settings.ignoreTurnBelow) rate = 0.0f;
     in.turnRate = rate;
 

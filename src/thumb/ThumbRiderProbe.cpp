@@ -70,6 +70,8 @@ ThumbRiderProbe::ThumbRiderProbe(const engine::GameObject& level, int screenWidt
         _ball = ball;
         board(ball->swipeDeadZonePixels, ball->maxRotateSpeed, ball->swipeRotateRange, ball->jumpHeight,
               9.81f * std::max(ball->airGravityMultiplier, 1.0f));
+        // A rolling ball has no grip across its heading: its motion comes round slowly.
+        _controls.motionLagsHeading = true;
     } else if (PlayerBoardController* flat = level.GetComponentInChildren<PlayerBoardController>()) {
         _kind = Kind::FlatBoard;
         _flat = flat;

@@ -23,6 +23,7 @@ bool ThumbSettings::Set(const std::string& name, const std::string& value, std::
         {"lookAheadSeconds", &ThumbSettings::lookAheadSeconds},
         {"minLookAhead", &ThumbSettings::minLookAhead},
         {"maxLookAhead", &ThumbSettings::maxLookAhead},
+        {"boardHeadingRate", &ThumbSettings::boardHeadingRate},
         {"ignoreTurnBelow", &ThumbSettings::ignoreTurnBelow},
         {"clearance", &ThumbSettings::clearance},
         {"edgeMargin", &ThumbSettings::edgeMargin},

@@ -28,6 +28,7 @@ struct ThumbSettings {
     float lookAheadSeconds = 1.2f;    ///< s of travel to the point it steers for
     float minLookAhead = 6.0f;        ///< m
     float maxLookAhead = 18.0f;       ///< m
+    float boardHeadingRate = 2.5f;    ///< 1/s: a board's heading is turned toward the aim at this share of its error a second
     float ignoreTurnBelow = 1.5f;     ///< degrees per second; smaller corrections are not worth a drag
     float clearance = 1.3f;           ///< m kept between the board's line and an obstacle's side
     float edgeMargin = 1.0f;          ///< m kept from the road's edge

@@ -85,3 +85,29 @@ TEST_F(ThumbRideProbe, Jumps) {
     std::printf("seed %d: cleared %d died %d (%s) at %.0f m after %.1f s, %d jumps\n", seed, o.cleared, o.died,
                 o.cause.c_str(), o.reached, o.seconds, o.jumps);
 }
+
+#include "variants/PlayerBallBoardController.h"
+#include "game/Main.h"
+
+TEST_F(ThumbRideProbe, BallHold) {
+    const char* px = std::getenv("WOBBLE_PROBE_BALL");
+    if (!px) GTEST_SKIP();
+    engine::Random::InitState(1);
+    BuildGame("RideTestGround", false);
+    main->forcedPlayerVariantIndex = 3;
+    Tick();
+    Ride(0.2f);
+    auto* ball = scene.FindObjectOfType<PlayerBallBoardController>();
+    ASSERT_NE(ball, nullptr);
+    InputFeed().FeedTouchDown(0, engine::Vector2(270, 300));
+    Ride(3.0f);
+    InputFeed().FeedTouchMove(0, engine::Vector2(270 + std::strtof(px, nullptr), 300));
+    for (int i = 0; i < 120; ++i) {
+        Tick();
+        if (i % 10) continue;
+        const engine::Vector3 v = ball->Body()->Velocity(), f = ball->YawForward();
+        std::printf("t=%.2f pos=(%.1f %.1f) v=(%.1f %.1f) heading=(%.2f %.2f) steer=%.2f down=%d drag=%.0f\n",
+                    engine::Time::TimeSinceStart(), ball->transform()->Position().x, ball->transform()->Position().z,
+                    v.x, v.z, f.x, f.z, ball->SteerInput(), ball->PointerDown(), ball->Pointer().dragDelta.x);
+    }
+}

@@ -242,12 +242,12 @@ def ball_board():
     board = {
         "name": "Board", "layer": "WobblejackBoard", "position": [0, round(r + 0.02, 3), 0],
         "components": [
-            {"type": "Rigidbody", "fields": {"mass": 5.0, "drag": 0.0, "angularDrag": 0.5}},
-            {"type": "SphereCollider", "fields": {"radius": r, "friction": 0.9}},
+            {"type": "Rigidbody", "fields": {"mass": 5.0, "drag": 0.0, "angularDrag": 10.0}},
+            {"type": "SphereCollider", "fields": {"radius": r, "friction": 0.2}},
             {"type": "MeshFilter", "fields": {"mesh": "Sphere"}},
             {"type": "MeshRenderer", "fields": {"color": COLORS["ball"], "castShadows": True}},
             {"type": "PlayerBallBoardController", "fields": {
-                "maxMoveSpeed": 12.0, "acceleration": 10.0, "deceleration": 3.0, "maxRotateSpeed": 80.0,
+                "maxMoveSpeed": 12.0, "acceleration": 30, "deceleration": 3.0, "maxRotateSpeed": 80.0,
                 "swipeRotateRange": 0.2, "jumpHeight": 1.2, "airGravityMultiplier": 1.5,
                 "groundLayerMask": GROUND_MASK, "visualTransform": "Board/Visual", "debugApp": "DebugApp"}},
         ],

@@ -775,8 +775,8 @@ def first_ride(name):
     c.straight(14, 0)
     c.straight(30, 6)
     c.bend(45, 50, 5)
-    c.straight(30, 4)
-    c.straight(22, 0)
+    c.straight(30, 3)
+    c.straight(24, 0, blend=14.0)
     write_level(c, goal_s=c.length - 16.0, extra=[trees(c, 14, seed=10)])
 
 

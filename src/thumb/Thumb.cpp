@@ -24,12 +24,14 @@ Thumb::Thumb(const ThumbSettings& settings, uint64_t seed) : _settings(settings)
 
 void Thumb::Begin(const ThumbCourse& course, const ThumbControls& controls, double startTime) {
     _controls = controls;
-    _planner = std::make_unique<ThumbPlanner>(course, _settings, _controls);
+    _course = course;
+    _planner = std::make_unique<ThumbPlanner>(_course, _settings, _controls);
     _seen.clear();
     _phase = Phase::Waiting;
     _down = false;
     _from = _to = _meant = Vector2::Zero();
     _jumpAt.reset();
+    _jumpedLipS = -1.0f;
     _courseS = -1.0f;
     _intent = {};
     // A person looks at the screen a moment before touching it.
@@ -159,7 +161,7 @@ void Thumb::Plan(double now, const ThumbPlanner::Judged& judged) {
     // of the stroke and strokes up. The gesture starts a crouch-length before the jump and
     // the jump comes a lead before the lip; until then the thumb steers on, and it looks
     // again just in time to start the gesture.
-    if (_intent.lipAhead >= 0.0f && _controls.canJump) {
+    if (_intent.lipAhead >= 0.0f && _controls.canJump && _intent.lipS > _jumpedLipS) {
         const float v = std::max(_intent.speed, 0.5f);
         const float a = _controls.pushAcceleration;
         const float c = _settings.crouchSeconds, lead = _settings.jumpLeadSeconds;
@@ -184,6 +186,7 @@ void Thumb::Plan(double now, const ThumbPlanner::Judged& judged) {
                 MoveTo(now, Aimed(_meant + Vector2(0.0f, -Px(_settings.boardJumpStrokePixels))));
             }
             _phase = Phase::Crouching;
+            _jumpedLipS = _intent.lipS;
             if (_settings.trace)
                 std::fprintf(stderr, "thumb t=%.2f jump gesture: lip %.1f m ahead at %.1f m/s, jump in %.2f s\n", now,
                              toLip, v, jump);

@@ -32,8 +32,8 @@ public:
     /// fingers.
     Thumb(const ThumbSettings& settings, uint64_t seed);
 
-    /// A new run starts at startTime: the course (kept by the caller while the run lasts)
-    /// and the rider's gestures.
+    /// A new run starts at startTime, on this course (the thumb keeps a copy) with the
+    /// rider's gestures.
     void Begin(const ThumbCourse& course, const ThumbControls& controls, double startTime);
     /// One frame: the rider as seen now (none: out of sight) and whether it still takes
     /// input. Returns where the finger is.
@@ -46,6 +46,10 @@ public:
     int Jumps() const { return _jumps; }
     /// Crouches made so far (with or without a jump after them).
     int Crouches() const { return _crouches; }
+    /// Where the finger pressed last (px) and the drag from there it last aimed at, before
+    /// its aim error (px).
+    engine::Vector2 PressPoint() const { return _origin; }
+    engine::Vector2 MeantDrag() const { return _meant; }
     /// The last intent the thumb acted on.
     const ThumbPlanner::Intent& LastIntent() const { return _intent; }
     const ThumbSettings& Settings() const { return _settings; }
@@ -65,7 +69,8 @@ private:
     ThumbSettings _settings;
     ThumbRandom _random;
     ThumbControls _controls;
-    std::unique_ptr<ThumbPlanner> _planner;
+    ThumbCourse _course;
+    std::unique_ptr<ThumbPlanner> _planner;  // plans on _course
     std::deque<ThumbSight> _seen;  // newest last, a second or so of them
     Phase _phase = Phase::Done;
     bool _down = false;
@@ -77,6 +82,7 @@ private:
     double _pressAt = 0.0;
     std::optional<double> _jumpAt;  // the up stroke of a planned jump
     double _lookAgainBy = 0.0;      // a jump's gesture must start by then
+    float _jumpedLipS = -1.0f;      // the lip of the last jump made (each gap is jumped once)
     float _courseS = -1.0f;
     ThumbPlanner::Intent _intent;
     int _changes = 0;

@@ -115,7 +115,10 @@ ThumbPlanner::Intent ThumbPlanner::Decide(const Judged& j) const {
     float needed = 0.0f;
     if (gap && v > 0.5f) {
         const float toLip = gap->lipS - seen.frame.s;
-        if (toLip < 3.0f * v) in.lipAhead = toLip;
+        if (toLip < 3.0f * v) {
+            in.lipAhead = toLip;
+            in.lipS = gap->lipS;
+        }
         if (toLip < 60.0f) needed = SpeedToClear(*gap) * _settings.jumpSpeedMargin;
     }
     // Push where the rider is slow on a straight, or short of the speed a gap asks.

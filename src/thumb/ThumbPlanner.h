@@ -30,6 +30,7 @@ public:
         float turnRate = 0.0f;        ///< degrees per second wanted, positive to the right
         bool push = false;            ///< the skater crouches to push
         float lipAhead = -1.0f;       ///< m from the judged position to the next gap's lip (-1: none within 3 s)
+        float lipS = 0.0f;            ///< m along the course of that lip
         float courseS = 0.0f;         ///< m along the course of the judged position
         float speed = 0.0f;           ///< m/s judged
         bool straight = false;        ///< no turn worth a drag, on the line

@@ -4,13 +4,13 @@
 // steady turn, and no drag a thumb can make on a straight may throw it down.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "engine/core/Mathf.h"
 #include "engine/core/Random.h"
-#include "rider/BoardGrip.h"
 #include "rider/RideWorld.h"
 
 using engine::Vector3;
@@ -31,20 +31,6 @@ float Heading(const Vector3& forward) { return std::atan2(forward.x, forward.z) 
 
 class SkaterHandling : public testsupport::RideWorld {
 protected:
-    /// Development: WOBBLE_H_<FIELD>=value overrides a few of the rider's settings.
-    void Tweak() {
-        auto s = std::make_shared<WobblejackSettings>(*Rider()->settings);
-        auto env = [](const char* n, float& f) {
-            if (const char* v = std::getenv(n)) f = std::strtof(v, nullptr);
-        };
-        env("WOBBLE_H_LEAN", s->maxLeanAngle);
-        env("WOBBLE_H_LEANRANGE", s->leanDragRange);
-        env("WOBBLE_H_TORQUE", s->steeringTorque);
-        env("WOBBLE_H_ASSIST", s->boardAngleAssistForce);
-        env("WOBBLE_H_ASSISTMAX", s->boardAngleAssistMaxAngle);
-        env("WOBBLE_H_BRAKE", s->lateralForwardBrakeForce);
-        Rider()->settings = s;
-    }
     /// Rides the proving ground up to riding speed with the finger held at the press point,
     /// then drags sideways by pixels (from the press point) and holds for seconds.
     HoldResult HoldDrag(float pixels, float seconds) {
@@ -52,14 +38,13 @@ protected:
         BuildGame("RideTestGround");
         HoldResult r;
         if (!Rider()) return r;
-        Tweak();
         Press(0.5f, 0.3f);
         // Down the slope onto the long straight.
         while (Board()->Position().z < 90.0f && engine::Time::TimeSinceStart() < 20.0f) Tick();
         r.speed = Board()->Velocity().Magnitude();
         DragTo(0.5f + pixels / ScreenWidth, 0.3f, 0.1f);
         const int frames = static_cast<int>(seconds * 60.0f);
-        // The heading over tenths of a second (frames and physics steps do not line up).
+        // The heading every frame, read over half seconds (frames and physics steps do not line up).
         std::vector<float> headings;
         for (int i = 0; i < frames; ++i) {
             Tick();
@@ -74,11 +59,11 @@ protected:
             r.dead = r.dead || Body()->IsDead();
         }
         std::vector<float> rates;
-        for (size_t i = headings.size() / 2; i + 6 < headings.size(); i += 6) {
-            float d = headings[i + 6] - headings[i];
+        for (size_t i = headings.size() / 2; i + 30 < headings.size(); i += 30) {
+            float d = headings[i + 30] - headings[i];
             if (d > 180.0f) d -= 360.0f;
             if (d < -180.0f) d += 360.0f;
-            rates.push_back(d * 10.0f);
+            rates.push_back(d * 2.0f);
         }
         float sum = 0.0f;
         for (float x : rates) sum += x;
@@ -88,103 +73,79 @@ protected:
     }
 };
 
-/// Development: prints the board's and the hips' vertical speed at one point of each physics step.
-class StepVelocityPrinter : public engine::Behaviour {
-public:
-    StepVelocityPrinter(int order, const char* tag, engine::Rigidbody* board, engine::Rigidbody* hips)
-        : _order(order), _tag(tag), _board(board), _hips(hips) {}
-    int ExecutionOrder() const override { return _order; }
-    void FixedUpdate() override {
-        if (!std::getenv("WOBBLE_HANDLING_STEPS")) return;
-        float p = 0.0f, m = 0.0f;
-        for (engine::Rigidbody* rb : gameObject()->GetComponentsInChildren<engine::Rigidbody>()) {
-            p += rb->Mass() * rb->Velocity().y;
-            m += rb->Mass();
-        }
-        std::fprintf(stderr, "   %s t=%.3f board vy=%.2f hips vy=%.2f centre of mass vy=%.2f (%.0f kg)\n", _tag,
-                     engine::Time::TimeSinceStart(), _board->Velocity().y, _hips->Velocity().y, p / m, m);
-    }
-
-private:
-    int _order;
-    const char* _tag;
-    engine::Ref<engine::Rigidbody> _board, _hips;
-};
-
 }  // namespace
 
-TEST_F(SkaterHandling, Sweep) {
-    if (!std::getenv("WOBBLE_HANDLING_SWEEP")) GTEST_SKIP();
-    {
-        const float px = std::strtof(std::getenv("WOBBLE_HANDLING_SWEEP"), nullptr);
-        const HoldResult r = HoldDrag(px, 2.0f);
-        std::fprintf(stderr, "drag %5.0f px: speed %5.1f yaw %6.1f deg/s (+-%5.1f) skid %5.1f fallen %d dead %d\n", px, r.speed,
-                    r.meanYawRate, r.yawRateSpread, r.maxSkid, r.fallen, r.dead);
+/// A held sideways drag (px from the press point) and the turn it should give: the
+/// steering of the rider's settings (250 degrees a second per unit drag beyond the 30 px dead
+/// zone, on a 540 px wide screen), with room for the lean assist and the rider's sway.
+struct HeldDrag {
+    float pixels;
+    float turn;  ///< deg/s expected
+};
+
+class SkaterHandlingHold : public SkaterHandling, public ::testing::WithParamInterface<HeldDrag> {};
+
+// From inside the dead zone to a full drag to the screen's edge, held 3 s at riding speed
+// on a straight: the rider carves at a steady rate that grows with the drag, and never
+// falls. "No effect" ends at the dead zone and nothing a thumb can do on a straight throws
+// the rider, so the usable band is the whole half-screen beyond the dead zone.
+TEST_P(SkaterHandlingHold, TurnsSteadilyAndStaysUp) {
+    const HeldDrag d = GetParam();
+    const HoldResult r = HoldDrag(d.pixels, 3.0f);
+    EXPECT_GT(r.speed, 10.0f);
+    EXPECT_FALSE(r.fallen);
+    EXPECT_FALSE(r.dead);
+    if (d.turn == 0.0f) {
+        EXPECT_LT(std::fabs(r.meanYawRate), 1.5f);
+    } else {
+        EXPECT_NEAR(r.meanYawRate, d.turn, std::max(4.0f, std::fabs(d.turn) * 0.25f));
+        // Steady: every half second of the second half turns at the same rate.
+        EXPECT_LT(r.yawRateSpread, std::max(3.0f, 0.2f * std::fabs(d.turn))) << "mean " << r.meanYawRate;
     }
 }
 
-TEST_F(SkaterHandling, Trace) {
-    if (!std::getenv("WOBBLE_HANDLING_TRACE")) GTEST_SKIP();
-    const float px = std::strtof(std::getenv("WOBBLE_HANDLING_TRACE"), nullptr);
-    engine::Random::InitState(1);
-    BuildGame("RideTestGround");
-    Tweak();
-    Press(0.5f, 0.3f);
-    while (Board()->Position().z < 90.0f && engine::Time::TimeSinceStart() < 20.0f) Tick();
-    DragTo(0.5f + px / ScreenWidth, 0.3f, 0.1f);
-    engine::Transform* hips = Body()->transform()->FindDeep("Hips");
-    auto* hipsRb = hips->gameObject()->GetComponent<engine::Rigidbody>();
-    for (int i = 0; i < 120; ++i) {
-        Tick();
-        const Vector3 v = Board()->Velocity(), f = Board()->transform()->Forward();
-        const Vector3 r = Board()->transform()->Right();
-        const BoardGrip* grip = Board()->gameObject()->GetComponent<BoardGrip>();
-        if (grip) std::fprintf(stderr, "grip %d front %+.2f back %+.2f  ", grip->IsGripping(), grip->FrontSlip(), grip->BackSlip());
-        std::fprintf(stderr, "t=%.2f x=%.2f vlat=%+.2f vfwd=%.2f skid=%+.1f wy=%+.2f hips wy=%+.2f tilt=%.0f lean=%.1f\n",
-                     engine::Time::TimeSinceStart(), Board()->Position().x, Vector3::Dot(v, r), Vector3::Dot(v, f),
-                     Vector3::SignedAngle(Vector3(f.x, 0, f.z), Vector3(v.x, 0, v.z), Vector3::Up()),
-                     Board()->AngularVelocity().y, hipsRb->AngularVelocity().y,
-                     Vector3::Angle(hips->Up(), Vector3::Up()), Rider()->CurrentLeanAngle());
-    }
+INSTANTIATE_TEST_SUITE_P(Drags, SkaterHandlingHold,
+                         ::testing::Values(HeldDrag{0.0f, 0.0f}, HeldDrag{25.0f, 0.0f}, HeldDrag{60.0f, 13.9f},
+                                           HeldDrag{100.0f, 32.4f}, HeldDrag{138.0f, 50.0f}, HeldDrag{200.0f, 78.7f},
+                                           HeldDrag{260.0f, 106.5f}, HeldDrag{-138.0f, -50.0f},
+                                           HeldDrag{-260.0f, -106.5f}),
+                         [](const auto& info) {
+                             const int px = static_cast<int>(info.param.pixels);
+                             return (px < 0 ? "Left" : "Right") + std::to_string(std::abs(px)) + "px";
+                         });
+
+TEST_F(SkaterHandling, OnAStraightWithNoDragTheBoardHoldsItsLine) {
+    const HoldResult r = HoldDrag(0.0f, 3.0f);
+    EXPECT_LT(r.maxSkid, 2.0f);
+    EXPECT_LT(std::fabs(r.meanYawRate), 1.5f);
 }
 
-TEST_F(SkaterHandling, CrouchJumpProbe) {
-    if (!std::getenv("WOBBLE_HANDLING_JUMP")) GTEST_SKIP();
+TEST_F(SkaterHandling, CrouchingThenJumpingDoesNotSpinTheBoard) {
     engine::Random::InitState(1);
     BuildGame("RideTestGround");
-    Tweak();
+    ASSERT_NE(Rider(), nullptr);
     Press(0.5f, 0.3f);
     while (Board()->Position().z < 90.0f && engine::Time::TimeSinceStart() < 20.0f) Tick();
-    float maxYaw = 0.0f, maxSpin = 0.0f, maxSkid = 0.0f;
-    auto watch = [&](const char* phase) {
-        const Vector3 w = Board()->AngularVelocity();
-        const float yaw = std::fabs(Vector3::Dot(w, Board()->transform()->Up()));
-        maxYaw = std::max(maxYaw, yaw);
-        maxSpin = std::max(maxSpin, w.Magnitude());
-        const Vector3 v = Board()->Velocity(), f = Board()->transform()->Forward();
-        const float skid = Vector3(v.x, 0, v.z).Magnitude() > 2.0f ? Vector3::Angle(Vector3(f.x, 0, f.z), Vector3(v.x, 0, v.z)) : 0.0f;
-        maxSkid = std::max(maxSkid, skid);
-        if (std::getenv("WOBBLE_HANDLING_VERBOSE"))
-            std::fprintf(stderr, "%s t=%.2f yaw=%.2f spin=%.2f skid=%.1f grounded=%d crouch=%d y=%.2f vy=%.2f hipsvy=%.2f pending=%d\n", phase,
-                         engine::Time::TimeSinceStart(), yaw, w.Magnitude(), skid, Rider()->IsGrounded(),
-                         Rider()->IsCrouching(), Board()->Position().y, Board()->Velocity().y,
-                         Body()->transform()->FindDeep("Hips")->gameObject()->GetComponent<engine::Rigidbody>()->Velocity().y,
-                         Rider()->IsJumpPending());
-    };
-    engine::Rigidbody* hipsRb = Body()->transform()->FindDeep("Hips")->gameObject()->GetComponent<engine::Rigidbody>();
-    Rider()->gameObject()->AddComponent<StepVelocityPrinter>(-500, "before", Board(), hipsRb);
-    Rider()->gameObject()->AddComponent<StepVelocityPrinter>(500, "after controller", Board(), hipsRb);
+    const float start = Board()->Position().y;
+    float peak = -1e9f;
+    auto yaw = [&] { return std::fabs(Vector3::Dot(Board()->AngularVelocity(), Board()->transform()->Up())); };
+    // Down into the crouch (110 px, past the 78 px line), held half a second, then a flick up
+    // out of it into the jump: the board must not fishtail in the crouch nor spin at the change.
+    float change = 0.0f, landing = 0.0f;
     DragTo(0.5f, 0.3f - 110.0f / ScreenHeight, 0.1f);
-    for (int i = 0; i < 30; ++i) { Tick(); watch("crouch"); }
-    const float up = std::getenv("WOBBLE_HANDLING_JUMP_UP") ? std::strtof(std::getenv("WOBBLE_HANDLING_JUMP_UP"), nullptr) : 0.0f;
-    DragTo(0.5f, 0.3f + up / ScreenHeight, 0.1f);
-    float peak = -1e9f, start = Board()->Position().y;
+    for (int i = 0; i < 30; ++i) {
+        Tick();
+        change = std::max(change, yaw());
+    }
+    EXPECT_TRUE(Rider()->IsCrouching());
+    DragTo(0.5f, 0.3f + 110.0f / ScreenHeight, 0.1f);
     for (int i = 0; i < 90; ++i) {
         Tick();
-        watch("jump");
+        (i < 18 ? change : landing) = std::max(i < 18 ? change : landing, yaw());
         peak = std::max(peak, Board()->Position().y - start);
     }
-    std::fprintf(stderr, "board rose %.2f m above where the jump began\n", peak);
-    std::fprintf(stderr, "crouch-jump: max board yaw %.2f rad/s, max spin %.2f rad/s, max skid %.1f deg, fallen %d dead %d\n",
-                 maxYaw, maxSpin, maxSkid, Rider()->IsFallen(), Body()->IsDead());
+    EXPECT_LT(change, 3.0f) << "rad/s";
+    EXPECT_LT(landing, 4.0f) << "rad/s";
+    EXPECT_GT(peak, 0.3f) << "the board left the road";
+    EXPECT_FALSE(Body()->IsDead());
 }

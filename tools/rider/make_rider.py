@@ -584,7 +584,7 @@ def pose_data():
     steer_right = pose("右方向に向かう姿勢", hips=(14, 90, 0), spine=(8, 0, 0), head=(-10, 0, 0),
                        thigh=(-22, 0, 0), leg=(36, 0, 0), arm=(-20, 0, 50), fore=(-30, 0, 0))
     jump = pose("Jump", hips=(12, 90, 0), spine=(4, 0, 0), head=(-8, 0, 0),
-                thigh=(-45, 0, 2), leg=(60, 0, 0), arm=(-30, 0, 80), fore=(-15, 0, 0))
+                thigh=(-35, 0, 2), leg=(45, 0, 0), arm=(-30, 0, 40), fore=(-15, 0, 0))
     idle = pose("Idle", hips=(3, 90, 0), spine=(1, 0, 0), head=(-3, 0, 0),
                 thigh=(-6, 0, 0), leg=(10, 0, 0), arm=(0, 0, 25), fore=(-20, 0, 0))
     return {"type": "RagdollPoseData", "fields": {"poses": [stand, crouch, steer_left, steer_right, jump, idle]}}

@@ -1,4 +1,4 @@
-// Writes the shipped crash script (tests/data/Level6-crash.jsonl: Level6 is the pillar
+// Writes the shipped crash script (tests/data/Level7-crash.jsonl: Level7 is the pillar
 // slalom) by riding the course with an autopilot finger straight at the first pillar and
 // recording the input as the app records it. The frame loop, the clocks and the input
 // stage run as in `wobble --headless`, so the binary replaying the recording rides exactly
@@ -361,10 +361,10 @@ TEST_F(RideScripts, CrashIntoTheFirstPillarOfThePillarSlalom) {
     gains = Gains{};
     _crashInto = 0;
     float when = 0.0f;
-    ASSERT_TRUE(RecordRide("Level6", std::string(dir) + "/Level6-crash.jsonl", 20.0f, &when));
+    ASSERT_TRUE(RecordRide("Level7", std::string(dir) + "/Level7-crash.jsonl", 20.0f, &when));
     std::string death;
     for (const auto& e : engine::RunReport::Events())
         if (e["event"] == "death") death = e.dump();
-    std::printf("Level6 crash at %.2f s: %s\n", when, death.c_str());
+    std::printf("Level7 crash at %.2f s: %s\n", when, death.c_str());
     EXPECT_TRUE(Body()->LastDeathCause() == DeathCause::ImpulseDeathBone || Body()->LastDeathCause() == DeathCause::Contact);
 }

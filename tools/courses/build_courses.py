@@ -883,14 +883,14 @@ def push_and_jump(name):
 
 def switchbacks(name):
     """Tighter bends one after the other down the hill."""
-    c = Course(name, "Switchbacks", width=7.5)
+    c = Course(name, "Switchbacks", width=7.0)
     c.straight(14, 0)
     c.straight(20, 6)
-    c.bend(50, 30, 5)
+    c.bend(50, 28, 5)
     c.straight(8, 5)
-    c.bend(-80, 28, 5)
+    c.bend(-80, 26, 5)
     c.straight(8, 5)
-    c.bend(70, 28, 5)
+    c.bend(70, 26, 5)
     c.straight(8, 4)
     c.bend(-45, 32, 4)
     c.straight(16, 3)
@@ -931,9 +931,9 @@ def wall_ride(name):
     walls2 = c.length
     c.straight(34, 4)
     c.straight(22, 0)
-    wall(c, "Wall0", walls + 12.0, -2.2)
-    wall(c, "Wall1", walls + 30.0, 2.2)
-    wall(c, "Wall2", walls2 + 12.0, 2.2)
+    wall(c, "Wall0", walls + 12.0, -2.0, width=3.0)
+    wall(c, "Wall1", walls + 28.0, 2.0, width=3.0)
+    wall(c, "Wall2", walls2 + 12.0, 2.0, width=3.0)
     write_level(c, goal_s=c.length - 16.0, extra=[trees(c, 18, seed=19)])
 
 
@@ -947,16 +947,16 @@ def the_gauntlet(name):
     c.straight(12, 0)
     c.straight(22, -20, blend=6.0)
     c.straight(8, 0, blend=6.0)
-    c.straight(30, 5)
-    c.straight(10, 0, to_width=11.0)
+    c.straight(24, 5)
+    c.straight(20, 0, to_width=11.0)
     c.kicker(6, 6)
     c.jump_landing(10.0, design_speed=12.5, jump_speed=JUMP_SPEED, width=14.0)
     c.straight(10, 5)
     c.straight(14, 5, to_width=8.5)
     bridge = c.length
-    c.straight(18, 5, width=8.5, to_width=5.0)
-    c.straight(16, 4, width=5.0)
-    c.straight(8, 3, width=5.0, to_width=8.5)
+    c.straight(18, 5, width=8.5, to_width=4.5)
+    c.straight(16, 4, width=4.5)
+    c.straight(8, 3, width=4.5, to_width=8.5)
     c.bend(-35, 45, 4)
     walls = c.length
     c.straight(40, 4)
@@ -969,7 +969,7 @@ def the_gauntlet(name):
 
 # The order of play (Level0, Level1, ...; the names are written into levelNames of
 # assets/GameScene.json by hand): each course teaches one thing, then asks for it again.
-LEVELS = [first_ride, easy_bends, push_up_the_hill, narrow_ridge, switchbacks, jump_the_gap, pillar_slalom, wall_ride,
+LEVELS = [first_ride, easy_bends, push_up_the_hill, narrow_ridge, switchbacks, wall_ride, jump_the_gap, pillar_slalom,
           push_and_jump, slalom_and_gap, the_gauntlet]
 
 

@@ -100,6 +100,11 @@ bool App::SetupServices() {
             }
             const unsigned seed = _options.thumbSeed ? *_options.thumbSeed : (_options.seed ? *_options.seed : 1u);
             _thumb = std::make_unique<ThumbDriver>(thumb, seed);
+            if (_options.thumbHandOut)
+                _thumb->SetHand([](const std::string& gesture) {
+                    std::printf("thumb-hand %s\n", gesture.c_str());
+                    std::fflush(stdout);
+                });
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "wobble: %s\n", e.what());

@@ -32,6 +32,7 @@ struct AppOptions {
     std::optional<unsigned> thumbSeed;  ///< seed of the thumb's own errors (default: --seed, else 1)
     bool thumbHandsOff = false;     ///< the thumb only watches: the run without any input
     bool thumbTrace = false;        ///< the thumb prints each decision on stderr
+    bool thumbHandOut = false;      ///< the thumb's gestures go to stdout for a real pointer to make
     std::vector<std::string> thumbSet;  ///< NAME=VALUE overrides of the thumb's settings
     bool thumbTable = false;        ///< ride every level and variant with many thumbs and print the clear rates
     std::vector<std::string> thumbLevels;  ///< levels of the table (default: the game's levelNames)

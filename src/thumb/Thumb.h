@@ -46,6 +46,8 @@ public:
     int Jumps() const { return _jumps; }
     /// Crouches made so far (with or without a jump after them).
     int Crouches() const { return _crouches; }
+    /// Where the finger is sliding to (px), once its slide is over.
+    engine::Vector2 Destination() const { return _origin + _to; }
     /// Where the finger pressed last (px) and the drag from there it last aimed at, before
     /// its aim error (px).
     engine::Vector2 PressPoint() const { return _origin; }

@@ -1,5 +1,7 @@
 #include "thumb/ThumbDriver.h"
 
+#include <cstdio>
+
 #include "engine/input/InputState.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -57,6 +59,26 @@ void ThumbDriver::Feed(engine::Scene& scene, engine::InputState& input, double n
     const bool inControl = !_outcome.ended && _probe->InControl();
     const Thumb::Finger finger = _thumb.Update(now, sight, inControl);
 
+    if (_hand) {
+        // The gestures for a real pointer to make.
+        char line[96];
+        const engine::Vector2 to = _thumb.Destination();
+        if (finger.down && !_fingerDown) {
+            std::snprintf(line, sizeof(line), "%.3f down %.1f %.1f", now, finger.position.x, finger.position.y);
+            _hand(line);
+        } else if (!finger.down && _fingerDown) {
+            std::snprintf(line, sizeof(line), "%.3f up", now);
+            _hand(line);
+        }
+        if (finger.down && to != _destination && (to - finger.position).Magnitude() > 0.5f) {
+            std::snprintf(line, sizeof(line), "%.3f slide %.1f %.1f", now, to.x, to.y);
+            _hand(line);
+        }
+        _destination = to;
+        _fingerDown = finger.down;
+        _fingerAt = finger.position;
+        return;
+    }
     // The finger as touch events: down, moves, up.
     if (finger.down && !_fingerDown) {
         input.FeedTouchDown(0, finger.position);

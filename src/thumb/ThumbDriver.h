@@ -5,7 +5,9 @@
 // first run of the first level it meets and then lets go; the outcome says how that run
 // ended.
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <optional>
 
 #include "engine/core/Vector2.h"
@@ -34,6 +36,11 @@ public:
     /// How the run went so far (the end once Finished).
     ThumbOutcome Outcome() const;
     const Thumb& Hand() const { return _thumb; }
+    /// Instead of feeding the finger to the input, hand each of its gestures to hand: "down X
+    /// Y" (a press), "slide X Y" (a new drag, reached over moveSeconds), "up" (a lift), with
+    /// the game time first and positions in pixels from the bottom-left corner. Something
+    /// outside then makes them with a real pointer (tools/thumb/drive_window.py --thumb).
+    void SetHand(std::function<void(const std::string&)> hand) { _hand = std::move(hand); }
     /// The course of the level being played (empty before one is found).
     const ThumbCourse& Course() const { return _course; }
 
@@ -48,5 +55,7 @@ private:
     bool _started = false;
     bool _fingerDown = false;
     engine::Vector2 _fingerAt;
+    engine::Vector2 _destination;
+    std::function<void(const std::string&)> _hand;
     float _reached = 0.0f;
 };

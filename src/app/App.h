@@ -2,7 +2,10 @@
 // The program: sets up the engine services from the command line, builds the game
 // scene and runs the frame loop until the run is over.
 #include <chrono>
+#include <filesystem>
 #include <memory>
+
+#include <nlohmann/json.hpp>
 
 #include "app/AppOptions.h"
 #include "engine/input/InputRecorder.h"
@@ -12,6 +15,8 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/platform/FrameLoop.h"
 #include "engine/platform/FramePacer.h"
+#include "engine/platform/LogFile.h"
+#include "engine/platform/StoredSettings.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/WindowInputSink.h"
 #include "engine/render/Renderer.h"
@@ -21,7 +26,8 @@
 
 class App {
 public:
-    explicit App(AppOptions options);
+    /// started: when the program began (the start-up figures count from it).
+    explicit App(AppOptions options, std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now());
     ~App();
 
     /// Runs to the end; returns the process exit code.
@@ -41,7 +47,15 @@ private:
     bool ScreenshotDue() const;
     void BuildScene();
     bool ShouldStop() const;
-    void Finish(double wallSeconds);
+    /// false (with the message printed) when the run must end now with exit code 2.
+    bool CheckAfterFirstFrame();
+    void HandleAppKeys();
+    bool Minimized() const;
+    bool Finish(double wallSeconds);
+    /// --level without --data-dir or --save-progress: the saved progress is not written.
+    bool KeepsProgressAside() const;
+    /// A memory-only store holding what the settings file holds (none when unreadable).
+    static std::shared_ptr<engine::StoredSettings> StoredSettingsCopy(const std::filesystem::path& file);
 
     AppOptions _options;
     std::unique_ptr<engine::Scene> _scene;
@@ -58,8 +72,15 @@ private:
     std::unique_ptr<engine::AudioDevice> _audio;
     std::unique_ptr<AudioCapture> _audioCapture;  ///< with --audio-out
     std::unique_ptr<engine::Overlay> _overlay;
+    std::unique_ptr<engine::LogFile> _logFile;
     engine::FramePacer _pacer;
     bool _screenshotTaken = false;
     double _slowestFrameSeconds = 0.0;
+    std::chrono::steady_clock::time_point _constructed;  ///< start of the start-up (the program's start)
+    double _firstFrameSeconds = 0.0;                     ///< start-up until the first frame was done
+    /// Milliseconds each start-up phase took, by phase, for the run report.
+    void MarkStartup(const char* phase);
+    nlohmann::ordered_json _startup = nlohmann::ordered_json::object();
+    double _startupMarked = 0.0;
     int64_t _slowestFrame = 0;
 };

@@ -33,6 +33,7 @@ int ThumbTable::RideHere(const Ride& ride, const std::string& dataDir, const std
     o.headless = true;
     o.quiet = true;
     o.level = ride.level;
+    o.levelGiven = true;
     o.variant = ride.variant;
     o.seed = _options.seed ? *_options.seed : 1u;
     o.seconds = _options.seconds ? *_options.seconds : kDefaultRideSeconds;

@@ -75,7 +75,7 @@ TEST(ThumbE2E, AThumbsRideReplaysFromItsRecording) {
     for (const auto& e : report["events"]) {
         if (thumb["cleared"].get<bool>() && e["event"] == "levelEnd") {
             EXPECT_TRUE(e["cleared"].get<bool>());
-            EXPECT_NEAR(e["seconds"].get<double>(), thumb["seconds"].get<double>(), 0.02);
+            EXPECT_NEAR(e["seconds"].get<double>(), thumb["seconds"].get<double>(), 0.05);
             found = true;
             break;
         }

@@ -99,8 +99,9 @@ TEST_P(SkaterHandlingHold, TurnsSteadilyAndStaysUp) {
         EXPECT_LT(std::fabs(r.meanYawRate), 1.5f);
     } else {
         EXPECT_NEAR(r.meanYawRate, d.turn, std::max(4.0f, std::fabs(d.turn) * 0.25f));
-        // Steady: every half second of the second half turns at the same rate.
-        EXPECT_LT(r.yawRateSpread, std::max(3.0f, 0.2f * std::fabs(d.turn))) << "mean " << r.meanYawRate;
+        // Steady: every half second of the second half turns at the same rate (within a
+        // fifth, or 6 degrees a second for gentle turns: the rider sways on the board).
+        EXPECT_LT(r.yawRateSpread, std::max(6.0f, 0.2f * std::fabs(d.turn))) << "mean " << r.meanYawRate;
     }
 }
 

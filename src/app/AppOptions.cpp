@@ -161,7 +161,7 @@ std::optional<AppOptions> ParseAppOptions(int argc, char** argv, int& exitCode) 
                  "With --thumb: the thumb never touches (the run without input), and the program stops when it ends");
     cli.add_flag("--thumb-trace", o.thumbTrace, "With --thumb: print each of the thumb's decisions on stderr");
     cli.add_flag("--thumb-hand-out", o.thumbHandOut,
-                 "With --thumb: print the thumb's gestures on stdout (\"T down X Y\", \"T slide X Y\", \"T up\") "
+                 "With --thumb: print the thumb's gestures on stdout (\"thumb-hand T down X Y\", \"... T slide X Y\", \"... T up\") "
                  "instead of feeding them, for a real pointer to make (tools/thumb/drive_window.py --thumb)");
     cli.add_option("--thumb-set", o.thumbSet,
                    "NAME=VALUE: set one of the thumb's settings (src/thumb/ThumbSettings.h), e.g. reactionSeconds=0.25; "

@@ -5,11 +5,6 @@ Two ways to ride, both with mouse gestures sent by xdotool while the game runs o
 clock: a press is a button press, a new drag a slide of the pointer in four steps over
 about a tenth of a second, a lift a release; between them the pointer is held still.
 
---look: the driver looks at the screen as a person does. Every few tenths of a second it
-  takes the window's picture, finds the road a little below the horizon (the light,
-  unsaturated run of pixels in a few rows there, with its edges) and slides the pointer so
-  that the drag from the press point is proportional to how far the road's middle there
-  lies to the side of the rider (who rides in the middle of the picture), then holds it.
 --thumb: the human-model thumb inside the game (`wobble --thumb --thumb-hand-out`) watches
   the ride and says what its finger does (a press, a new drag, a lift, with its reaction
   time, its holds and its aim error); the driver makes each gesture with the mouse, so the
@@ -22,7 +17,7 @@ Screenshots of the window are taken on the way (--shots). Meant for a display wi
 desktop, such as Xvfb:
 
     xvfb-run -s "-screen 0 1280x1024x24" python3 tools/thumb/drive_window.py \\
-        --level Level1 --look --shots /tmp/shots
+        --level Level1 --thumb --shots /tmp/shots
 
 It starts `wobble --level LEVEL --seed 1 --seconds S --report FILE` in a window of its own
 (a throw-away data folder, 270 x 480 unless --width/--height), drives it and prints how the
@@ -66,78 +61,6 @@ def gestures(script):
     return out, width, height
 
 
-def road_centre(window, width, height):
-    """x (window pixels) of the middle of the road a little below the horizon, or None."""
-    top = int(height * 0.47)
-    rows, cols = 4, width // 5
-    shot = subprocess.run(["import", "-window", window, "-crop", "%dx%d+0+%d" % (width, rows * 4, top), "png:-"],
-                          capture_output=True)
-    r = subprocess.run(["convert", "png:-", "+repage", "-scale", "%dx%d!" % (cols, rows), "txt:-"],
-                       input=shot.stdout, capture_output=True)
-    r.stdout = r.stdout.decode("ascii", "replace")
-    centres = []
-    grid = {}
-    for line in r.stdout.splitlines()[1:]:
-        # "x,y: (r,g,b...)  #RRGGBB ..."
-        try:
-            where, rest = line.split(":", 1)
-            cx, cy = (int(v) for v in where.split(","))
-            hexcol = rest.split("#")[1][:6]
-            grid[(cx, cy)] = tuple(int(hexcol[i:i + 2], 16) for i in (0, 2, 4))
-        except (ValueError, IndexError):
-            continue
-    for cy in range(rows):
-        road = [c for c in range(cols) if (cx := grid.get((c, cy))) and min(cx) >= 0xB0 and max(cx) - min(cx) < 0x40]
-        if len(road) < 3:
-            continue
-        # The road's own run: the longest stretch of road pixels, gaps of a few (the rider) allowed.
-        runs, run = [], [road[0]]
-        for c in road[1:]:
-            if c - run[-1] <= 4:
-                run.append(c)
-            else:
-                runs.append(run)
-                run = [c]
-        runs.append(run)
-        best = max(runs, key=lambda r_: r_[-1] - r_[0])
-        centres.append((best[0] + best[-1] + 1) / 2 * 5)
-    return sum(centres) / len(centres) if centres else None
-
-
-def look_and_ride(a, window, width, height, start, wait_until, at):
-    """The closed loop of --look: press, then every hold look, slide and hold."""
-    press = (width / 2, height * 0.3)
-    wait_until(0.7)
-    xdo("mousemove", "--window", window, *at(*press))
-    xdo("mousedown", "1")
-    pointer = press
-    t = 0.9
-    last = None  # (time, aside) of the previous look
-    while t < a.seconds - 0.5:
-        wait_until(t)
-        centre = road_centre(window, width, height)
-        now = time.monotonic() - start
-        if centre is not None:
-            seen = centre - width / 2
-            # Where the road will lie a moment on, from how it moved since the last look.
-            aside = seen
-            if last is not None and now > last[0]:
-                aside = seen + (seen - last[1]) / (now - last[0]) * a.lead
-            last = (now, seen)
-            drag = 0.0 if abs(aside) < 4 else (30 + a.gain * abs(aside)) * (1 if aside > 0 else -1)
-            drag = max(-width * 0.45, min(width * 0.45, drag))
-            target = (press[0] + drag, press[1])
-            x0, y0 = pointer
-            for i in range(1, 5):
-                f = i / 4
-                xdo("mousemove", "--window", window, *at(x0 + (target[0] - x0) * f, y0 + (target[1] - y0) * f))
-                time.sleep(0.025)
-            pointer = target
-            print("drive_window: t=%.1f road middle %+.0f px aside (reckoned %+.0f), drag %+.0f px" % (now, seen, aside, drag))
-        t = time.monotonic() - start + a.hold
-    xdo("mouseup", "1")
-
-
 def xdo(*args):
     subprocess.run(["xdotool"] + [str(a) for a in args], check=True)
 
@@ -146,23 +69,18 @@ def main():
     p = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     p.add_argument("--level", required=True)
     p.add_argument("--ride", help="input script whose finger is played")
-    p.add_argument("--look", action="store_true", help="steer by looking at the window")
     p.add_argument("--thumb", action="store_true", help="make the gestures of the game's human-model thumb")
     p.add_argument("--thumb-seed", type=int, default=1)
     p.add_argument("--width", type=int, default=270)
     p.add_argument("--height", type=int, default=480)
-    p.add_argument("--hold", type=float, default=0.4, help="seconds each drag is held (--look)")
-    p.add_argument("--gain", type=float, default=0.6, help="px of drag per px the road lies aside (--look)")
-    p.add_argument("--lead", type=float, default=0.4,
-                   help="seconds ahead the driver reckons where the road will lie, from how it moved (--look)")
     p.add_argument("--wobble", default=os.path.join(ROOT, "build", "release", "wobble"))
     p.add_argument("--seconds", type=float, default=30.0)
     p.add_argument("--shots", help="folder for screenshots of the window")
     p.add_argument("--every", type=float, default=2.0, help="seconds between screenshots")
     a = p.parse_args()
 
-    if [bool(a.ride), a.look, a.thumb].count(True) != 1:
-        sys.exit("drive_window: give one of --ride FILE, --look, --thumb")
+    if bool(a.ride) == a.thumb:
+        sys.exit("drive_window: give one of --ride FILE, --thumb")
     if a.ride:
         moves, width, height = gestures(a.ride)
     else:
@@ -206,8 +124,6 @@ def main():
             time.sleep(min(0.005, t - now))
 
     pointer = (width / 2, height / 2)
-    if a.look:
-        look_and_ride(a, window, width, height, start, wait_until, at)
     if a.thumb:
         # The thumb's gestures as the game says them, made with the mouse at once.
         for line in game.stdout:

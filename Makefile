@@ -3,7 +3,8 @@ PRESET ?= release
 JOBS ?= $(shell nproc)
 BUILD_DIR := build/$(PRESET)
 # The demo plays in a window when there is a display. Without one it replays the
-# clearing ride of Level0 headless, in a throw-away data folder, and tells the run.
+# clearing ride of Level0 (a ride of the human-model thumb; Level0 cannot be cleared
+# without input) headless, in a throw-away data folder, and tells the run.
 PLAY_ARGS ?=
 DEMO_ARGS := --seed 1 --seconds 16 --input tests/data/Level0-clear.jsonl
 

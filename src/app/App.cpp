@@ -135,6 +135,28 @@ bool App::SetupServices() {
     try {
         if (!_options.inputScript.empty()) _script = engine::InputScript::Load(_options.inputScript);
         if (!_options.recordPath.empty()) _recorder = std::make_unique<engine::InputRecorder>(_options.recordPath);
+        if (_options.thumb) {
+            ThumbSettings thumb;
+            thumb.aimSigmaPixels = _options.thumbSigma;
+            thumb.holdSeconds = _options.thumbHold;
+            thumb.handsOff = _options.thumbHandsOff;
+            thumb.trace = _options.thumbTrace;
+            for (const std::string& kv : _options.thumbSet) {
+                const size_t eq = kv.find('=');
+                std::string error = "'" + kv + "' is not NAME=VALUE";
+                if (eq == std::string::npos || !thumb.Set(kv.substr(0, eq), kv.substr(eq + 1), &error)) {
+                    std::fprintf(stderr, "wobble: --thumb-set: %s\n", error.c_str());
+                    return false;
+                }
+            }
+            const unsigned seed = _options.thumbSeed ? *_options.thumbSeed : (_options.seed ? *_options.seed : 1u);
+            _thumb = std::make_unique<ThumbDriver>(thumb, seed);
+            if (_options.thumbHandOut)
+                _thumb->SetHand([](const std::string& gesture) {
+                    std::printf("thumb-hand %s\n", gesture.c_str());
+                    std::fflush(stdout);
+                });
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "wobble: %s\n", e.what());
         return false;
@@ -231,6 +253,12 @@ void App::PollInput() {
     // writes with the same clock, so a recording replays frame for frame.
     const double now = engine::Time::UnscaledTime();
     if (_script) _script->ApplyUntil(now, *_input);
+    if (_thumb) {
+        _thumb->Feed(*_scene, *_input, now);
+        // The thumb plays one run: a moment after it ends (the finger lifted), the program stops.
+        if (_thumb->Finished() && _thumbFinishedAt < 0.0) _thumbFinishedAt = now;
+        if (_thumbFinishedAt >= 0.0 && now >= _thumbFinishedAt + 0.25) RequestQuit();
+    }
     if (_recorder) _recorder->RecordFrame(now, *_input);
     engine::HttpClient::Default().Poll();
     engine::Resources::Update();  // asynchronous loads and unloads due this frame
@@ -381,6 +409,15 @@ bool App::Finish(double wallSeconds) {
     const double simulated = engine::Time::TimeSinceStart();
     if (_options.headless)
         for (const std::string& line : RunStory(engine::RunReport::Events())) std::printf("wobble: %s\n", line.c_str());
+    if (_thumb) {
+        const ThumbOutcome o = _thumb->Outcome();
+        const std::string how = o.cleared ? "cleared" : (o.died ? "died" + (o.cause.empty() ? "" : " (" + o.cause + ")")
+                                                                 : "still riding");
+        std::printf("wobble: thumb (sigma %.1f px, hold %.2f s) on %s, %s: %s after %.2f s at %.0f of %.0f m; "
+                    "%d changes, %d crouches, %d jumps\n",
+                    _options.thumbSigma, _options.thumbHold, o.level.c_str(), o.rider.c_str(), how.c_str(), o.seconds,
+                    o.reached, o.courseLength, o.changes, o.crouches, o.jumps);
+    }
     std::printf("wobble: %lld frames, %lld physics steps, %.2f s simulated in %.3f s wall (%.0fx real time), "
                 "slowest frame %.2f ms\n",
                 static_cast<long long>(_loop.Frames()), static_cast<long long>(_loop.PhysicsSteps()), simulated,
@@ -396,6 +433,7 @@ bool App::Finish(double wallSeconds) {
             {"firstFrameMilliseconds", _firstFrameSeconds * 1000.0},
             {"startupMilliseconds", _startup},
         };
+        if (_thumb) summary["thumb"] = _thumb->Outcome().ToJson();
         if (!engine::RunReport::Write(_options.reportPath, summary)) {
             std::fprintf(stderr, "wobble: --report: could not write '%s'\n", _options.reportPath.c_str());
             ok = false;

@@ -22,6 +22,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/Overlay.h"
 #include "engine/scene/Scene.h"
+#include "thumb/ThumbDriver.h"
 
 class App {
 public:
@@ -80,6 +81,8 @@ private:
     std::shared_ptr<engine::InputState> _input;
     std::optional<engine::InputScript> _script;
     std::unique_ptr<engine::InputRecorder> _recorder;
+    std::unique_ptr<ThumbDriver> _thumb;  ///< with --thumb
+    double _thumbFinishedAt = -1.0;       ///< game time the thumb's run ended
     // Presentation: a window and GL renderer, or a null renderer and null audio headless.
     std::unique_ptr<engine::Window> _window;
     std::unique_ptr<engine::WindowInputSink> _windowSink;

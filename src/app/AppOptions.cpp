@@ -150,6 +150,37 @@ std::optional<AppOptions> ParseAppOptions(int argc, char** argv, int& exitCode) 
     cli.add_option("--at", o.screenshotAt, "Game time of the screenshot in seconds (default 1)")
         ->check(NumberIn(0, 1e7, false, "a number of seconds"));
     cli.add_flag("--quiet", o.quiet, "Only warnings and errors on stderr");
+    cli.add_flag("--thumb", o.thumb,
+                 "A human-model thumb plays the first run of --level (reacting late, holding its drags, aiming a "
+                 "little off), then the program stops; with --record the ride replays as a script");
+    cli.add_option("--thumb-sigma", o.thumbSigma, "The thumb's aim error in px on a 540 px wide screen (default 6)")
+        ->check(CLI::Range(0.0, 200.0));
+    cli.add_option("--thumb-hold", o.thumbHold, "Seconds the thumb holds each drag (default 0.4)")
+        ->check(CLI::Range(0.2, 3.0));
+    cli.add_flag("--thumb-hands-off", o.thumbHandsOff,
+                 "With --thumb: the thumb never touches (the run without input), and the program stops when it ends");
+    cli.add_flag("--thumb-trace", o.thumbTrace, "With --thumb: print each of the thumb's decisions on stderr");
+    cli.add_flag("--thumb-hand-out", o.thumbHandOut,
+                 "With --thumb: print the thumb's gestures on stdout (\"thumb-hand T down X Y\", \"... T slide X Y\", \"... T up\") "
+                 "instead of feeding them, for a real pointer to make (tools/thumb/drive_window.py --thumb)");
+    cli.add_option("--thumb-set", o.thumbSet,
+                   "NAME=VALUE: set one of the thumb's settings (src/thumb/ThumbSettings.h), e.g. reactionSeconds=0.25; "
+                   "repeat for more");
+    unsigned thumbSeed = 1;
+    auto* thumbSeedOpt = cli.add_option("--thumb-seed", thumbSeed, "Seed of the thumb's errors (default: --seed)");
+    cli.add_flag("--thumb-table", o.thumbTable,
+                 "Ride each level (--thumb-levels, default all of the game's) and variant (--thumb-variants) with "
+                 "--thumb-seeds thumbs and print the clear rates; --report writes them as JSON");
+    cli.add_option("--thumb-levels", o.thumbLevels, "Levels of the table")->delimiter(',');
+    cli.add_option("--thumb-variants", o.thumbVariants, "Rider variants of the table (default 0)")
+        ->delimiter(',')
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--thumb-seeds", o.thumbSeeds, "Thumbs per level and variant (default 20)")->check(CLI::Range(1, 10000));
+    cli.add_option("--jobs", o.jobs, "Rides of the table run at once (default 4)")->check(CLI::Range(1, 64));
+    cli.add_option("--thumb-record", o.thumbRecordDir, "The table writes each ride's input to DIR");
+    cli.add_option("--thumb-clears", o.thumbClearsDir,
+                   "The table writes the first clearing ride of each level (the lowest seed) to DIR/<level>-clear.jsonl "
+                   "(other variants: DIR/<level>-v<N>-clear.jsonl): the shipped clearing scripts");
     cli.add_flag("--debug-log", o.debugLog, "Keep the debug lines (per-contact and per-frame details) in the log");
     try {
         cli.parse(argc, argv);
@@ -171,6 +202,7 @@ std::optional<AppOptions> ParseAppOptions(int argc, char** argv, int& exitCode) 
     if (secondsOpt->count()) o.seconds = seconds;
     if (seedOpt->count()) o.seed = seed;
     if (variantOpt->count()) o.variant = variant;
+    if (thumbSeedOpt->count()) o.thumbSeed = thumbSeed;
     o.levelGiven = levelOpt->count() > 0;
     if (o.saveProgress && !o.levelGiven) {
         std::fprintf(stderr, "wobble: --save-progress only goes with --level\nRun 'wobble --help' for the options.\n");

@@ -28,6 +28,22 @@ struct AppOptions {
     bool debugLog = false;          ///< keep the debug lines (stderr and the log file)
     bool saveProgress = false;      ///< --level: write the saved progress all the same
     std::string audioOutPath;       ///< record the game's audio (loopback, silent) into this WAV
+    // The human-model thumb (src/thumb).
+    bool thumb = false;             ///< a thumb plays the first run of the level, then the program stops
+    float thumbSigma = 6.0f;        ///< px on a 540 px wide screen, the thumb's aim error
+    float thumbHold = 0.4f;         ///< s, how long the thumb holds each drag
+    std::optional<unsigned> thumbSeed;  ///< seed of the thumb's own errors (default: --seed, else 1)
+    bool thumbHandsOff = false;     ///< the thumb only watches: the run without any input
+    bool thumbTrace = false;        ///< the thumb prints each decision on stderr
+    bool thumbHandOut = false;      ///< the thumb's gestures go to stdout for a real pointer to make
+    std::vector<std::string> thumbSet;  ///< NAME=VALUE overrides of the thumb's settings
+    bool thumbTable = false;        ///< ride every level and variant with many thumbs and print the clear rates
+    std::vector<std::string> thumbLevels;  ///< levels of the table (default: the game's levelNames)
+    std::vector<int> thumbVariants{0};     ///< rider variants of the table
+    int thumbSeeds = 20;            ///< thumbs per level and variant (seeds 1..N)
+    int jobs = 4;                   ///< rides of the table run at once
+    std::string thumbRecordDir;     ///< the table writes every ride's input here
+    std::string thumbClearsDir;     ///< the table writes each level's first clearing ride here as <level>-clear.jsonl
 };
 
 /// Parses argv. On --help or --version prints to stdout and sets exitCode 0; on a bad

@@ -3,6 +3,7 @@
 
 #include "app/App.h"
 #include "app/BrowserPage.h"
+#include "app/ThumbTable.h"
 
 int main(int argc, char** argv) {
     // The start-up figures count from here: the options, the set-up and the first frame.
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     (void)started;
     return BrowserPage::Run(std::move(*options));
 #else
+    if (options->thumbTable) return ThumbTable(std::move(*options)).Run();
     App app(std::move(*options), started);
     return app.Run();
 #endif

@@ -529,11 +529,20 @@ void SkaterInputController::ApplyPose(const Pose* pose, float leanAngle, const Q
         // The feet are held by the board joints.
         if (R::IsPoseSkippedBone(bone.boneName)) continue;
         Quaternion parentRotation = Quaternion::Identity();
+        // The slope and the steering yaw turn the pose once, at its root. A bone whose
+        // parent is itself a body of the rider already carries them in its parent's
+        // current rotation: turning its target again would twist it against its parent by
+        // the whole yaw steered so far (after a held turn the legs pulled against their
+        // hip limits until the rider fell).
+        bool parentCarriesTurn = false;
         if (engine::Transform* t = CachedBone(bone.boneName))
-            if (engine::Transform* parent = t->Parent()) parentRotation = parent->Rotation();
+            if (engine::Transform* parent = t->Parent()) {
+                parentRotation = parent->Rotation();
+                parentCarriesTurn = parent->gameObject()->GetComponent<Rigidbody>() != nullptr;
+            }
         stabilizer->UpdateBoneTargetRotation(
             bone.boneName, R::BoneTarget(bone.boneName, bone.localEulerAngles, parentRotation, settings->leanEulerAxis,
-                                         leanAngle, rotation));
+                                         leanAngle, parentCarriesTurn ? Quaternion::Identity() : rotation));
     }
 }
 
@@ -561,6 +570,10 @@ void SkaterInputController::TurnRider(float degrees) {
     const Quaternion turn = R::TurnRotation(degrees);
     accumulatedYaw = turn * accumulatedYaw;
     const Vector3 pivot = board->Position();
+    // The pose targets were set earlier in this step, before this turn: they turn with the
+    // body, or the stabiliser would pull every bone back by the turn each step and take
+    // much of a gentle steer away.
+    if (stabilizer) stabilizer->RotateAllTargets(turn);
     board->MoveRotation(turn * board->Rotation());
     board->SetVelocity(turn * board->Velocity());
     for (const auto& ref : ragdollRigidbodies) {

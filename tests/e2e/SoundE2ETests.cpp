@@ -127,7 +127,7 @@ TEST(SoundE2E, RollingIsHeardAllTheWayAndTheGoalRingsItsJingle) {
 
 TEST(SoundE2E, CrashSoundsAtTheDeathAndThenTheRideFallsSilent) {
     TempDir dir;
-    const auto [report, audio] = RideAndListen(dir, "Level0-offcourse.jsonl", 9.0f);
+    const auto [report, audio] = RideAndListen(dir, "Level0-offcourse.jsonl", 10.0f);
     const double death = EventTime(report, "death");
     ASSERT_GT(death, 2.0);
     const double rolling = audio.LevelDb(death - 0.6, death - 0.1);

@@ -1,6 +1,7 @@
 // The game binary playing Level0 headless with the board variants of the level's switcher
-// (wobble --variant N): the hovering cube board clears it with its shipped ride, every
-// variant clears it with the finger held down, and without the option the skater rides.
+// (wobble --variant N): every variant clears it with its shipped ride (a ride of the
+// human-model thumb, tests/data/Level0-v<N>-clear.jsonl), none with the finger held down
+// and never moved (the course swings right), and without the option the skater rides.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -48,24 +49,20 @@ void ExpectClearedWithoutDeath(const nlohmann::json& report) {
 
 }  // namespace
 
-TEST(VariantsE2E, TheCubeBoardsRideClearsLevel0) {
-    TempDir dir;
-    const auto report =
-        RideLevel0(dir, std::string(WOBBLE_TEST_DATA) + "/Level0-cubeboard-clear.jsonl", 2, 16.0f);
-    const auto starts = Events(report, "levelStart");
-    ASSERT_FALSE(starts.empty());
-    EXPECT_EQ(starts[0]["variant"], 2);
-    ExpectClearedWithoutDeath(report);
-    EXPECT_LT(Events(report, "levelEnd")[0]["seconds"].get<double>(), 14.0);
-}
-
-TEST(VariantsE2E, EveryVariantClearsLevel0WithTheFingerHeld) {
+TEST(VariantsE2E, EveryVariantClearsLevel0WithItsRideAndNotWithTheFingerHeldStill) {
     for (int variant = 1; variant <= 4; ++variant) {
         SCOPED_TRACE("variant " + std::to_string(variant));
         TempDir dir;
-        const auto report = RideLevel0(dir, HoldScript(dir), variant, 18.0f);
+        const std::string ride = std::string(WOBBLE_TEST_DATA) + "/Level0-v" + std::to_string(variant) + "-clear.jsonl";
+        const auto report = RideLevel0(dir, ride, variant, 18.0f);
         EXPECT_EQ(Events(report, "levelStart")[0]["variant"], variant);
         ExpectClearedWithoutDeath(report);
+        EXPECT_LT(Events(report, "levelEnd")[0]["seconds"].get<double>(), 16.0);
+        // Holding on drives the board straight on, off the bend.
+        TempDir held;
+        const auto still = RideLevel0(held, HoldScript(held), variant, 18.0f);
+        const auto ends = Events(still, "levelEnd");
+        for (const auto& e : ends) EXPECT_FALSE(e["cleared"].get<bool>()) << e.dump();
     }
 }
 

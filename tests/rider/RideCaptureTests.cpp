@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
@@ -19,6 +20,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/core/Random.h"
 #include "rider/RenderedRideWorld.h"
+#include "thumb/ThumbLevelList.h"
 
 namespace {
 
@@ -45,7 +47,10 @@ protected:
 }  // namespace
 
 TEST_F(RideCapture, EveryCourseShowsRoadAheadAndSkyAbove) {
-    for (const char* level : {"Level0", "Level1", "Level2", "Level3", "Level4"}) {
+    // Every level of the game (levelNames of the game scene).
+    const std::vector<std::string> levels = ThumbLevelList::Read();
+    ASSERT_FALSE(levels.empty());
+    for (const std::string& level : levels) {
         SCOPED_TRACE(level);
         if (main) engine::GameObject::DestroyImmediate(main->gameObject()->transform()->Root()->gameObject());
         BuildGame(level);
@@ -77,7 +82,7 @@ TEST_F(RideCapture, EveryCourseShowsRoadAheadAndSkyAbove) {
             EXPECT_GE(got[c], 255.0f * lo[c] - 40.0f) << "sky " << sky.r << " " << sky.g << " " << sky.b;
             EXPECT_LE(got[c], 255.0f * hi[c] + 40.0f) << "sky " << sky.r << " " << sky.g << " " << sky.b;
         }
-        Keep(std::string("course-") + level + ".png");
+        Keep("course-" + level + ".png");
     }
 }
 

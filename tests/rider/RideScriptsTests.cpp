@@ -1,24 +1,22 @@
-// Writes the shipped clearing scripts (tests/data/<Level>-clear.jsonl) by riding each
-// course with an autopilot finger and recording the input as the app records it. The
-// frame loop, the clocks and the input stage run as in `wobble --headless`, so the
-// binary replaying a recording rides exactly the same run. Only with
-// WOBBLE_RECORD_SCRIPTS=DIR set (the recordings go there); run it again after a change
-// to the rider, its settings or a course, then copy the files to tests/data.
+// Writes the shipped crash script (tests/data/Level7-crash.jsonl: Level7 is the pillar
+// slalom) by riding the course with an autopilot finger straight at the first pillar and
+// recording the input as the app records it. The frame loop, the clocks and the input
+// stage run as in `wobble --headless`, so the binary replaying the recording rides exactly
+// the same run. Only with WOBBLE_RECORD_SCRIPTS=DIR set (the recording goes there); run it
+// again after a change to the rider, its settings or the course, then copy the file to
+// tests/data. (The clearing scripts are thumb rides: `wobble --thumb-table --thumb-clears`.)
 //
-// The autopilot steers the board toward a line along the course that keeps clear of the
-// obstacles, with a lateral drag from a spring-damper on the board's offset and sideways
-// speed, the turn the course makes ahead, an integral against steady drift and the
-// sideways part of the pushes along the board's heading. Each course is tried with a
-// list of gain sets until one clears it (AP_ATTEMPT=N runs only attempt N); with
-// AUTOPILOT_TRACE set the ride is printed (AUTOPILOT_TRACE_EVERY frames apart) with the
-// body's hits and the contacts above AUTOPILOT_TRACE_IMPULSE.
+// The autopilot steers the board toward a line along the course with a lateral drag from a
+// spring-damper on the board's offset and sideways speed, the turn the course makes ahead,
+// and the sideways part of the pushes along the board's heading; with AUTOPILOT_TRACE set
+// the ride is printed (AUTOPILOT_TRACE_EVERY frames apart) with the body's hits and the
+// contacts above AUTOPILOT_TRACE_IMPULSE.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <tuple>
 #include <string>
 #include <vector>
 
@@ -129,33 +127,7 @@ struct Gains {
     float window = 9.0f;  // m either side of an obstacle over which the line bends round it
     float kh = 1.0f;      // share of the pushes' sideways part (the board's heading) cancelled
 };
-/// The gains the recorder tries on a course, in order, until one clears it: the rider's
-/// body is chaotic enough that a small change anywhere (its template, a setting, a course)
-/// can make one set miss where a neighbour gets through, and re-recording every level
-/// must stay a mechanical step.
-std::vector<Gains> GainsCandidates(const std::string& level) {
-    Gains base;
-    // The integral holds the line against the drift of a board whose heading has wandered
-    // (after bends above all).
-    if (level == "Level3" || level == "Level4") base.ki = 0.8f;
-    std::vector<Gains> out{base};
-    const float kis[] = {0.0f, 0.4f, 0.8f, 1.2f};
-    const float kps[] = {0.5f, 0.7f, 0.35f};
-    const float kds[] = {1.0f, 1.5f};
-    for (float kd : kds)
-        for (float kp : kps)
-            for (float ki : kis) {
-                Gains g = base;
-                g.kp = kp;
-                g.kd = kd;
-                g.ki = ki;
-                if (g.kp != base.kp || g.kd != base.kd || g.ki != base.ki) out.push_back(g);
-            }
-    return out;
-}
 Gains gains;
-/// Attempts per course at most (the longest candidate list).
-constexpr int MaxAttempts = 24;
 
 float Env(const char* name, float fallback) {
     const char* v = std::getenv(name);
@@ -381,53 +353,7 @@ protected:
 
 }  // namespace
 
-// One attempt per course and candidate, each in a fresh fixture (scene, physics world,
-// clocks). The first attempt of a course removes an old recording; later attempts run
-// only while the course has none, and the first that clears writes it.
-class RideScriptsRecord : public RideScripts,
-                          public ::testing::WithParamInterface<std::tuple<std::string, int>> {};
-
-TEST_P(RideScriptsRecord, ClearingScript) {
-    const char* dir = std::getenv("WOBBLE_RECORD_SCRIPTS");
-    if (!dir) GTEST_SKIP() << "set WOBBLE_RECORD_SCRIPTS=DIR to record the clearing scripts there";
-    const std::string& level = std::get<0>(GetParam());
-    const int attempt = std::get<1>(GetParam());
-    const std::vector<Gains> candidates = GainsCandidates(level);
-    if (std::getenv("AP_ATTEMPT") && attempt != static_cast<int>(Env("AP_ATTEMPT", 0.0f))) GTEST_SKIP();
-    const std::filesystem::path file = std::filesystem::path(dir) / (level + "-clear.jsonl");
-    if (attempt == 0) std::filesystem::remove(file);
-    if (attempt >= static_cast<int>(candidates.size()) || std::filesystem::exists(file)) GTEST_SKIP();
-    // Each attempt with the random source seeded as `wobble --seed 1` seeds it: the replay
-    // then meets the same world.
-    engine::Random::InitState(1);
-    gains = candidates[static_cast<size_t>(attempt)];
-    float seconds = 0.0f;
-    const std::filesystem::path trial = std::filesystem::path(dir) / (level + "-clear.attempt.jsonl");
-    const bool cleared = RecordRide(level, trial.string(), 45.0f, &seconds);
-    std::string death;
-    for (const auto& e : engine::RunReport::Events())
-        if (e["event"] == "death") death = e.dump();
-    std::printf("%s (kp %.2f kd %.2f ki %.2f): %s%s %s\n", level.c_str(), gains.kp, gains.kd, gains.ki,
-                cleared ? "cleared in " : "not cleared", cleared ? std::to_string(seconds).c_str() : "", death.c_str());
-    if (cleared) {
-        std::filesystem::rename(trial, file);
-        return;
-    }
-    std::filesystem::remove(trial);
-    const bool last = attempt + 1 == static_cast<int>(candidates.size());
-    EXPECT_FALSE(last) << level << ": none of the autopilot's " << candidates.size() << " gain sets cleared it";
-}
-
-INSTANTIATE_TEST_SUITE_P(Courses, RideScriptsRecord,
-                         ::testing::Combine(::testing::Values(std::string("Level0"), std::string("Level1"),
-                                                              std::string("Level2"), std::string("Level3"),
-                                                              std::string("Level4")),
-                                            ::testing::Range(0, MaxAttempts)),
-                         [](const auto& info) {
-                             return std::get<0>(info.param) + "_" + std::to_string(std::get<1>(info.param));
-                         });
-
-TEST_F(RideScripts, CrashIntoTheFirstPillarOfLevel3) {
+TEST_F(RideScripts, CrashIntoTheFirstPillarOfThePillarSlalom) {
     const char* dir = std::getenv("WOBBLE_RECORD_SCRIPTS");
     if (!dir) GTEST_SKIP() << "set WOBBLE_RECORD_SCRIPTS=DIR to record the crash script there";
     engine::Random::InitState(1);
@@ -435,10 +361,10 @@ TEST_F(RideScripts, CrashIntoTheFirstPillarOfLevel3) {
     gains = Gains{};
     _crashInto = 0;
     float when = 0.0f;
-    ASSERT_TRUE(RecordRide("Level3", std::string(dir) + "/Level3-crash.jsonl", 20.0f, &when));
+    ASSERT_TRUE(RecordRide("Level7", std::string(dir) + "/Level7-crash.jsonl", 20.0f, &when));
     std::string death;
     for (const auto& e : engine::RunReport::Events())
         if (e["event"] == "death") death = e.dump();
-    std::printf("Level3 crash at %.2f s: %s\n", when, death.c_str());
+    std::printf("Level7 crash at %.2f s: %s\n", when, death.c_str());
     EXPECT_TRUE(Body()->LastDeathCause() == DeathCause::ImpulseDeathBone || Body()->LastDeathCause() == DeathCause::Contact);
 }

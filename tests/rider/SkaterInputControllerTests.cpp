@@ -452,6 +452,43 @@ TEST_F(SkaterInputControllerTest, TurningSteerTurnsBodyAndMomentum) {
     EXPECT_NEAR(v.Magnitude(), 5.0f, 0.2f);
 }
 
+// The steering yaw turns the pose once, at its root: a bone whose parent is a body of the
+// rider (and so already turned) is held at its pose angles from that parent, not turned by
+// the whole yaw again; and the targets turn with the body in the step that turns it.
+TEST_F(SkaterInputControllerTest, TheSteeringYawTurnsThePoseAtItsRootOnly) {
+    settings->steeringMode = true;
+    settings->steeringTorque = 90.0f;
+    settings->enableBoardAngleAssist = false;
+    settings->lateralForwardBrakeForce = 0.0f;
+    for (auto& pose : const_cast<RagdollPoseData&>(*settings->poseData).poses)
+        pose.bones.push_back({"Spine_1", Vector3::Zero()});
+    engine::Rigidbody* spineBody = nullptr;
+    Build(Vector3::Zero(), [&] {
+        engine::GameObject* spine = scene->CreateGameObject("Spine_1", hips->transform());
+        spine->transform()->SetLocalPosition(Vector3(0, 0.3f, 0));
+        spineBody = spine->AddComponent<Rigidbody>();
+        spineBody->SetKinematic(true);
+    });
+    boardBody->SetVelocity(Vector3(0, 0, 5.0f));
+    Touch(Vector2(500, 1000));
+    Move(Vector2(1000, 1000));
+    Frames(49);
+    const float yaw = Quaternion::Angle(controller->AccumulatedYaw(), Quaternion::Identity());
+    ASSERT_GT(yaw, 10.0f);
+    Quaternion hipsTarget, spineTarget;
+    for (const auto& b : stabilizer->BoneStates()) {
+        if (b.rigidbody.Get() == hipsBody) hipsTarget = b.initialRotation;
+        if (b.rigidbody.Get() == spineBody) spineTarget = b.initialRotation;
+    }
+    // The spine: its parent's rotation, the pose's zero angles on top, no second yaw.
+    EXPECT_LT(Quaternion::Angle(spineTarget, hipsBody->transform()->Rotation()), 0.5f);
+    // The hips (their parent, the rider's root, never turns): the pose turned by all the yaw
+    // steered, this step's turn included.
+    const Quaternion pose = Quaternion::Euler(controller->PoseFor(controller->CurrentPose())->bones[0].localEulerAngles +
+                                              settings->leanEulerAxis * controller->CurrentLeanAngle());
+    EXPECT_LT(Quaternion::Angle(hipsTarget, controller->AccumulatedYaw() * root->transform()->Rotation() * pose), 0.5f);
+}
+
 TEST_F(SkaterInputControllerTest, GroundedRiderNeverRollsBackwards) {
     Build();
     Frame();

@@ -100,9 +100,9 @@ TEST_F(SkaterRide, TheShippedScriptClearsLevelZeroWithTheBanner) {
 
 TEST_F(SkaterRide, ACrashShakesTheCameraThePlayerLooksThrough) {
     engine::Random::InitState(1);  // as the script was recorded (wobble --seed 1)
-    BuildGame("Level3");
+    BuildGame("Level7");  // the pillar slalom
     bool dead = false;
-    PlayScript("Level3-crash.jsonl", 14.0f, [&] {
+    PlayScript("Level7-crash.jsonl", 14.0f, [&] {
         dead = Body()->IsDead();
         return dead;
     });

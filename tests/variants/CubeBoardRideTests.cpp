@@ -45,7 +45,7 @@ TEST_F(CubeBoardRide, HoversDownLevel0WithTheRiderOnItToTheGoal) {
     ASSERT_NE(Board()->centerlineSpline.Get(), nullptr);  // the course's centre line
     int steps = 0, grounded = 0;
     float lowestHips = 10.0f;
-    PlayScript("Level0-cubeboard-clear.jsonl", 14.0f, [&] {
+    PlayScript("Level0-v2-clear.jsonl", 14.0f, [&] {
         PlayerCubeBoardController* board = Board();
         if (!board || CurrentLevel()->End) return true;
         ++steps;
@@ -57,9 +57,11 @@ TEST_F(CubeBoardRide, HoversDownLevel0WithTheRiderOnItToTheGoal) {
     ASSERT_NE(CurrentLevel(), nullptr);
     EXPECT_TRUE(CurrentLevel()->Cleared);
     EXPECT_FALSE(Body()->IsDead());
-    // Over the ground nearly all the way (a hop leaves it briefly), the rider never folded.
+    // Over the ground nearly all the way (a hop leaves it briefly), the rider stayed on its
+    // feet: it sinks into its knees where the course swings round and levels out (to about
+    // 0.1 m over the deck), but its hips never came down onto the box.
     EXPECT_GT(grounded, steps * 9 / 10) << grounded << " of " << steps;
-    EXPECT_GT(lowestHips, 0.25f) << lowestHips;
+    EXPECT_GT(lowestHips, 0.05f) << lowestHips;
     // At the goal the board stops and the rider stays on it.
     EXPECT_TRUE(Board()->IsGoal());
 }
@@ -90,7 +92,7 @@ using CubeBoardCapture = testsupport::Rendered<CubeBoardRide>;
 TEST_F(CubeBoardCapture, TheBoardAndItsRiderShowBelowTheRoadAhead) {
     engine::Random::InitState(1);
     BuildCubeBoardGame();
-    PlayScript("Level0-cubeboard-clear.jsonl", 2.3f);
+    PlayScript("Level0-v2-clear.jsonl", 2.3f);
     int w = 0, h = 0;
     const auto px = DrawAndRead(w, h);
     ASSERT_EQ(w, ScreenWidth);

@@ -95,7 +95,7 @@ class Course:
         self.s = 0.0  # distance along the whole course (m)
         self.sections = []
         self.objects = []  # extra object entries
-        self.palette = palette or PALETTES.get(name, {})
+        self.palette = palette or PALETTES.get(title, {})
         self.kill_zone_strips = []
         self.bends = []    # (start s, end s, +1 right / -1 left): chevrons go on their outside
         self.kickers = []  # (start s, length): hazard stripes and posts mark them
@@ -146,10 +146,12 @@ class Course:
             done += seg
         return self
 
-    def bend(self, angle_deg, radius, slope_deg, step=2.0):
+    def bend(self, angle_deg, radius, slope_deg, step=2.0, width=None):
         arc = abs(math.radians(angle_deg)) * radius
         n = max(2, int(round(arc / step)))
         start = self.s
+        if width is not None:
+            self.width = width
         for _ in range(n):
             self._step(arc / n, slope_deg, angle_deg / n)
         self.bends.append((start, self.s, 1 if angle_deg > 0 else -1))
@@ -174,7 +176,7 @@ class Course:
         return self
 
     def landing(self, gap, design_speed, clearance=0.2, max_slope=18.0, hold=10.0, radius=40.0, run_slope=5.0,
-                step=0.5):
+                step=0.5, jump_speed=0.0):
         """A gap over the lava after a kicker, and a landing hill that matches the flight.
 
         The rider leaves the lip along the kicker's last slope. The hill starts gap metres
@@ -183,10 +185,11 @@ class Course:
         hill) until it is max_slope steep, keeps that slope for hold metres, and rounds
         over on a curve of the given radius into run_slope. A rider near the design
         speed touches down nearly along the surface instead of dropping onto it: on a
-        flat landing the whole fall meets the body at once."""
+        flat landing the whole fall meets the body at once. jump_speed (m/s) is the upward
+        kick of a jump at the lip, when the gap is meant to be jumped."""
         g = 9.81
         launch = math.radians(-self.sec.slopes[-1])
-        vx, vy = design_speed * math.cos(launch), design_speed * math.sin(launch)
+        vx, vy = design_speed * math.cos(launch), design_speed * math.sin(launch) + jump_speed
 
         def height(x):  # flight height over the lip at horizontal distance x
             return vy * x / vx - 0.5 * g * (x / vx) ** 2
@@ -200,6 +203,47 @@ class Course:
         while descent(x + step * 0.5) < max_slope:
             self._step(step, descent(x + step * 0.5))
             x += step
+        for _ in range(max(1, int(round(hold / step)))):
+            self._step(step, max_slope)
+        angle = max_slope
+        while angle > run_slope + 1e-6:
+            arc = step
+            angle = max(run_slope, angle - math.degrees(arc / radius))
+            self._step(arc * math.cos(math.radians(angle)), angle)
+        return self
+
+    def jump_landing(self, gap, design_speed, jump_speed, drop=0.3, table_slope=2.0, clearance=0.35,
+                     max_slope=14.0, hold=10.0, radius=60.0, run_slope=5.0, step=0.5, width=None):
+        """A gap over the lava meant to be jumped, and the landing after it.
+
+        The road ends at the lip; the landing starts gap metres ahead, drop metres lower,
+        as a table falling gently at table_slope. A rider who jumps at the lip at
+        design_speed (the jump's upward kick jump_speed m/s on top of the lip's own
+        pitch) flies over the table and comes down onto the hill that leaves it: the hill
+        follows that flight clearance metres below it until it is max_slope steep, keeps
+        that slope for hold metres and rounds over on a curve of radius into run_slope.
+        A rider who does not jump drops short of the table into the lava, and a faster or
+        slower jumper still meets a surface falling nearly with the flight."""
+        g = 9.81
+        launch = math.radians(-self.sec.slopes[-1])
+        vx, vy = design_speed * math.cos(launch), design_speed * math.sin(launch) + jump_speed
+
+        def flight(x):  # height of the design flight over the lip at horizontal distance x
+            t = x / vx
+            return vy * t - 0.5 * g * t * t
+
+        if width is not None:
+            self.width = width
+        self.gap(gap, drop)
+        self.sec.slopes[0] = table_slope
+        x, y = gap, -drop
+        slope = table_slope
+        while slope < max_slope:
+            nxt = min(y - step * math.tan(math.radians(table_slope)), flight(x + step) - clearance)
+            slope = min(math.degrees(math.atan((y - nxt) / step)), max_slope)
+            y -= step * math.tan(math.radians(slope))
+            x += step
+            self._step(step, slope)
         for _ in range(max(1, int(round(hold / step)))):
             self._step(step, max_slope)
         angle = max_slope
@@ -295,34 +339,63 @@ BLACK = [0.08, 0.08, 0.1, 1]
 POST_COLORS = [[1.0, 0.85, 0.1, 1], [0.1, 0.75, 0.95, 1]]
 TREE_TRUNK = [0.45, 0.3, 0.18, 1]
 TREE_CROWN = [[0.2, 0.65, 0.3, 1], [0.35, 0.75, 0.25, 1], [0.15, 0.55, 0.4, 1]]
-# Each course has its own light and colours, so that a glance tells which one is being
-# ridden: the sky and fog (RenderEnvironment), the sun, the road's stripes, edges and
+# Each course has its own light and colours (by its title), so that a glance tells which
+# one is being ridden: the sky and fog (RenderEnvironment), the sun, the road's stripes, edges and
 # curbs, and the lava.
 PALETTES = {
-    "Level0": {  # a clear morning
+    "First Ride": {  # a clear morning
         "sky": [0.36, 0.58, 0.87, 1], "horizon": [0.81, 0.89, 0.94, 1], "sun": [1.0, 0.98, 0.94, 1],
         "roadA": ROAD_A, "roadB": ROAD_B, "edge": ROAD_EDGE,
         "curbA": [0.92, 0.22, 0.25, 1], "curbB": [0.98, 0.98, 0.98, 1]},
-    "Level1": {  # spring meadow
+    "Easy Bends": {  # spring meadow
         "sky": [0.38, 0.66, 0.86, 1], "horizon": [0.84, 0.93, 0.84, 1], "sun": [1.0, 0.97, 0.88, 1],
         "roadA": [0.94, 0.97, 0.91, 1], "roadB": [0.80, 0.91, 0.76, 1], "edge": [0.28, 0.45, 0.30, 1],
         "curbA": [0.20, 0.62, 0.30, 1], "curbB": [0.98, 0.98, 0.96, 1]},
-    "Level2": {  # warm afternoon over the gap
+    "Jump the Gap": {  # warm afternoon over the gap
         "sky": [0.42, 0.56, 0.82, 1], "horizon": [0.98, 0.86, 0.70, 1], "sun": [1.0, 0.90, 0.75, 1],
         "roadA": [0.98, 0.94, 0.86, 1], "roadB": [0.93, 0.84, 0.68, 1], "edge": [0.50, 0.36, 0.24, 1],
         "curbA": [0.98, 0.55, 0.10, 1], "curbB": [0.99, 0.97, 0.92, 1]},
-    "Level3": {  # violet dusk among the pillars
+    "Pillar Slalom": {  # violet dusk among the pillars
         "sky": [0.27, 0.30, 0.62, 1], "horizon": [0.90, 0.75, 0.84, 1], "sun": [0.98, 0.86, 0.92, 1],
         "roadA": [0.93, 0.91, 0.98, 1], "roadB": [0.80, 0.78, 0.93, 1], "edge": [0.32, 0.26, 0.50, 1],
         "curbA": [0.58, 0.30, 0.85, 1], "curbB": [0.97, 0.96, 0.99, 1]},
-    "Level4": {  # red sunset over the gauntlet
+    "Push and Jump": {  # red sunset over the gauntlet
         "sky": [0.22, 0.18, 0.42, 1], "horizon": [0.98, 0.58, 0.42, 1], "sun": [1.0, 0.80, 0.62, 1],
         "roadA": [0.93, 0.90, 0.90, 1], "roadB": [0.78, 0.74, 0.80, 1], "edge": [0.30, 0.20, 0.28, 1],
         "curbA": [0.85, 0.12, 0.18, 1], "curbB": [0.12, 0.10, 0.14, 1], "lava": [1.0, 0.36, 0.08, 1]},
 }
+PALETTES.update({
+    "Narrow Ridge": {  # a misty ridge at noon
+        "sky": [0.45, 0.62, 0.80, 1], "horizon": [0.88, 0.92, 0.95, 1], "sun": [1.0, 1.0, 0.96, 1],
+        "roadA": [0.92, 0.93, 0.96, 1], "roadB": [0.76, 0.80, 0.88, 1], "edge": [0.24, 0.28, 0.40, 1],
+        "curbA": [0.10, 0.55, 0.85, 1], "curbB": [0.98, 0.98, 0.98, 1]},
+    "Push Up the Hill": {  # a golden field
+        "sky": [0.40, 0.60, 0.85, 1], "horizon": [0.99, 0.92, 0.70, 1], "sun": [1.0, 0.94, 0.78, 1],
+        "roadA": [0.99, 0.96, 0.86, 1], "roadB": [0.95, 0.86, 0.62, 1], "edge": [0.55, 0.40, 0.20, 1],
+        "curbA": [0.95, 0.70, 0.10, 1], "curbB": [0.99, 0.98, 0.93, 1]},
+    "Switchbacks": {  # a cool forest evening
+        "sky": [0.30, 0.42, 0.66, 1], "horizon": [0.72, 0.86, 0.80, 1], "sun": [0.96, 0.92, 0.86, 1],
+        "roadA": [0.90, 0.95, 0.92, 1], "roadB": [0.72, 0.86, 0.78, 1], "edge": [0.20, 0.36, 0.30, 1],
+        "curbA": [0.10, 0.50, 0.35, 1], "curbB": [0.97, 0.98, 0.96, 1]},
+    "Slalom and Gap": {  # a peach sunrise
+        "sky": [0.48, 0.56, 0.80, 1], "horizon": [1.0, 0.80, 0.72, 1], "sun": [1.0, 0.88, 0.80, 1],
+        "roadA": [0.99, 0.93, 0.90, 1], "roadB": [0.95, 0.80, 0.74, 1], "edge": [0.50, 0.30, 0.28, 1],
+        "curbA": [0.95, 0.45, 0.35, 1], "curbB": [0.99, 0.97, 0.95, 1]},
+    "Wall Ride": {  # a grey storm light
+        "sky": [0.34, 0.38, 0.48, 1], "horizon": [0.78, 0.80, 0.84, 1], "sun": [0.92, 0.92, 0.96, 1],
+        "roadA": [0.90, 0.90, 0.93, 1], "roadB": [0.74, 0.75, 0.82, 1], "edge": [0.26, 0.26, 0.34, 1],
+        "curbA": [0.62, 0.25, 0.85, 1], "curbB": [0.96, 0.96, 0.98, 1]},
+    "The Gauntlet": {  # a red night over the gauntlet
+        "sky": [0.16, 0.12, 0.30, 1], "horizon": [0.90, 0.46, 0.38, 1], "sun": [1.0, 0.76, 0.60, 1],
+        "roadA": [0.93, 0.90, 0.90, 1], "roadB": [0.78, 0.74, 0.80, 1], "edge": [0.30, 0.20, 0.28, 1],
+        "curbA": [0.85, 0.12, 0.18, 1], "curbB": [0.12, 0.10, 0.14, 1], "lava": [1.0, 0.36, 0.08, 1]},
+})
 HAZARD = [[0.98, 0.82, 0.08, 1], [0.10, 0.10, 0.12, 1]]
 ROAD_FRICTION = 0.05
 RIDER_START = 10.0  # m along the course: the start platform reaches back under the camera
+# m/s, the upward kick of the skater's jump (swipeJumpForce of the rider's settings): the
+# landing of a gap meant to be jumped follows the flight of a jump from its lip.
+JUMP_SPEED = 5.0
 
 
 def road_entries(course):
@@ -665,116 +738,250 @@ def write_level(course, goal_s, extra=()):
 
 
 # ---------------------------------------------------------------------------
-# The five courses, in rising difficulty.
+# The courses, in rising difficulty. Each teaches one thing and then asks for it again with
+# the earlier ones: steering, the push (crouch), the jump, keeping a lane, and all of them
+# together. None can be ridden with the finger off the screen. The human-model thumb
+# (`wobble --thumb-table`) measures each one; the README's levels table holds its figures.
 
 
-def level0():
-    """A gentle, wide slope straight to a wide goal: learn to push and lean."""
-    c = Course("Level0", "First Ride", width=12.0)
+def pillar(c, name, s, side, radius=0.55, height=3.5):
+    """A round pillar standing on the road side metres right of the centre line at s."""
+    c.objects.append(cylinder_pillar(name, c.at(s, side)[0], radius, height, OBSTACLE))
+
+
+def kill_strips(c, name, s0, s1, every=8.0, length=7.5, sides=(-1, 1), gap=0.9):
+    """Glowing kill strips beside the road from s0 to s1, gap metres off its edge."""
+    k = 0
+    s = s0
+    while s + length / 2 <= s1:
+        p, h, slope, w = c.at(s + length / 2)
+        for side in sides:
+            q = v_add(p, v_scale(right_dir(h), side * (w / 2 + gap)))
+            c.objects.append(box("%s%d_%s" % (name, k, "L" if side < 0 else "R"), v_add(q, [0, 0.4, 0]),
+                                 [1.4, 0.8, length], KILL_STRIP, rotation=[slope, h, 0], layer="Obstacle",
+                                 trigger=True, components=[{"type": "KillZone"}]))
+        s += every
+        k += 1
+
+
+def wall(c, name, s, side, width=2.6):
+    p, h, slope, _ = c.at(s, side)
+    c.objects.append(box(name, v_add(p, [0, 1.2, 0]), [width, 2.4, 0.6], WALL, rotation=[0, h, 0], layer="Obstacle"))
+
+
+def first_ride(name):
+    """A wide, gentle slope that swings right: steer round it to the goal."""
+    c = Course(name, "First Ride", width=12.0)
     c.straight(14, 0)
-    c.straight(70, 7)
+    c.straight(30, 6)
+    c.bend(45, 50, 5)
     c.straight(30, 3)
-    c.straight(24, 0)
-    write_level(c, goal_s=c.length - 20.0, extra=[trees(c, 14, seed=10)])
+    c.straight(24, 0, blend=14.0)
+    write_level(c, goal_s=c.length - 16.0, extra=[trees(c, 14, seed=10)])
 
 
-def level1():
+def easy_bends(name):
     """Gentle bends left and right: steer with sideways drags."""
-    c = Course("Level1", "Easy Bends", width=8.0)
+    c = Course(name, "Easy Bends", width=9.0)
     c.straight(14, 0)
-    c.straight(24, 7)
-    c.bend(35, 40, 6)
-    c.straight(14, 6)
-    c.bend(-60, 35, 6)
+    c.straight(24, 6)
+    c.bend(35, 40, 5)
     c.straight(14, 5)
-    c.bend(30, 40, 5)
+    c.bend(-60, 35, 5)
+    c.straight(14, 4)
+    c.bend(30, 40, 4)
     c.straight(20, 3)
     c.straight(22, 0)
     write_level(c, goal_s=c.length - 18.0, extra=[trees(c, 18, seed=11)])
 
 
-def level2():
-    """A ramp and a gap over the lava: drag down, then release upward to jump."""
-    c = Course("Level2", "Jump the Gap", width=8.0)
+def push_up_the_hill(name):
+    """A steep hill in the way: the board's own push stalls on it, crouching pushes over."""
+    c = Course(name, "Push Up the Hill", width=9.0)
     c.straight(14, 0)
-    c.straight(40, 8)
-    c.straight(12, 2)
-    # The kicker at the lip, then the gap and a landing hill that follows the flight.
-    lip_s = c.length
-    c.kicker(8, 9)
-    c.landing(7.0, design_speed=14.0, clearance=0.45, max_slope=8.0, hold=10.0, radius=80.0, run_slope=6.0)
-    c.straight(14, 6)
-    c.bend(-30, 40, 5)
+    c.straight(20, 5)
+    c.straight(16, 0)
+    c.straight(36, -26, blend=16.0)
+    c.straight(10, 0, blend=16.0)
+    c.straight(30, 7)
+    c.bend(-35, 40, 5)
     c.straight(16, 3)
     c.straight(22, 0)
-    # Pillars beside the landing mark the far side.
-    p, h, _, w = c.at(lip_s + 15.0)
-    c.objects.append(cylinder_pillar("MarkerLeft", c.at(lip_s + 16.0, -w / 2 - 1.2)[0], 0.5, 3.0, OBSTACLE))
-    c.objects.append(cylinder_pillar("MarkerRight", c.at(lip_s + 16.0, w / 2 + 1.2)[0], 0.5, 3.0, OBSTACLE))
     write_level(c, goal_s=c.length - 18.0, extra=[trees(c, 16, seed=12)])
 
 
-def level3():
-    """Pillars on the way down: keep to the lane between them; a narrow stretch at the end."""
-    c = Course("Level3", "Pillar Slalom", width=9.0)
+def jump_the_gap(name):
+    """A kicker and a gap over the lava that the kicker alone does not clear: crouch on the
+    way to it and come up out of the crouch at the lip to jump."""
+    c = Course(name, "Jump the Gap", width=10.0)
     c.straight(14, 0)
-    c.straight(20, 7)
-    slalom_start = c.length
-    c.straight(60, 6)
-    c.bend(25, 45, 5)
-    narrow_start = c.length
-    c.straight(30, 4, width=9.0, to_width=4.5)
-    c.straight(12, 3, width=4.5)
-    c.straight(22, 0, width=4.5, to_width=9.0)
-    # Slalom: pillars alternating left and right with a lane between them, a wall to go round.
-    for i in range(6):
-        s = slalom_start + 8.0 + i * 9.0
-        p, h, _, w = c.at(s)
-        side = (-1 if i % 2 == 0 else 1) * w * 0.28
-        c.objects.append(cylinder_pillar("Pillar%d" % i, c.at(s, side)[0], 0.55, 3.5, OBSTACLE))
-    # Kill strips glowing beside the narrow part.
-    for i, side in enumerate((-1, 1)):
-        for k in range(5):
-            s = narrow_start + 6.0 + k * 8.0
-            p, h, slope, w = c.at(s)
-            q = v_add(p, v_scale(right_dir(h), side * (w / 2 + 0.9)))
-            c.objects.append(box("KillStrip%d_%d" % (i, k), v_add(q, [0, 0.4, 0]), [1.4, 0.8, 7.5], KILL_STRIP,
-                                 rotation=[slope, h, 0], layer="Obstacle", trigger=True,
-                                 components=[{"type": "KillZone"}]))
-    write_level(c, goal_s=c.length - 16.0, extra=[trees(c, 18, seed=13)])
-
-
-def level4():
-    """Everything together: bends, a jump over the lava, a narrow bridge and walls to go round."""
-    c = Course("Level4", "The Gauntlet", width=8.0)
-    c.straight(14, 0)
-    c.straight(24, 8)
-    c.straight(20, 5)
-    p0 = c.length
-    c.straight(30, 4)
-    c.straight(14, 1)
-    lip = c.length
-    c.kicker(10, 8)
-    c.landing(7.0, design_speed=14.5, clearance=0.45, max_slope=10.0, hold=12.0, radius=40.0, run_slope=5.0)
-    c.straight(16, 5)
-    bridge = c.length
-    c.straight(24, 5, width=8.0, to_width=4.5)
-    c.straight(16, 4, width=4.5)
-    c.straight(8, 3, width=4.5, to_width=8.0)
-    c.straight(12, 4)
-    c.bend(30, 70, 4)
-    walls = c.length
-    c.straight(46, 5)
+    c.straight(24, 5)
+    c.straight(22, 0, to_width=11.0)
+    lip_s = c.length
+    c.kicker(6, 6)
+    c.jump_landing(10.0, design_speed=12.0, jump_speed=JUMP_SPEED, width=14.0)
+    c.straight(10, 5)
+    c.straight(12, 5, to_width=10.0)
+    c.bend(-30, 45, 4)
+    c.straight(16, 3)
     c.straight(22, 0)
-    # The bend turns right and throws riders to its outside: the first wall stands on the
-    # inside, the second on the outside once the rider has had time to cross.
-    for i in range(2):
-        s = walls + 14.0 + i * 20.0
+    p, h, _, w = c.at(lip_s + 17.0)
+    c.objects.append(cylinder_pillar("MarkerLeft", c.at(lip_s + 17.0, -w / 2 - 1.2)[0], 0.5, 3.0, OBSTACLE))
+    c.objects.append(cylinder_pillar("MarkerRight", c.at(lip_s + 17.0, w / 2 + 1.2)[0], 0.5, 3.0, OBSTACLE))
+    write_level(c, goal_s=c.length - 18.0, extra=[trees(c, 16, seed=13)])
+
+
+def pillar_slalom(name):
+    """Pillars on the way down: keep to the lane between them."""
+    c = Course(name, "Pillar Slalom", width=9.0)
+    c.straight(14, 0)
+    c.straight(20, 6)
+    slalom = c.length
+    c.straight(58, 5)
+    c.bend(25, 45, 4)
+    c.straight(24, 3)
+    c.straight(22, 0)
+    for i in range(6):
+        s = slalom + 8.0 + i * 9.0
         w = c.frame_at(s)[3]
-        p, h, slope, _ = c.at(s, (1 if i % 2 == 0 else -1) * w * 0.31)
-        c.objects.append(box("Wall%d" % i, v_add(p, [0, 1.2, 0]), [2.6, 2.4, 0.6], WALL, rotation=[0, h, 0],
-                             layer="Obstacle"))
-    write_level(c, goal_s=c.length - 16.0, extra=[trees(c, 20, seed=14)])
+        pillar(c, "Pillar%d" % i, s, (-1 if i % 2 == 0 else 1) * w * 0.26)
+    write_level(c, goal_s=c.length - 16.0, extra=[trees(c, 18, seed=14)])
+
+
+def narrow_ridge(name):
+    """The road narrows between glowing kill strips and bends on the narrow part."""
+    c = Course(name, "Narrow Ridge", width=9.0)
+    c.straight(14, 0)
+    c.straight(24, 6)
+    narrow = c.length
+    c.straight(24, 5, width=9.0, to_width=5.5)
+    c.bend(20, 60, 4, width=5.5)
+    c.straight(16, 4, width=5.5)
+    c.bend(-25, 60, 4, width=5.5)
+    c.straight(14, 3, width=5.5, to_width=9.0)
+    c.straight(22, 0)
+    kill_strips(c, "KillStrip", narrow + 8.0, c.length - 36.0)
+    write_level(c, goal_s=c.length - 16.0, extra=[trees(c, 18, seed=15)])
+
+
+def push_and_jump(name):
+    """A long flat run to a wide gap: push hard all the way and jump at the lip."""
+    c = Course(name, "Push and Jump", width=10.0)
+    c.straight(14, 0)
+    c.straight(16, 5)
+    c.straight(40, 0, to_width=11.0)
+    lip_s = c.length
+    c.kicker(6, 7)
+    c.jump_landing(10.5, design_speed=13.0, jump_speed=JUMP_SPEED, width=14.0)
+    c.straight(10, 5)
+    c.straight(14, 5, to_width=10.0)
+    c.bend(30, 45, 4)
+    c.straight(16, 3)
+    c.straight(22, 0)
+    write_level(c, goal_s=c.length - 18.0, extra=[trees(c, 16, seed=16)])
+
+
+def switchbacks(name):
+    """Tighter bends one after the other down the hill."""
+    c = Course(name, "Switchbacks", width=7.0)
+    c.straight(14, 0)
+    c.straight(20, 6)
+    c.bend(50, 28, 5)
+    c.straight(8, 5)
+    c.bend(-80, 26, 5)
+    c.straight(8, 5)
+    c.bend(70, 26, 5)
+    c.straight(8, 4)
+    c.bend(-45, 32, 4)
+    c.straight(16, 3)
+    c.straight(22, 0)
+    write_level(c, goal_s=c.length - 16.0, extra=[trees(c, 20, seed=17)])
+
+
+def slalom_and_gap(name):
+    """A slalom between pillars, then a jump over the lava."""
+    c = Course(name, "Slalom and Gap", width=9.0)
+    c.straight(14, 0)
+    c.straight(16, 6)
+    slalom = c.length
+    c.straight(46, 3)
+    c.straight(20, 0, to_width=11.0)
+    lip_s = c.length
+    c.kicker(6, 6)
+    c.jump_landing(10.0, design_speed=12.5, jump_speed=JUMP_SPEED, width=14.0)
+    c.straight(10, 4)
+    c.straight(16, 4, to_width=9.0)
+    c.straight(22, 0)
+    for i in range(4):
+        s = slalom + 8.0 + i * 9.0
+        w = c.frame_at(s)[3]
+        pillar(c, "Pillar%d" % i, s, (1 if i % 2 == 0 else -1) * w * 0.26)
+    write_level(c, goal_s=c.length - 16.0, extra=[trees(c, 18, seed=18)])
+
+
+def wall_ride(name):
+    """Bends with walls standing in the road: ride round them on the side with room."""
+    c = Course(name, "Wall Ride", width=8.0)
+    c.straight(14, 0)
+    c.straight(20, 6)
+    c.bend(-30, 45, 5)
+    walls = c.length
+    c.straight(40, 5)
+    c.bend(40, 40, 4)
+    walls2 = c.length
+    c.straight(34, 4)
+    c.straight(22, 0)
+    wall(c, "Wall0", walls + 12.0, -2.0, width=3.0)
+    wall(c, "Wall1", walls + 28.0, 2.0, width=3.0)
+    wall(c, "Wall2", walls2 + 12.0, 2.0, width=3.0)
+    write_level(c, goal_s=c.length - 16.0, extra=[trees(c, 18, seed=19)])
+
+
+def the_gauntlet(name):
+    """Everything together: bends, a push up a hill, a jump over the lava, a narrow bridge
+    and walls to ride round."""
+    c = Course(name, "The Gauntlet", width=8.5)
+    c.straight(14, 0)
+    c.straight(20, 6)
+    c.bend(30, 40, 5)
+    c.straight(12, 0)
+    c.straight(22, -20, blend=6.0)
+    c.straight(8, 0, blend=6.0)
+    c.straight(24, 5)
+    c.straight(20, 0, to_width=11.0)
+    c.kicker(6, 6)
+    c.jump_landing(10.0, design_speed=12.5, jump_speed=JUMP_SPEED, width=14.0)
+    c.straight(10, 5)
+    c.straight(14, 5, to_width=8.5)
+    bridge = c.length
+    c.straight(18, 5, width=8.5, to_width=4.5)
+    c.straight(16, 4, width=4.5)
+    c.straight(8, 3, width=4.5, to_width=8.5)
+    c.bend(-35, 45, 4)
+    walls = c.length
+    c.straight(40, 4)
+    c.straight(22, 0)
+    kill_strips(c, "KillStrip", bridge + 10.0, bridge + 40.0)
+    wall(c, "Wall0", walls + 12.0, 2.0)
+    wall(c, "Wall1", walls + 32.0, -2.0)
+    write_level(c, goal_s=c.length - 16.0, extra=[trees(c, 20, seed=20)])
+
+
+# The order of play (Level0, Level1, ...; the names are written into levelNames of
+# assets/GameScene.json by hand): each course teaches one thing, then asks for it again.
+LEVELS = [first_ride, easy_bends, push_up_the_hill, narrow_ridge, switchbacks, wall_ride, jump_the_gap, pillar_slalom,
+          push_and_jump, slalom_and_gap, the_gauntlet]
+
+
+def test_ground():
+    """Not a level of the game: a wide road for the handling tests (tests/rider) to steer,
+    crouch and jump on at riding speed without leaving it. A slope brings the rider up to
+    speed, then a long, gently falling straight holds it there."""
+    c = Course("RideTestGround", "Proving Ground", width=40.0)
+    c.straight(14, 0)
+    c.straight(50, 6)
+    c.straight(420, 1.5)
+    write_level(c, goal_s=c.length - 10.0)
 
 
 # The skater's tunables as the courses are ridden: the rider's own settings asset
@@ -804,11 +1011,9 @@ def write_ride_settings():
 
 def main():
     write_ride_settings()
-    level0()
-    level1()
-    level2()
-    level3()
-    level4()
+    for i, level in enumerate(LEVELS):
+        level("Level%d" % i)
+    test_ground()
 
 
 if __name__ == "__main__":

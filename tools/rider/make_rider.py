@@ -149,6 +149,10 @@ DECK_TOP = 0.115
 WHEEL_RADIUS = 0.028
 TRUCK_SPACING = 0.36
 BOARD_MASS = 3.5  # with trucks and wheels
+# 1/s: how fast the wheels take away the board's sideways slip (BoardGrip). The road's
+# friction is low so that the board rolls; without grip across it the board slid 4-8
+# degrees off its line on straights and fishtailed in a crouch.
+BOARD_GRIP = 30.0
 
 # Colours: a friendly palette, readable at phone size.
 COLORS = {
@@ -436,7 +440,10 @@ def board_object():
         # Ground to deck top in one box: the wheels are only drawn.
         {"type": "BoxCollider", "fields": {"size": r3((BOARD_WIDTH, collider_height, BOARD_LENGTH)),
                                            "center": r3((0, collider_height / 2, 0)), "friction": 0.15}},
-        {"type": "WobblejackBoardConnector"}], "children": children}
+        {"type": "WobblejackBoardConnector"},
+        # The wheels: the board rolls along its length and grips across it.
+        {"type": "BoardGrip", "fields": {"gripStrength": BOARD_GRIP, "truckSpacing": TRUCK_SPACING,
+                                         "groundLayers": GROUND_LAYERS}}], "children": children}
 
 
 def rider():
@@ -577,7 +584,7 @@ def pose_data():
     steer_right = pose("右方向に向かう姿勢", hips=(14, 90, 0), spine=(8, 0, 0), head=(-10, 0, 0),
                        thigh=(-22, 0, 0), leg=(36, 0, 0), arm=(-20, 0, 50), fore=(-30, 0, 0))
     jump = pose("Jump", hips=(12, 90, 0), spine=(4, 0, 0), head=(-8, 0, 0),
-                thigh=(-45, 0, 2), leg=(60, 0, 0), arm=(-30, 0, 80), fore=(-15, 0, 0))
+                thigh=(-35, 0, 2), leg=(45, 0, 0), arm=(-30, 0, 40), fore=(-15, 0, 0))
     idle = pose("Idle", hips=(3, 90, 0), spine=(1, 0, 0), head=(-3, 0, 0),
                 thigh=(-6, 0, 0), leg=(10, 0, 0), arm=(0, 0, 25), fore=(-20, 0, 0))
     return {"type": "RagdollPoseData", "fields": {"poses": [stand, crouch, steer_left, steer_right, jump, idle]}}
@@ -585,14 +592,19 @@ def pose_data():
 
 # Steering turns the board and the rider about the vertical, their momentum with them, so
 # the board keeps pointing where it goes and the pushes along it follow the course round a
-# bend. The lean assist (a sideways push) is kept small beside the turn: with the default
-# assist it carried four fifths of the pull into a bend, the heading stayed behind and
-# the board came out of a long bend skidding 30 degrees off its course. A 0.1 drag turns
-# 40 degrees a second. The top speed sits above the speeds the slopes bring, so the rider
-# still steers at them; the slope push stays gentle so that the higher cap does not make
-# the runs faster.
-STEERING_TORQUE = 400.0   # degrees per second per unit drag
-LEAN_ASSIST = 60.0        # m/s² at full lean
+# bend. Tuned for a thumb (tests/rider/SkaterHandlingTests.cpp, tools: wobble --thumb-table):
+# a drag of a tenth of the screen beyond the dead zone turns 25 degrees a second, the
+# bends of the courses take 40 to 80 px, and a full sideways drag (about 110 degrees a
+# second) carves hard without throwing the rider. The turn is not a real curve: nothing
+# pushes the rider out of it, so a deep lean into it is not held up by anything and
+# topples the body; the lean is a gesture of a few degrees, reached slowly. The lean
+# assist (a sideways push) is small beside the turn: the wheels' grip (BoardGrip) takes
+# most of it back as a slide. The top speed sits above the speeds the slopes bring, so
+# the rider still steers at them; the slope push stays gentle.
+STEERING_TORQUE = 250.0   # degrees per second per unit drag
+LEAN_ASSIST = 20.0        # m/s² at full lean
+MAX_LEAN = 6.0            # degrees
+LEAN_DRAG_RANGE = 0.3     # fraction of the screen width for the full lean
 MAX_BOARD_SPEED = 18.0    # m/s
 SLOPE_ASSIST = 2.0        # m/s²
 
@@ -603,6 +615,8 @@ def wobblejack_settings():
         "steeringMode": True,
         "steeringTorque": STEERING_TORQUE,
         "boardAngleAssistForce": LEAN_ASSIST,
+        "maxLeanAngle": MAX_LEAN,
+        "leanDragRange": LEAN_DRAG_RANGE,
         "maxBoardSpeed": MAX_BOARD_SPEED,
         "slopeAssistForce": SLOPE_ASSIST,
         # The development arrows over the board are for working on the rider: the shipped

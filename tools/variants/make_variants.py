@@ -22,6 +22,7 @@ Run from the repository root:  python3 tools/variants/make_variants.py
 Edit this script, not the generated files.
 """
 import json
+import math
 import os
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -41,11 +42,70 @@ COLORS = {
     "board": [0.16, 0.62, 0.92, 1], "boardEdge": [0.95, 0.95, 0.98, 1], "glow": [0.45, 1.0, 0.95, 1],
     "earlier": [0.62, 0.40, 0.90, 1], "ball": [1.0, 0.72, 0.20, 1], "ballStripe": [0.95, 0.30, 0.30, 1],
     "flat": [0.30, 0.78, 0.40, 1], "grip": [0.18, 0.18, 0.20, 1],
+    # The skater's own colours (tools/rider/make_rider.py), for the figures that ride the
+    # ball and the flat board.
+    "skin": [0.98, 0.80, 0.66, 1], "shirt": [1.00, 0.55, 0.18, 1], "pants": [0.20, 0.32, 0.62, 1],
+    "shoe": [0.96, 0.96, 0.94, 1], "cap": [0.16, 0.70, 0.62, 1],
 }
 
 
 def r3(v):
     return [round(float(x), 4) for x in v]
+
+
+def euler_from_up(d):
+    """Euler degrees (engine order: Z, then X, then Y) of the rotation that turns +Y onto d."""
+    n = math.sqrt(sum(c * c for c in d))
+    x, y, z = (c / n for c in d)
+    # Shortest arc from (0, 1, 0) to d as a quaternion.
+    ax, ay, az = (z, 0.0, -x)  # (0,1,0) x d
+    w = 1.0 + y
+    if w < 1e-6:
+        return (180.0, 0.0, 0.0)
+    m = math.sqrt(ax * ax + ay * ay + az * az + w * w)
+    qx, qy, qz, qw = ax / m, ay / m, az / m, w / m
+    m02 = 2 * (qx * qz + qw * qy)
+    m12 = 2 * (qy * qz - qw * qx)
+    m22 = 1 - 2 * (qx * qx + qy * qy)
+    m10 = 2 * (qx * qy + qw * qz)
+    m11 = 1 - 2 * (qx * qx + qz * qz)
+    return (math.degrees(math.asin(max(-1.0, min(1.0, -m12)))), math.degrees(math.atan2(m02, m22)),
+            math.degrees(math.atan2(m10, m11)))
+
+
+def limb(name, a, b, radius, color):
+    """A capsule from point a to point b."""
+    d = [b[i] - a[i] for i in range(3)]
+    length = math.sqrt(sum(c * c for c in d))
+    centre = [(a[i] + b[i]) / 2 for i in range(3)]
+    # The primitive capsule is 1 m across and 2 m tall.
+    return visual(name, "Capsule", centre, (2 * radius, length / 2, 2 * radius), color, rotation=euler_from_up(d))
+
+
+def rider_figure(deck):
+    """A posed rider for the boards that carry no ragdoll: the skater's stance and colours in
+    a dozen pieces, standing sideways on the deck (deck: its height in the parent's frame),
+    knees a little bent, arms out for balance. It is a child of the board's drawn model, so
+    it turns and leans with the board."""
+    parts = []
+    for side, z in (("Left", -1), ("Right", 1)):
+        ankle, knee, hip = (0.0, 0.09, z * 0.21), (0.07, 0.47, z * 0.18), (0.0, 0.86, z * 0.1)
+        shoulder, elbow, hand = (0.02, 1.40, z * 0.2), (0.08, 1.30, z * 0.44), (0.14, 1.26, z * 0.64)
+        parts += [
+            visual(side + "Shoe", "Box", (0.03, 0.045, z * 0.21), (0.26, 0.09, 0.11), "shoe"),
+            limb(side + "Shin", ankle, knee, 0.07, "pants"),
+            limb(side + "Thigh", knee, hip, 0.085, "pants"),
+            limb(side + "UpperArm", shoulder, elbow, 0.055, "shirt"),
+            limb(side + "ForeArm", elbow, hand, 0.05, "skin"),
+        ]
+    parts += [
+        visual("Hips", "Box", (0.0, 0.9, 0.0), (0.2, 0.18, 0.32), "pants"),
+        visual("Torso", "Box", (0.03, 1.2, 0.0), (0.22, 0.46, 0.36), "shirt", rotation=(0, 0, -6)),
+        visual("Head", "Sphere", (0.05, 1.58, 0.0), (0.22, 0.24, 0.22), "skin"),
+        visual("Cap", "Sphere", (0.04, 1.66, 0.0), (0.24, 0.12, 0.24), "cap"),
+        visual("CapPeak", "Box", (0.15, 1.64, 0.0), (0.12, 0.02, 0.16), "cap"),
+    ]
+    return {"name": "RiderFigure", "position": r3((0, deck, 0)), "children": parts}
 
 
 def visual(name, mesh, position, scale, color, rotation=(0, 0, 0), shadows=True):
@@ -242,19 +302,20 @@ def ball_board():
     board = {
         "name": "Board", "layer": "WobblejackBoard", "position": [0, round(r + 0.02, 3), 0],
         "components": [
-            {"type": "Rigidbody", "fields": {"mass": 5.0, "drag": 0.0, "angularDrag": 0.5}},
-            {"type": "SphereCollider", "fields": {"radius": r, "friction": 0.9}},
+            {"type": "Rigidbody", "fields": {"mass": 5.0, "drag": 0.0, "angularDrag": 10.0}},
+            {"type": "SphereCollider", "fields": {"radius": r, "friction": 0.2}},
             {"type": "MeshFilter", "fields": {"mesh": "Sphere"}},
             {"type": "MeshRenderer", "fields": {"color": COLORS["ball"], "castShadows": True}},
             {"type": "PlayerBallBoardController", "fields": {
-                "maxMoveSpeed": 12.0, "acceleration": 10.0, "deceleration": 3.0, "maxRotateSpeed": 80.0,
+                "maxMoveSpeed": 12.0, "acceleration": 30, "deceleration": 3.0, "maxRotateSpeed": 80.0,
                 "swipeRotateRange": 0.2, "jumpHeight": 1.2, "airGravityMultiplier": 1.5,
                 "groundLayerMask": GROUND_MASK, "visualTransform": "Board/Visual", "debugApp": "DebugApp"}},
         ],
         "children": [{"name": "Visual", "children": [
-            # A band round the ball's equator and a fin on top: they show the heading while the ball rolls.
+            # A band round the ball's equator shows the heading while the ball rolls; the
+            # rider stands on top, turning and leaning with the heading.
             visual("Band", "Cylinder", (0, 0, 0), (2 * r + 0.03, 0.03, 2 * r + 0.03), "ballStripe"),
-            visual("Fin", "Box", (0, r + 0.06, -0.05), (0.05, 0.12, 0.25), "ballStripe"),
+            rider_figure(r),
         ]}],
         "scale": [2 * r, 2 * r, 2 * r],
     }
@@ -280,6 +341,7 @@ def flat_board():
             visual("Deck", "Box", (0, 0.06, 0), (0.4, 0.04, 1.1), "flat"),
             visual("Stripe", "Box", (0, 0.082, 0), (0.08, 0.006, 1.0), "boardEdge"),
             visual("Nose", "Box", (0, 0.09, 0.56), (0.36, 0.03, 0.08), "flat", rotation=(-20, 0, 0)),
+            rider_figure(0.085),
         ]}],
     }
     return {"name": "PlayerBoard", "components": [{"type": "Player"}], "children": [board]}

@@ -2,6 +2,7 @@
 #include "app/RunStory.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "app/DemoScene.h"
 #include "engine/assets/Resources.h"
@@ -42,6 +43,7 @@ bool App::Setup() {
     // Headless runs always keep the report: they tell the run's story at the end.
     if (!_options.reportPath.empty() || _options.headless) engine::RunReport::Enable();
     if (!_options.assetsDir.empty()) engine::Resources::SetRoot(_options.assetsDir);
+    if (!CheckResourcesFolder()) return false;
     // Physics settings name the layers that templates refer to; load them first.
     engine::Physics::ResetToProjectSettings();
     if (!SetupServices()) return false;
@@ -62,6 +64,23 @@ bool App::Setup() {
         BuildScene();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "wobble: cannot build the game scene: %s\n", e.what());
+        return false;
+    }
+    return true;
+}
+
+bool App::CheckResourcesFolder() {
+    // Without packaged resources the game would start with nothing in it.
+    const auto roots = engine::Resources::Roots();
+    if (roots.empty()) {
+        std::fprintf(stderr, "wobble: no assets folder found next to the program or in the source tree; "
+                             "name one with --assets DIR\n");
+        return false;
+    }
+    std::error_code ec;
+    if (std::filesystem::is_empty(roots.front(), ec) || ec) {
+        std::fprintf(stderr, "wobble: the assets folder '%s' %s: there is nothing to play\n", roots.front().c_str(),
+                     ec ? ("cannot be read (" + ec.message() + ")").c_str() : "is empty");
         return false;
     }
     return true;
@@ -105,6 +124,13 @@ bool App::SetupPresentation() {
         if (!_window->Open(ws)) {
             std::fprintf(stderr, "wobble: cannot open a window: %s\n", _window->LastError().c_str());
             if (!_options.headless) std::fprintf(stderr, "wobble: run with --headless where there is no display\n");
+            return false;
+        }
+        // SDL falls back to an offscreen window by itself; playing into it would go on
+        // for ever with nobody to see it.
+        if (!_options.headless && _window->IsInvisible()) {
+            std::fprintf(stderr, "wobble: there is no display to show the game on (DISPLAY and WAYLAND_DISPLAY are not "
+                                 "set); run with --headless to play without a window\n");
             return false;
         }
         std::string error;
@@ -159,8 +185,7 @@ void App::EndOverlayAndPresent() {
     if (_audioCapture) _audioCapture->Render(*_audio, engine::Time::UnscaledDeltaTime());
     if (ScreenshotDue()) {
         _screenshotTaken = true;
-        if (!_renderer->Screenshot(_options.screenshotPath))
-            engine::Log::Error("could not save the screenshot to " + _options.screenshotPath);
+        if (!_renderer->Screenshot(_options.screenshotPath)) _outputFailed = true;  // the renderer says why
         if (_options.headless && !_options.frames && !_options.seconds) RequestQuit();
     }
     if (_window) {
@@ -245,14 +270,22 @@ int App::Run() {
             _slowestFrame = _loop.Frames();
         }
     }
-    Finish(std::chrono::duration<double>(Clock::now() - start).count());
-    return 0;
+    // A run whose asked-for files were not written did not do what it was asked.
+    return Finish(std::chrono::duration<double>(Clock::now() - start).count()) ? 0 : 1;
 }
 
-void App::Finish(double wallSeconds) {
-    if (_recorder) _recorder->Close();
+bool App::Finish(double wallSeconds) {
+    if (_recorder) {
+        _recorder->Close();
+        if (_recorder->Failed()) _outputFailed = true;  // logged when it happened
+    }
     engine::StoredSettings::Default().Save();
-    if (_audioCapture) _audioCapture->Write(_options.audioOutPath, _audio->SampleRate());
+    if (_audioCapture && !_audioCapture->Write(_options.audioOutPath, _audio->SampleRate())) _outputFailed = true;
+    if (!_options.screenshotPath.empty() && !_screenshotTaken) {
+        std::fprintf(stderr, "wobble: no screenshot saved: the run ended at %.2f s, before --at %.2f s\n",
+                     engine::Time::TimeSinceStart(), _options.screenshotAt);
+        _outputFailed = true;
+    }
     const double simulated = engine::Time::TimeSinceStart();
     if (_options.headless)
         for (const std::string& line : RunStory(engine::RunReport::Events())) std::printf("wobble: %s\n", line.c_str());
@@ -269,6 +302,8 @@ void App::Finish(double wallSeconds) {
             {"slowestFrame", {{"frame", _slowestFrame}, {"milliseconds", _slowestFrameSeconds * 1000.0}}},
             {"headless", _options.headless},
         };
-        engine::RunReport::Write(_options.reportPath, summary);
+        if (!engine::RunReport::Write(_options.reportPath, summary)) _outputFailed = true;
     }
+    if (_outputFailed) std::fprintf(stderr, "wobble: the run ended, but not every file asked for was written\n");
+    return !_outputFailed;
 }

@@ -23,7 +23,9 @@ public:
     explicit App(AppOptions options);
     ~App();
 
-    /// Runs to the end; returns the process exit code.
+    /// Runs to the end; returns the process exit code: 0, 1 when a file the run was asked
+    /// to write (report, screenshot, recording, audio) could not be written, 2 when it
+    /// could not start.
     int Run();
 
     /// Asks the loop to stop after the current frame (window closed, game quit).
@@ -31,6 +33,7 @@ public:
 
 private:
     bool Setup();
+    bool CheckResourcesFolder();
     bool SetupServices();
     bool SetupPresentation();
     void PollInput();
@@ -40,7 +43,8 @@ private:
     bool ScreenshotDue() const;
     void BuildScene();
     bool ShouldStop() const;
-    void Finish(double wallSeconds);
+    /// Writes what the run was asked to keep; false when any of it could not be written.
+    bool Finish(double wallSeconds);
 
     AppOptions _options;
     std::unique_ptr<engine::Scene> _scene;
@@ -57,6 +61,7 @@ private:
     std::unique_ptr<engine::Overlay> _overlay;
     engine::FramePacer _pacer;
     bool _screenshotTaken = false;
+    bool _outputFailed = false;  ///< a screenshot, recording, audio file or report was not written
     double _slowestFrameSeconds = 0.0;
     int64_t _slowestFrame = 0;
 };

@@ -2,10 +2,10 @@
 
 #include <chrono>
 #include <ctime>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FileAccess.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/DataFolder.h"
@@ -19,8 +19,10 @@ namespace {
 bool CanAppend(const std::filesystem::path& file) {
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    std::ofstream out(file, std::ios::app);
-    return static_cast<bool>(out);
+    std::string error;
+    if (engine::FileAccess::Append(file, "", error)) return true;
+    engine::Log::Error(std::string(LocalAnalyticsSdk::ProductName) + ": " + error);
+    return false;
 }
 
 }  // namespace
@@ -103,9 +105,10 @@ void LocalAnalyticsSdk::SetUserProperty(const std::string& key, const std::strin
 }
 
 void LocalAnalyticsSdk::Append(const std::string& line) {
-    std::ofstream out(_file, std::ios::app | std::ios::binary);
-    if (out) out << line << '\n';
-    if (!out) throw std::runtime_error(std::string(ProductName) + ": cannot write " + _file.string());
+    // One write per line, taken back whole when the disk is full: no cut line is left.
+    std::string error;
+    if (!engine::FileAccess::Append(_file, line + '\n', error))
+        throw std::runtime_error(std::string(ProductName) + ": the event was not stored: " + error);
 }
 
 }  // namespace Ovelto::HyperCasual

@@ -2,10 +2,10 @@
 
 #include <chrono>
 #include <ctime>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FileAccess.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolder.h"
 #include "services/ServiceText.h"
@@ -78,9 +78,9 @@ void LocalAttributionSdk::Append(const std::string& kind, nlohmann::ordered_json
     line["fields"] = std::move(fields);
     std::error_code ec;
     std::filesystem::create_directories(_file.parent_path(), ec);
-    std::ofstream out(_file, std::ios::app | std::ios::binary);
-    if (out) out << JsonLine(line) << '\n';
-    if (!out) engine::Log::Error("[LocalAttribution] cannot write " + _file.string());
+    std::string error;
+    if (!engine::FileAccess::Append(_file, JsonLine(line) + '\n', error))
+        engine::Log::Error("[LocalAttribution] the record was not stored: " + error);
     engine::Log::Info("[LocalAttribution] " + logText);
 }
 

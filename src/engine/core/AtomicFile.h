@@ -10,8 +10,11 @@ namespace engine {
 class AtomicFile {
 public:
     /// Writes contents to "<file>.tmp" in the same folder, syncs it, renames it over
-    /// file and syncs the folder. Returns false with a reason in outError (never null)
-    /// when any step fails; the old file is then untouched and the temporary removed.
+    /// file and syncs the folder. A symbolic link at file is followed: the file it names
+    /// is replaced and the link stays. Something at file that is not a regular file (a
+    /// device, a FIFO, a folder) is never replaced: that fails. Returns false with a
+    /// reason in outError when any step fails; the old file is then untouched and the
+    /// temporary removed.
     [[nodiscard]] static bool Write(const std::filesystem::path& file, std::string_view contents,
                                     std::string& outError);
     /// The temporary name Write uses next to file.

@@ -1,38 +1,15 @@
-#include "engine/platform/AtomicFile.h"
+#include "engine/core/AtomicFile.h"
 
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include "engine/FileSizeLimit.h"
 #include "engine/TempFolder.h"
 
 using engine::AtomicFile;
 using testsupport::TempFolder;
 
-namespace {
-
-// Caps the size of files this process may write, as a full disk would; the signal
-// that the kernel sends on the overflow is ignored so that write() fails instead.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &_saved);
-        _oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = _saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &_saved);
-        std::signal(SIGXFSZ, _oldHandler);
-    }
-
-private:
-    rlimit _saved{};
-    void (*_oldHandler)(int) = nullptr;
-};
-
-}  // namespace
+using testsupport::FileSizeLimit;
 
 TEST(AtomicFile, WritesANewFileAndReplacesAnOldOneLeavingNoTemporary) {
     TempFolder dir;
@@ -93,4 +70,40 @@ TEST(AtomicFile, FailsWithAReasonWhenTheTemporaryCannotBeMadeOrTheFolderIsMissin
     error.clear();
     EXPECT_FALSE(AtomicFile::Write(dir / "missing" / "data.json", "x", error));
     EXPECT_NE(error.find("missing"), std::string::npos) << error;
+}
+
+// A link to the file is followed: the file it names gets the new contents and the link
+// stays a link (replacing it would quietly cut the two apart).
+TEST(AtomicFile, ALinkIsFollowedAndStaysALink) {
+    TempFolder dir;
+    const auto real = dir / "real.json";
+    const auto link = dir / "data.json";
+    TempFolder::WriteFile(real, "old");
+    std::filesystem::create_symlink("real.json", link);
+    std::string error;
+    ASSERT_TRUE(AtomicFile::Write(link, "new", error)) << error;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(TempFolder::ReadFile(real), "new");
+    EXPECT_FALSE(std::filesystem::exists(dir / "data.json.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "real.json.tmp"));
+}
+
+// Something that is not a regular file is never replaced by one, and a FIFO squatting
+// on the temporary name fails the write at once instead of waiting for a reader.
+TEST(AtomicFile, NeverReplacesWhatIsNotARegularFileAndNeverWaitsOnAFifo) {
+    TempFolder dir;
+    const auto fifo = dir / "data.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string error;
+    EXPECT_FALSE(AtomicFile::Write(fifo, "new", error));
+    EXPECT_NE(error.find("a FIFO"), std::string::npos) << error;
+    EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
+
+    const auto file = dir / "other.json";
+    TempFolder::WriteFile(file, "old");
+    ASSERT_EQ(::mkfifo(AtomicFile::TemporaryPathFor(file).c_str(), 0600), 0);
+    error.clear();
+    EXPECT_FALSE(AtomicFile::Write(file, "new", error));
+    EXPECT_NE(error.find("creating"), std::string::npos) << error;
+    EXPECT_EQ(TempFolder::ReadFile(file), "old");
 }

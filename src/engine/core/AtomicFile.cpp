@@ -1,9 +1,12 @@
-#include "engine/platform/AtomicFile.h"
+#include "engine/core/AtomicFile.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "engine/core/FileAccess.h"
 
 namespace engine {
 
@@ -11,23 +14,6 @@ namespace {
 
 std::string Failure(const char* step, const std::filesystem::path& path, int err) {
     return std::string(step) + " " + path.string() + ": " + std::strerror(err);
-}
-
-// Writes every byte, retrying short writes and interrupted calls.
-bool WriteAll(int fd, std::string_view data, int& outErr) {
-    const char* p = data.data();
-    size_t left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            outErr = errno;
-            return false;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -38,16 +24,31 @@ std::filesystem::path AtomicFile::TemporaryPathFor(const std::filesystem::path& 
     return tmp;
 }
 
-bool AtomicFile::Write(const std::filesystem::path& file, std::string_view contents, std::string& outError) {
+bool AtomicFile::Write(const std::filesystem::path& path, std::string_view contents, std::string& outError) {
+    // A link stays a link: the file it names is the one replaced.
+    const auto resolved = FileAccess::ResolveLinks(path, outError);
+    if (!resolved) return false;
+    const std::filesystem::path& file = *resolved;
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        outError = file.string() + " is " + FileAccess::KindName(st.st_mode) + "; only a regular file is replaced";
+        return false;
+    }
     const std::filesystem::path tmp = TemporaryPathFor(file);
     // O_TRUNC: a temporary left behind by an earlier crash is simply overwritten.
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // O_NOFOLLOW and O_NONBLOCK: a link or a FIFO squatting on the name fails at once.
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
     if (fd < 0) {
         outError = Failure("creating", tmp, errno);
         return false;
     }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        outError = "creating " + tmp.string() + ": something that is not a regular file is in the way";
+        ::close(fd);
+        return false;
+    }
     int err = 0;
-    if (!WriteAll(fd, contents, err)) {
+    if (!FileAccess::WriteAll(fd, contents, err)) {
         outError = Failure("writing", tmp, err);
         ::close(fd);
         ::unlink(tmp.c_str());

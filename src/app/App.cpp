@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <random>
 
 #include "app/DemoScene.h"
 #include "engine/assets/Resources.h"
@@ -39,7 +40,14 @@ bool App::Setup() {
     quitRequested = false;
     engine::Log::SetEcho(true, !_options.quiet);
     engine::TimeControl::Reset();
-    if (_options.seed) engine::Random::InitState(*_options.seed);
+    // Without --seed every install must draw its own AB groups: the shared source would
+    // otherwise start from the same state on every machine. The seed is logged so that
+    // a run can be replayed with it.
+    const uint32_t seed = _options.seed ? *_options.seed : std::random_device{}();
+    engine::Random::InitState(seed);
+    if (!_options.seed)
+        engine::Log::Info("random seed " + std::to_string(seed) + " (drawn from the system; --seed " +
+                          std::to_string(seed) + " replays it)");
     // Headless runs always keep the report: they tell the run's story at the end.
     if (!_options.reportPath.empty() || _options.headless) engine::RunReport::Enable();
     if (!_options.assetsDir.empty()) engine::Resources::SetRoot(_options.assetsDir);
@@ -228,6 +236,8 @@ void App::BuildScene() {
             throw std::runtime_error("no level named '" + _options.level + "' in " +
                                      engine::Resources::SearchedRootsText());
         engine::GameObject* root = engine::Instantiate(*game, nullptr, _scene.get());
+        if (Main* main = root->GetComponentInChildren<Main>(true); main && main->levelNames.empty() && _options.level.empty())
+            throw std::runtime_error("the game scene's Main has an empty levelNames: there is no level to play");
         if (!_options.level.empty()) {
             // One level played directly: the cycle holds just that name.
             Main* main = root->GetComponentInChildren<Main>(true);
@@ -305,5 +315,11 @@ bool App::Finish(double wallSeconds) {
         if (!engine::RunReport::Write(_options.reportPath, summary)) _outputFailed = true;
     }
     if (_outputFailed) std::fprintf(stderr, "wobble: the run ended, but not every file asked for was written\n");
-    return !_outputFailed;
+    // A headless run is a check of the game: a level that could not be played fails it.
+    int brokenLevels = 0;
+    for (const nlohmann::json& e : engine::RunReport::Events())
+        if (e.value("event", "") == "levelError") ++brokenLevels;
+    if (_options.headless && brokenLevels > 0)
+        std::fprintf(stderr, "wobble: %d level load%s failed (see above)\n", brokenLevels, brokenLevels == 1 ? "" : "s");
+    return !_outputFailed && !(_options.headless && brokenLevels > 0);
 }

@@ -24,8 +24,8 @@ public:
     ~App();
 
     /// Runs to the end; returns the process exit code: 0, 1 when a file the run was asked
-    /// to write (report, screenshot, recording, audio) could not be written, 2 when it
-    /// could not start.
+    /// to write (report, screenshot, recording, audio) could not be written or, headless,
+    /// when a level of the cycle could not be played, 2 when it could not start.
     int Run();
 
     /// Asks the loop to stop after the current frame (window closed, game quit).
@@ -43,7 +43,8 @@ private:
     bool ScreenshotDue() const;
     void BuildScene();
     bool ShouldStop() const;
-    /// Writes what the run was asked to keep; false when any of it could not be written.
+    /// Writes what the run was asked to keep; false when any of it could not be written
+    /// or (headless) a level could not be played.
     bool Finish(double wallSeconds);
 
     AppOptions _options;

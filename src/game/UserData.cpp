@@ -1,5 +1,9 @@
 #include "game/UserData.h"
 
+#include <climits>
+#include <cstdint>
+#include <stdexcept>
+
 #include <nlohmann/json.hpp>
 
 void to_json(nlohmann::json& j, const UserData& data) { j = nlohmann::json{{"levelIndex", data.levelIndex}}; }
@@ -7,7 +11,11 @@ void to_json(nlohmann::json& j, const UserData& data) { j = nlohmann::json{{"lev
 void from_json(const nlohmann::json& j, UserData& data) {
     if (auto it = j.find("levelIndex"); it != j.end()) {
         if (!it->is_number_integer()) throw std::invalid_argument("UserData.levelIndex is not an integer: " + it->dump());
-        data.levelIndex = it->get<int>();
+        // Read wide and checked: a narrowing read wrapped 3000000000 to a negative index.
+        if (it->is_number_unsigned() ? it->get<uint64_t>() > static_cast<uint64_t>(INT_MAX)
+                                     : (it->get<int64_t>() < INT_MIN || it->get<int64_t>() > INT_MAX))
+            throw std::invalid_argument("UserData.levelIndex is out of range: " + it->dump());
+        data.levelIndex = static_cast<int>(it->get<int64_t>());
     }
 }
 

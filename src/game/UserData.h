@@ -18,5 +18,6 @@ struct UserData {
 /// JSON object of the public fields: {"levelIndex": n}.
 void to_json(nlohmann::json& j, const UserData& data);
 /// Reads the fields that are present; a missing key keeps its default. A field of the
-/// wrong type throws (the caller treats the text as unreadable).
+/// wrong type or beyond an int's range throws std::invalid_argument (the caller treats
+/// the text as unreadable).
 void from_json(const nlohmann::json& j, UserData& data);

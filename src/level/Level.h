@@ -52,7 +52,8 @@ public:
     /// reaches the retry delay the run ends (not cleared).
     void ManualUpdate(float deltaTime);
     /// A death reported by a kill zone or a board controller; ignored once End is set.
-    /// The cause is not kept.
+    /// The cause is not kept; the run's first death (when the ragdoll is not dead already)
+    /// goes to the run report with it.
     void NotifyDeath(DeathCause cause);
     /// The goal was reached: ends the run at once as cleared, overriding a death seen
     /// before (a goal reached during the retry delay still counts).

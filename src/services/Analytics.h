@@ -69,9 +69,13 @@ public:
     const std::shared_ptr<AppAnalyticsWrapper>& AppAnalytics() const { return _appAnalyticsWrapper; }
 
 private:
+    /// Logs, once, that events are being dropped (no SDK to take them and no kit).
+    void WarnDropping(const AppAnalyticsWrapper& app, const Event& first);
+
     std::deque<Event> _eventQueue;
     std::optional<UserProperty> _userProperty;
     bool _userPropertySent = false;
+    bool _warnedDropping = false;  ///< the one log line about dropped events was written
     engine::Ref<AttributionWrapper> _attributionWrapper;
     std::shared_ptr<AppAnalyticsWrapper> _appAnalyticsWrapper;
     engine::Ref<CpiTestKit> _cpiTestKit;

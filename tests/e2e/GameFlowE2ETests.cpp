@@ -2,7 +2,12 @@
 // the saved record reach disk, and a second run continues from the saved record.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "e2e/RunWobble.h"
 
@@ -124,4 +129,76 @@ TEST(GameFlowE2E, ClearAdvancesTheSavedIndexAndADeathKeepsIt) {
     EXPECT_TRUE(Events(b, "levelIndexSaved").empty());
     EXPECT_EQ(StoredRecord(dir.path)["userData"], "{\"levelIndex\":1}");
     EXPECT_EQ(b["counters"]["nonFiniteBodyStates"], 0);
+}
+
+namespace {
+
+// A copy of the packaged resources (links to each entry) whose game scene plays the given
+// level names instead of the shipped ones; extra files are written beside them.
+std::filesystem::path AssetsWithLevels(const TempDir& dir, const std::string& levelNamesJson,
+                                       const std::vector<std::pair<std::string, std::string>>& extraFiles = {}) {
+    namespace fs = std::filesystem;
+    const fs::path source = fs::path(WOBBLE_SOURCE_DIR) / "assets";
+    const fs::path assets = dir.path / "assets";
+    fs::create_directories(assets);
+    for (const auto& entry : fs::directory_iterator(source))
+        if (entry.path().filename() != "GameScene.json") fs::create_symlink(entry.path(), assets / entry.path().filename());
+    std::ifstream in(source / "GameScene.json");
+    std::string scene((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string shipped = "\"levelNames\": [\"Level0\", \"Level1\", \"Level2\", \"Level3\", \"Level4\"]";
+    const size_t at = scene.find(shipped);
+    EXPECT_NE(at, std::string::npos) << "the game scene's levelNames changed; update this test";
+    if (at != std::string::npos) scene.replace(at, shipped.size(), "\"levelNames\": " + levelNamesJson);
+    std::ofstream(assets / "GameScene.json") << scene;
+    for (const auto& [name, text] : extraFiles) std::ofstream(assets / name) << text;
+    return assets;
+}
+
+}  // namespace
+
+// A level of the cycle that cannot be loaded used to stall the game for good with exit
+// code 0. The run tells it, goes on with the next level, and a headless run ends with 1.
+TEST(GameFlowE2E, ABrokenLevelInTheCycleIsToldSkippedAndFailsAHeadlessRun) {
+    TempDir dir;
+    const auto assets = AssetsWithLevels(dir, R"(["Broken", "Missing", "Level0"])",
+                                         {{"Broken.json", "{\"name\": \"Broken\", \"children\": [}"}});
+    const WobbleRun r = RunWobble("--headless --seconds 3 --seed 1 --assets '" + assets.string() + "' --data-dir '" +
+                                      dir.path.string() + "'",
+                                  120);
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("Broken cannot be played: "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Broken.json: invalid JSON"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Missing cannot be played: "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Level0 starts"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("2 level loads failed"), std::string::npos) << r.output;
+}
+
+TEST(GameFlowE2E, AnEmptyLevelListIsRefusedAtStart) {
+    TempDir dir;
+    const auto assets = AssetsWithLevels(dir, "[]");
+    const WobbleRun r = RunWobble("--headless --frames 10 --assets '" + assets.string() + "' --data-dir '" +
+                                      dir.path.string() + "'",
+                                  120);
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find("empty levelNames"), std::string::npos) << r.output;
+}
+
+// The shared random source used to start from one fixed state, so every fresh install
+// drew the same AB groups. Without --seed it is seeded from the system (and says with
+// what); with --seed the draw is the same every time.
+TEST(GameFlowE2E, EveryInstallDrawsItsOwnAbGroupsAndASeedRepeatsTheDraw) {
+    auto draw = [](const std::string& seed) {
+        TempDir dir;
+        const WobbleRun r = RunWobble("--headless --frames 5 " + seed + " --data-dir '" + dir.path.string() + "'", 120);
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        if (seed.empty()) {
+            EXPECT_NE(r.output.find("random seed "), std::string::npos) << r.output;
+        }
+        return StoredRecord(dir.path)["testGroupValues"].dump();
+    };
+    // Eight possible draws: six installs alike by chance is a 1 in 32,768 event.
+    std::set<std::string> fresh;
+    for (int i = 0; i < 6; ++i) fresh.insert(draw(""));
+    EXPECT_GT(fresh.size(), 1u);
+    EXPECT_EQ(draw("--seed 3"), draw("--seed 3"));
 }

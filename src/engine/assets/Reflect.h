@@ -254,6 +254,7 @@ private:
         f.prepare = [member, range](const nlohmann::json& j, ReadContext& ctx) -> FieldSetter {
             if constexpr (ReflectedRecord<V>) {
                 // A record in a template is patched: unlisted sub-fields keep the owner's values.
+                (void)range;  // records have no range of their own
                 const TypeInfo& rt = RequireRecordType(typeid(V), V::StaticTypeName(), ctx);
                 FieldSetter patch = PrepareRecordPatch(rt, j, ctx);
                 return [member, patch](void* inst, const RefResolver& r) { patch(&(static_cast<T*>(inst)->*member), r); };
@@ -304,6 +305,7 @@ private:
         };
         f.prepare = [getter, setter, range](const nlohmann::json& j, ReadContext& ctx) -> FieldSetter {
             if constexpr (ReflectedRecord<V>) {
+                (void)range;
                 const TypeInfo& rt = RequireRecordType(typeid(V), V::StaticTypeName(), ctx);
                 FieldSetter patch = PrepareRecordPatch(rt, j, ctx);
                 return [getter, setter, patch](void* inst, const RefResolver& r) {
@@ -313,6 +315,7 @@ private:
                     (t->*setter)(std::move(v));
                 };
             } else {
+                (void)getter;  // only a record patch reads the old value
                 V staged{};
                 std::vector<RefFixup> fixups;
                 {

@@ -418,9 +418,9 @@ void TemplateBuild::ApplyOverride(Node& target, const nlohmann::json& o) {
             if (const size_t br = compSpec.find('['); br != std::string::npos && compSpec.back() == ']') {
                 typeName = compSpec.substr(0, br);
                 const std::string number = compSpec.substr(br + 1, compSpec.size() - br - 2);
-                if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
-                    _ctx.Fail("component key \"" + compSpec + "\" must be \"Type\" or \"Type[index]\"");
-                index = std::stoi(number);
+                if (number.empty() || number.size() > 6 || number.find_first_not_of("0123456789") != std::string::npos)
+                    _ctx.Fail("component key \"" + compSpec + "\" must be \"Type\" or \"Type[index]\" (index 0..999999)");
+                index = std::stoi(number);  // at most six digits: always an int
             }
             size_t slot = target.components.size();
             int seen = 0;

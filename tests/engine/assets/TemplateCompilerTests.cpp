@@ -107,6 +107,11 @@ TEST_F(TemplateCompilerTest, EveryContentErrorNamesFileObjectAndField) {
          R"({"name": "Root", "children": [{"template": "AssetsTest/Board", "name": "Skate",
              "overrides": {"Deck": {"components": {"TplBody": {"fields": {"mass": true}}}}}}]})",
          {"inline.json: object 'Root/Skate/Deck'", "component 'TplBody'", "field 'mass'", "expected a number, got true"}},
+        // Found by the template fuzzer: the index used to escape as std::out_of_range.
+        {"override of a component index beyond an int",
+         R"({"name": "Root", "children": [{"template": "AssetsTest/Board",
+             "overrides": {"Deck": {"components": {"TplBody[99999999999]": {"fields": {}}}}}}]})",
+         {"object 'Root/Board/Deck'", "must be \"Type\" or \"Type[index]\" (index 0..999999)"}},
         {"override key", R"({"name": "Root", "children": [{"template": "AssetsTest/Board", "overrides": {"Deck": {"mass": 1}}}]})",
          {"unknown key \"mass\" in an override"}},
         {"unknown settings asset", R"({"name": "Root", "components": [{"type": "TplRider", "fields": {"settings": "AssetsTest/NoSettings"}}]})",

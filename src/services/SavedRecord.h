@@ -2,7 +2,7 @@
 // The hub's saved record in the device's stored settings, under one key: read once at
 // start, written whole and flushed on every save. Stored text that cannot be read is
 // kept aside under a new key (so that it can be recovered) and a fresh record takes
-// its place. After a debug reset every save is refused until the app restarts. The
+// its place; so is the game's user data inside it when the game cannot read that. After a debug reset every save is refused until the app restarts. The
 // hub (SystemService) is the only user; main thread only.
 #include <optional>
 #include <string>

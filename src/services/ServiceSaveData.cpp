@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -91,6 +92,8 @@ std::string ServiceSaveData::ToJson() const {
 
 std::optional<ServiceSaveData> ServiceSaveData::FromJson(const std::string& text) {
     if (text.empty()) return std::nullopt;
+    // The parser would stop at a NUL and drop what follows; such text is not a record.
+    if (text.find('\0') != std::string::npos) throw std::invalid_argument("saved data holds a NUL byte");
     const nlohmann::json j = nlohmann::json::parse(text);  // throws on text that is no JSON
     if (!j.is_object()) throw std::invalid_argument("saved data is no JSON object: " + text.substr(0, 80));
 

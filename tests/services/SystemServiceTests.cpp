@@ -199,6 +199,18 @@ TEST_F(SystemServiceTest, UnreadableDataIsLoggedKeptAsideAndReplacedByAFreshReco
     }
 }
 
+TEST_F(SystemServiceTest, StoredTextWithANulIsUnreadableAndKeptAside) {
+    const std::string text = std::string("{\"totalPlayTime\": 12}") + '\0' + "{\"more\": 1}";
+    Store().SetString(SystemService::SaveDataKey, text);
+    SystemService* fresh = Create("Hub")->AddComponent<SystemService>();
+    engine::LogCapture log;
+    fresh->ManualStart(AbTestEntries{}, nullptr, nullptr);
+    EXPECT_TRUE(log.Contains(engine::LogType::Exception, "NUL"));
+    ASSERT_EQ(UnreadableKeys().size(), 1u);
+    EXPECT_EQ(Store().GetString(UnreadableKeys()[0]), text);
+    EXPECT_EQ(fresh->GetSaveData()->totalPlayTime, 0.0);
+}
+
 TEST_F(SystemServiceTest, UserDataRoundTripsThroughStorage) {
     Start();
     UserData u;

@@ -24,6 +24,7 @@
 #include "game/Main.h"
 #include "ragdoll/DeathImpactDebugDisplay.h"
 #include "game/TestLevels.h"
+#include "services/Analytics.h"
 #include "services/CpiTestKit.h"
 #include "services/SystemService.h"
 #include "ui/WarningBanner.h"
@@ -649,3 +650,41 @@ TEST_F(MainTest, EachLevelStartClearsTheDeathImpactDisplay) {
     EXPECT_EQ(main->GetDeathImpactDebugDisplay(), display);
 }
 
+
+// ---- the driver made from a template ----
+
+namespace {
+
+class MainTemplateTest : public testsupport::GameFlowWorld {
+protected:
+    void SetUp() override {
+        GameFlowWorld::SetUp();
+        engine::Resources::ResetRoots();
+        engine::Resources::AddRoot(WOBBLE_TEST_DATA "/resources");
+    }
+    void TearDown() override {
+        GameFlowWorld::TearDown();
+        engine::Resources::ClearCache();
+        engine::Resources::ResetRoots();
+    }
+};
+
+}  // namespace
+
+TEST_F(MainTemplateTest, TheCpiTestKitNamedByTheTemplateIsHandedToTheHub) {
+    const auto tpl = engine::Resources::LoadTemplate("GameFlowTest/DriverWithCpiKit");
+    ASSERT_NE(tpl, nullptr);
+    engine::GameObject* root = engine::Instantiate(*tpl, nullptr);
+    ASSERT_NE(root, nullptr);
+    Main* main = root->GetComponentInChildren<Main>();
+    auto* kit = root->GetComponentInChildren<Ovelto::HyperCasual::CpiTestKit>(true);
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(kit, nullptr);
+    EXPECT_EQ(main->cpiTestKit.Get(), kit);
+
+    SystemService* hub = Create("SystemService")->AddComponent<SystemService>();
+    main->systemService = hub;
+    Step();
+    ASSERT_NE(hub->GetAnalytics(), nullptr);
+    EXPECT_EQ(hub->GetAnalytics()->CpiKit(), kit);
+}

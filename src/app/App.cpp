@@ -2,6 +2,7 @@
 #include "app/RunStory.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 
@@ -137,8 +138,11 @@ bool App::SetupPresentation() {
         // SDL falls back to an offscreen window by itself; playing into it would go on
         // for ever with nobody to see it.
         if (!_options.headless && _window->IsInvisible()) {
-            std::fprintf(stderr, "wobble: there is no display to show the game on (DISPLAY and WAYLAND_DISPLAY are not "
-                                 "set); run with --headless to play without a window\n");
+            const bool named = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+            std::fprintf(stderr, "wobble: there is no display to show the game on (%s); run with --headless to play "
+                                 "without a window\n",
+                         named ? "the one named by DISPLAY or WAYLAND_DISPLAY cannot be reached"
+                               : "DISPLAY and WAYLAND_DISPLAY are not set");
             return false;
         }
         std::string error;
@@ -289,7 +293,10 @@ bool App::Finish(double wallSeconds) {
         _recorder->Close();
         if (_recorder->Failed()) _outputFailed = true;  // logged when it happened
     }
-    engine::StoredSettings::Default().Save();
+    // The last flush of the saved data: its failure is logged by the store, and the run
+    // does not end as a success with the player's data not on disk.
+    const bool dataSaved = engine::StoredSettings::Default().Save();
+    if (!dataSaved) std::fprintf(stderr, "wobble: the saved data could not be written at the end of the run\n");
     if (_audioCapture && !_audioCapture->Write(_options.audioOutPath, _audio->SampleRate())) _outputFailed = true;
     if (!_options.screenshotPath.empty() && !_screenshotTaken) {
         std::fprintf(stderr, "wobble: no screenshot saved: the run ended at %.2f s, before --at %.2f s\n",
@@ -321,5 +328,5 @@ bool App::Finish(double wallSeconds) {
         if (e.value("event", "") == "levelError") ++brokenLevels;
     if (_options.headless && brokenLevels > 0)
         std::fprintf(stderr, "wobble: %d level load%s failed (see above)\n", brokenLevels, brokenLevels == 1 ? "" : "s");
-    return !_outputFailed && !(_options.headless && brokenLevels > 0);
+    return dataSaved && !_outputFailed && !(_options.headless && brokenLevels > 0);
 }

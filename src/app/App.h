@@ -24,8 +24,9 @@ public:
     ~App();
 
     /// Runs to the end; returns the process exit code: 0, 1 when a file the run was asked
-    /// to write (report, screenshot, recording, audio) could not be written or, headless,
-    /// when a level of the cycle could not be played, 2 when it could not start.
+    /// to write (report, screenshot, recording, audio) or the saved data could not be
+    /// written or, headless, when a level of the cycle could not be played, 2 when it
+    /// could not start.
     int Run();
 
     /// Asks the loop to stop after the current frame (window closed, game quit).

@@ -202,3 +202,29 @@ TEST(GameFlowE2E, EveryInstallDrawsItsOwnAbGroupsAndASeedRepeatsTheDraw) {
     EXPECT_GT(fresh.size(), 1u);
     EXPECT_EQ(draw("--seed 3"), draw("--seed 3"));
 }
+
+// A data folder whose saves cannot land (a folder sits where the temporary file goes):
+// the clear's save is told as not saved in the report and the story, and the run ends
+// with 1 instead of claiming success; the file from before is left as it was.
+TEST(GameFlowE2E, SavesThatCannotReachTheDiskAreToldAndFailTheRun) {
+    TempDir dir;
+    const std::string data = "--data-dir '" + dir.path.string() + "'";
+    ASSERT_EQ(RunWobble("--headless --quiet --frames 5 " + data, 120).exitCode, 0);
+    const std::string before = [&] {
+        std::ifstream in(dir.path / "settings.json");
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }();
+    std::filesystem::create_directories(dir.path / "settings.json.tmp" / "in-the-way");
+    const auto report = dir.path / "report.json";
+    const WobbleRun r = RunWobble("--headless --seconds 16 --seed 1 --level Level0 --input '" + std::string(WOBBLE_TEST_DATA) +
+                                      "/Level0-clear.jsonl' " + data + " --report '" + report.string() + "'",
+                                  120);
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("progress NOT saved (level index 1)"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("the saved data could not be written at the end of the run"), std::string::npos) << r.output;
+    const auto saves = Events(ReadJsonFile(report), "levelIndexSaved");
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_FALSE(saves[0]["saved"].get<bool>());
+    std::ifstream in(dir.path / "settings.json");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), before);
+}

@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
+#include <sstream>
+#include <thread>
 
 #include "app/DemoScene.h"
 #include "engine/assets/Resources.h"
@@ -13,13 +16,16 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/platform/AppEvents.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/LogFile.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/RunReport.h"
+#include "engine/platform/Screen.h"
 #include "engine/platform/StoredSettings.h"
 #include "engine/physics/Physics.h"
 #include "common/GameInput.h"
@@ -31,7 +37,29 @@ bool quitRequested = false;
 constexpr double kDefaultHeadlessSeconds = 30.0;
 }  // namespace
 
-App::App(AppOptions options) : _options(std::move(options)) {}
+App::App(AppOptions options, std::chrono::steady_clock::time_point started)
+    : _options(std::move(options)), _constructed(started) {}
+
+bool App::KeepsProgressAside() const { return _options.levelGiven && _options.dataDir.empty() && !_options.saveProgress; }
+
+std::shared_ptr<engine::StoredSettings> App::StoredSettingsCopy(const std::filesystem::path& file) {
+    // Read as text and parsed here, so that even an unreadable file is left exactly as it is.
+    auto store = std::make_shared<engine::StoredSettings>();
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return store;
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        const nlohmann::json j = nlohmann::json::parse(text.str());
+        if (j.is_object())
+            for (const auto& [key, value] : j.items())
+                if (value.is_string()) store->SetString(key, value.get<std::string>());
+    } catch (const std::exception& e) {
+        engine::Log::Warning("the saved data in " + file.string() + " cannot be read (" + e.what() +
+                             "); this run starts from none");
+    }
+    return store;
+}
 
 App::~App() { _scene.reset(); }
 
@@ -40,6 +68,13 @@ void App::RequestQuit() { quitRequested = true; }
 bool App::Setup() {
     quitRequested = false;
     engine::Log::SetEcho(true, !_options.quiet);
+    engine::Log::SetDebugEnabled(_options.debugLog);
+    // Refused before anything starts: an output that cannot be written would otherwise
+    // be found out only at the end of the run.
+    if (const std::string refusal = CheckAppOutputs(_options); !refusal.empty()) {
+        std::fprintf(stderr, "wobble: %s\n", refusal.c_str());
+        return false;
+    }
     engine::TimeControl::Reset();
     // Without --seed every install must draw its own AB groups: the shared source would
     // otherwise start from the same state on every machine. The seed is logged so that
@@ -55,12 +90,17 @@ bool App::Setup() {
     if (!CheckResourcesFolder()) return false;
     // Physics settings name the layers that templates refer to; load them first.
     engine::Physics::ResetToProjectSettings();
+    MarkStartup("options");
     if (!SetupServices()) return false;
+    MarkStartup("services");
     if (!SetupPresentation()) return false;
+    MarkStartup("presentation");
     _loop.Stages().input = [this] { PollInput(); };
     _loop.Stages().uiEvents = [this] { DeliverUiEvents(); };
     _loop.Stages().render = [this] {
-        // A hidden headless window only draws the frame it photographs.
+        // A hidden headless window only draws the frame it photographs; a minimised
+        // window draws nothing.
+        if (Minimized()) return;
         if (!(_options.headless && _window) || ScreenshotDue()) _renderer->Render(*_scene);
     };
     _loop.Stages().beginOverlay = [this] { BeginOverlay(); };
@@ -75,6 +115,7 @@ bool App::Setup() {
         std::fprintf(stderr, "wobble: cannot build the game scene: %s\n", e.what());
         return false;
     }
+    MarkStartup("scene");
     return true;
 }
 
@@ -86,6 +127,8 @@ bool App::CheckResourcesFolder() {
                              "name one with --assets DIR\n");
         return false;
     }
+    // A folder named by --assets is judged by its game scene (BuildScene says what is missing).
+    if (!_options.assetsDir.empty()) return true;
     std::error_code ec;
     if (std::filesystem::is_empty(roots.front(), ec) || ec) {
         std::fprintf(stderr, "wobble: the assets folder '%s' %s: there is nothing to play\n", roots.front().c_str(),
@@ -103,8 +146,18 @@ bool App::SetupServices() {
         return false;
     }
     engine::DataFolder::SetDefault(folder);
-    engine::StoredSettings::SetDefault(
-        std::make_shared<engine::StoredSettings>(folder->Path() / engine::StoredSettings::FileName));
+    // The run's log beside the saved data; the previous run's is kept as wobble.1.log.
+    _logFile = std::make_unique<engine::LogFile>(folder->Path() / engine::LogFile::FileName);
+    const std::filesystem::path settingsFile = folder->Path() / engine::StoredSettings::FileName;
+    if (KeepsProgressAside()) {
+        // One level tried directly: the player's settings and groups are read, but the
+        // saved progress is never written back.
+        engine::StoredSettings::SetDefault(StoredSettingsCopy(settingsFile));
+        engine::Log::Info("--level without --data-dir: the saved progress in " + folder->Path().string() +
+                          " is read but not written (--save-progress writes it)");
+    } else {
+        engine::StoredSettings::SetDefault(std::make_shared<engine::StoredSettings>(settingsFile));
+    }
 
     _input = std::make_shared<engine::InputState>();
     _input->FeedScreenSize(_options.width, _options.height);
@@ -177,8 +230,9 @@ bool App::SetupPresentation() {
 }
 
 bool App::ScreenshotDue() const {
+    // Run time, not game time: a paused game (game time standing still) is photographed too.
     return !_options.screenshotPath.empty() && !_screenshotTaken &&
-           engine::Time::TimeSinceStart() >= _options.screenshotAt - 1e-6;
+           engine::Time::UnscaledTime() >= _options.screenshotAt - 1e-6;
 }
 
 void App::DeliverUiEvents() {
@@ -234,15 +288,25 @@ void App::BuildScene() {
         for (const auto& tpl : templates) engine::Instantiate(*tpl, nullptr, _scene.get());
         return;
     }
-    // The game scene is a packaged template; without one the demo scene runs.
-    if (auto game = engine::Resources::LoadTemplate("GameScene")) {
-        if (!_options.level.empty() && !engine::Resources::LoadTemplate(_options.level))
-            throw std::runtime_error("no level named '" + _options.level + "' in " +
-                                     engine::Resources::SearchedRootsText());
+    // The game scene is a packaged template; a resources folder without one cannot be
+    // played (the built-in demo scene is for a source tree without assets only).
+    auto game = engine::Resources::LoadTemplate("GameScene");
+    if (!game && !_options.assetsDir.empty())
+        throw std::runtime_error("the assets folder '" + _options.assetsDir +
+                                 "' has no game scene (GameScene.json); give the folder of the packaged resources");
+    if (game) {
+        if (_options.levelGiven) {
+            const auto level = engine::Resources::LoadTemplate(_options.level);
+            if (!level)
+                throw std::runtime_error("no level named '" + _options.level + "' in " +
+                                         engine::Resources::SearchedRootsText());
+            if (!level->RootHasComponent("Level"))
+                throw std::runtime_error("'" + _options.level + "' (" + level->File() + ") is not a level: its root has no Level");
+        }
         engine::GameObject* root = engine::Instantiate(*game, nullptr, _scene.get());
-        if (Main* main = root->GetComponentInChildren<Main>(true); main && main->levelNames.empty() && _options.level.empty())
+        if (Main* main = root->GetComponentInChildren<Main>(true); main && main->levelNames.empty() && !_options.levelGiven)
             throw std::runtime_error("the game scene's Main has an empty levelNames: there is no level to play");
-        if (!_options.level.empty()) {
+        if (_options.levelGiven) {
             // One level played directly: the cycle holds just that name.
             Main* main = root->GetComponentInChildren<Main>(true);
             if (!main) throw std::runtime_error("the game scene has no Main, so --level cannot be used");
@@ -259,11 +323,12 @@ void App::BuildScene() {
 }
 
 bool App::ShouldStop() const {
-    if (quitRequested) return true;
+    if (quitRequested || engine::AppEvents::QuitRequested()) return true;
     if (_options.frames && _loop.Frames() >= *_options.frames) return true;
     double limit = _options.seconds ? *_options.seconds : 0.0;
     if (!_options.frames && !_options.seconds && _options.headless) limit = kDefaultHeadlessSeconds;
-    return limit > 0.0 && engine::Time::TimeSinceStart() >= limit - 1e-6;
+    // Run time, so that a run left paused still ends.
+    return limit > 0.0 && engine::Time::UnscaledTime() >= limit - 1e-6;
 }
 
 int App::Run() {
@@ -283,9 +348,49 @@ int App::Run() {
             _slowestFrameSeconds = took;
             _slowestFrame = _loop.Frames();
         }
+        if (_loop.Frames() == 1) {
+            _firstFrameSeconds = std::chrono::duration<double>(Clock::now() - _constructed).count();
+            MarkStartup("firstFrame");
+            if (!CheckAfterFirstFrame()) return 2;
+        }
+        HandleAppKeys();
+        // Minimised, the game is paused and nothing is drawn: wake a few times a second only.
+        if (Minimized()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     // A run whose asked-for files were not written did not do what it was asked.
     return Finish(std::chrono::duration<double>(Clock::now() - start).count()) ? 0 : 1;
+}
+
+void App::MarkStartup(const char* phase) {
+    const double now = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - _constructed).count();
+    _startup[phase] = now - _startupMarked;
+    _startupMarked = now;
+}
+
+bool App::Minimized() const { return _window && !_options.headless && engine::AppEvents::IsPaused(); }
+
+bool App::CheckAfterFirstFrame() {
+    // The first frame loaded the level: a forced variant must be one of its riders.
+    if (!_options.variant || !_scene) return true;
+    for (engine::Transform* root : _scene->Roots())
+        if (Main* main = root->gameObject()->GetComponentInChildren<Main>(true)) {
+            const int count = main->PlayerVariantCount();
+            if (count > 0 && *_options.variant >= count) {
+                std::fprintf(stderr, "wobble: --variant: '%d' is not a rider of %s, which has variants 0 to %d\n",
+                             *_options.variant, main->CurrentLevelName().c_str(), count - 1);
+                return false;
+            }
+        }
+    return true;
+}
+
+void App::HandleAppKeys() {
+    if (!_window || _options.headless) return;
+    // F11: full screen at the display's size, or back to the window; the UI follows.
+    if (_input->GetKeyDown(engine::KeyCode::F11)) {
+        _window->SetFullscreen(!_window->IsFullscreen());
+        _input->FeedScreenSize(engine::Screen::Width(), engine::Screen::Height());
+    }
 }
 
 bool App::Finish(double wallSeconds) {
@@ -318,8 +423,13 @@ bool App::Finish(double wallSeconds) {
             {"wallSeconds", wallSeconds},
             {"slowestFrame", {{"frame", _slowestFrame}, {"milliseconds", _slowestFrameSeconds * 1000.0}}},
             {"headless", _options.headless},
+            {"firstFrameMilliseconds", _firstFrameSeconds * 1000.0},
+            {"startupMilliseconds", _startup},
         };
-        if (!engine::RunReport::Write(_options.reportPath, summary)) _outputFailed = true;
+        if (!engine::RunReport::Write(_options.reportPath, summary)) {
+            std::fprintf(stderr, "wobble: --report: could not write '%s'\n", _options.reportPath.c_str());
+            _outputFailed = true;
+        }
     }
     if (_outputFailed) std::fprintf(stderr, "wobble: the run ended, but not every file asked for was written\n");
     // A headless run is a check of the game: a level that could not be played fails it.

@@ -2,7 +2,10 @@
 // The program: sets up the engine services from the command line, builds the game
 // scene and runs the frame loop until the run is over.
 #include <chrono>
+#include <filesystem>
 #include <memory>
+
+#include <nlohmann/json.hpp>
 
 #include "app/AppOptions.h"
 #include "engine/input/InputRecorder.h"
@@ -12,6 +15,8 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/platform/FrameLoop.h"
 #include "engine/platform/FramePacer.h"
+#include "engine/platform/LogFile.h"
+#include "engine/platform/StoredSettings.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/WindowInputSink.h"
 #include "engine/render/Renderer.h"
@@ -20,7 +25,8 @@
 
 class App {
 public:
-    explicit App(AppOptions options);
+    /// started: when the program began (the start-up figures count from it).
+    explicit App(AppOptions options, std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now());
     ~App();
 
     /// Runs to the end; returns the process exit code: 0, 1 when a file the run was asked
@@ -44,9 +50,17 @@ private:
     bool ScreenshotDue() const;
     void BuildScene();
     bool ShouldStop() const;
+    /// false (with the message printed) when the run must end now with exit code 2.
+    bool CheckAfterFirstFrame();
+    void HandleAppKeys();
+    bool Minimized() const;
     /// Writes what the run was asked to keep; false when any of it could not be written
     /// or (headless) a level could not be played.
     bool Finish(double wallSeconds);
+    /// --level without --data-dir or --save-progress: the saved progress is not written.
+    bool KeepsProgressAside() const;
+    /// A memory-only store holding what the settings file holds (none when unreadable).
+    static std::shared_ptr<engine::StoredSettings> StoredSettingsCopy(const std::filesystem::path& file);
 
     AppOptions _options;
     std::unique_ptr<engine::Scene> _scene;
@@ -61,9 +75,16 @@ private:
     std::unique_ptr<engine::AudioDevice> _audio;
     std::unique_ptr<AudioCapture> _audioCapture;  ///< with --audio-out
     std::unique_ptr<engine::Overlay> _overlay;
+    std::unique_ptr<engine::LogFile> _logFile;
     engine::FramePacer _pacer;
     bool _screenshotTaken = false;
     bool _outputFailed = false;  ///< a screenshot, recording, audio file or report was not written
     double _slowestFrameSeconds = 0.0;
+    std::chrono::steady_clock::time_point _constructed;  ///< start of the start-up (the program's start)
+    double _firstFrameSeconds = 0.0;                     ///< start-up until the first frame was done
+    /// Milliseconds each start-up phase took, by phase, for the run report.
+    void MarkStartup(const char* phase);
+    nlohmann::ordered_json _startup = nlohmann::ordered_json::object();
+    double _startupMarked = 0.0;
     int64_t _slowestFrame = 0;
 };

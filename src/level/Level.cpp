@@ -22,6 +22,15 @@ bool Level::IsDied() const {
 
 float Level::ElapsedSinceStart() const { return engine::Time::TimeSinceStart() - _levelStartTime; }
 
+float Level::RunSeconds() const {
+    return _endedAt >= 0.0f ? _endedAt : ElapsedSinceStart();
+}
+
+void Level::EndDeathNow() {
+    if (End || !IsDied()) return;
+    End = true;
+}
+
 void Level::ManualStart(const engine::Ref<::Main>& main) {
     _main = main;
     _levelStartTime = engine::Time::TimeSinceStart();
@@ -36,6 +45,7 @@ void Level::ManualFixedUpdate(float deltaTime, bool pointerDown, engine::Vector2
 void Level::ManualUpdate(float deltaTime) {
     if (::Player* player = Player()) player->ManualUpdate(deltaTime);
     if (!IsDied() || End) return;
+    if (_endedAt < 0.0f) _endedAt = ElapsedSinceStart();
     _deathTimer += deltaTime;
     const float limit = appSettings ? appSettings->retryDelay : kDefaultRetryDelay;
     if (_deathTimer >= limit) End = true;
@@ -56,14 +66,20 @@ void Level::NotifyDeath(DeathCause cause) {
                                          {"reportedBy", "level"},
                                          {"position", {where.x, where.y, where.z}}});
     }
+    if (!_deathNotified) _notifiedCause = cause;
     _deathNotified = true;
 }
 
 void Level::ForceClear() {
+    // The clear's time: a goal reached during the retry delay counts from the goal.
+    if (!Cleared) _endedAt = ElapsedSinceStart();
     _deathNotified = false;
     End = true;
     Cleared = true;
     _deathTimer = 0.0f;
 }
 
-ENGINE_REGISTER_COMPONENT(Level) { t.Field("appSettings", &Level::appSettings); }
+ENGINE_REGISTER_COMPONENT(Level) {
+    t.Field("appSettings", &Level::appSettings);
+    t.Field("title", &Level::title);
+}

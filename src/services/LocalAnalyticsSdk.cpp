@@ -33,15 +33,8 @@ const char* ToString(LocalAnalyticsSdk::DependencyStatus status) {
 
 LocalAnalyticsSdk::LocalAnalyticsSdk() : LocalAnalyticsSdk(engine::DataFolder::Default().Path()) {}
 
-LocalAnalyticsSdk::LocalAnalyticsSdk(std::filesystem::path folder) : _file(std::move(folder) / FileName) {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(_file, ec) && std::filesystem::file_size(_file, ec) > MaxFileBytes) {
-        std::filesystem::path old = _file;
-        old.replace_extension(".1.jsonl");
-        std::filesystem::rename(_file, old, ec);
-        if (ec) engine::Log::Warning(std::string(ProductName) + ": cannot move " + _file.string() + " aside: " + ec.message());
-    }
-}
+LocalAnalyticsSdk::LocalAnalyticsSdk(std::filesystem::path folder, uintmax_t maxFileBytes)
+    : _file(std::move(folder) / FileName), _out(_file, maxFileBytes) {}
 
 LocalAnalyticsSdk::~LocalAnalyticsSdk() {
     if (_check.valid()) _check.wait();
@@ -107,7 +100,7 @@ void LocalAnalyticsSdk::SetUserProperty(const std::string& key, const std::strin
 void LocalAnalyticsSdk::Append(const std::string& line) {
     // One write per line, taken back whole when the disk is full: no cut line is left.
     std::string error;
-    if (!engine::FileAccess::Append(_file, line + '\n', error))
+    if (!_out.Append(line, &error))
         throw std::runtime_error(std::string(ProductName) + ": the event was not stored: " + error);
 }
 

@@ -5,7 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/FileAccess.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolder.h"
 #include "services/ServiceText.h"
@@ -15,7 +14,8 @@ namespace Ovelto::HyperCasual {
 
 LocalAttributionSdk::LocalAttributionSdk() : LocalAttributionSdk(engine::DataFolder::Default().Path()) {}
 
-LocalAttributionSdk::LocalAttributionSdk(std::filesystem::path folder) : _file(std::move(folder) / FileName) {}
+LocalAttributionSdk::LocalAttributionSdk(std::filesystem::path folder)
+    : _file(std::move(folder) / FileName), _out(_file, MaxFileBytes) {}
 
 void LocalAttributionSdk::Start(Config config) {
     _config = std::move(config);
@@ -81,11 +81,8 @@ void LocalAttributionSdk::Append(const std::string& kind, nlohmann::ordered_json
     line["time"] = UtcNow();
     line["kind"] = kind;
     line["fields"] = std::move(fields);
-    std::error_code ec;
-    std::filesystem::create_directories(_file.parent_path(), ec);
     std::string error;
-    if (!engine::FileAccess::Append(_file, JsonLine(line) + '\n', error))
-        engine::Log::Error("[LocalAttribution] the record was not stored: " + error);
+    if (!_out.Append(JsonLine(line), &error)) engine::Log::Error("[LocalAttribution] the record was not stored: " + error);
     engine::Log::Info("[LocalAttribution] " + logText);
 }
 

@@ -2,8 +2,10 @@
 """A long headless ride with random input across the level cycle, to catch slow faults.
 
 Plays MINUTES of game time (default 30) on the packaged game scene with a seeded random
-finger: it holds drags for a while, aims a few pixels off, lets go, and now and then taps
-the NEXT button (or RETRY) so that every level of the cycle gets ridden. While the game
+finger: first it opens the debug menu (the hidden taps) and switches the Developer UI on,
+which shows the level buttons; then it holds drags for a while, aims a few pixels off, lets
+go, and now and then taps NEXT (or PAUSE and RETRY) so that every level of the cycle gets
+ridden. While the game
 runs, the tool samples its resident memory from /proc. Afterwards it checks:
 
   - the run ended by itself with exit code 0 and logged no exception or assertion,
@@ -28,35 +30,61 @@ import time
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 SCREEN = (540, 960)
-# The top-row buttons of the game scene, in fractions of the screen (see GameScene.json).
-NEXT_BUTTON = (0.889, 0.944)
-RETRY_BUTTON = (0.157, 0.944)
+# Places on the play screen, in fractions of the screen (bottom-left origin), as the
+# end-to-end tests tap them (tests/e2e/GameFlowE2ETests.cpp).
+HIDDEN_COMMAND = [(0.167, 0.5), (0.833, 0.5), (0.167, 0.5), (0.833, 0.5), (0.167, 0.167)]  # cells 4 6 4 6 1
+DEVELOPER_UI_ON = (0.722, 0.746)
+MENU_CLOSE = (0.833, 0.919)
+NEXT_BUTTON = (0.889, 0.711)    # shown with the Developer UI
+PAUSE_BUTTON = (0.897, 0.942)
+PAUSE_RETRY = (0.5, 0.529)
 
 
 def thumb_script(minutes: float, rng: random.Random) -> list:
     """Input lines for a thumb that plays for `minutes` of game time."""
     lines = [{"t": 0.0, "type": "screen", "width": SCREEN[0], "height": SCREEN[1]}]
-    t = 0.5
-    end = minutes * 60.0
-    next_move = rng.uniform(60.0, 120.0)
     w, h = SCREEN
+
+    def tap(at, place, off=6.0):
+        # A few pixels off the target's centre, as a thumb lands.
+        x, y = place
+        lines.append({"t": round(at, 3), "type": "tap", "x": round(x * w + rng.uniform(-off, off), 1),
+                      "y": round(y * h + rng.uniform(-off, off), 1), "duration": round(rng.uniform(0.05, 0.2), 3)})
+
+    t = 0.2
+    for cell in HIDDEN_COMMAND + [DEVELOPER_UI_ON, MENU_CLOSE]:
+        tap(t, cell, off=3.0)
+        t += 0.3
+    t += 0.5
+    end = minutes * 60.0
+    next_move = t + rng.uniform(60.0, 120.0)
     while t < end:
         if t >= next_move:
-            x, y = NEXT_BUTTON if rng.random() < 0.85 else RETRY_BUTTON
-            # A few pixels off the button's centre, as a thumb lands.
-            lines.append({"t": round(t, 3), "type": "tap", "x": round(x * w + rng.uniform(-6, 6), 1),
-                          "y": round(y * h + rng.uniform(-6, 6), 1), "duration": round(rng.uniform(0.05, 0.2), 3)})
+            if rng.random() < 0.85:
+                # A tap while the rider lies dead is the death message's "tap to retry";
+                # the second tap, in the fresh run, then reaches NEXT.
+                tap(t, NEXT_BUTTON)
+                tap(t + 2.0, NEXT_BUTTON)
+                t += 2.0
+            else:
+                tap(t, PAUSE_BUTTON, off=3.0)
+                tap(t + 0.5, PAUSE_RETRY)
             t += rng.uniform(1.0, 3.0)
             next_move = t + rng.uniform(60.0, 120.0)
             continue
-        # Touch down somewhere in the middle band, drag towards a lean, crouch or jump.
+        # Touch down somewhere in the middle band, drag towards a lean, crouch or jump. The
+        # band is clear of the play screen's buttons (the developer column at the right
+        # ends at 0.57 of the height), and the finger stays out of the bottom third where
+        # it touches down and where it lifts: a touch in the bottom-left cell after middle
+        # ones spells the hidden command, and the debug menu, open again, would take every
+        # touch after it.
         x0 = rng.uniform(0.25, 0.75) * w
-        y0 = rng.uniform(0.3, 0.6) * h
+        y0 = rng.uniform(0.40, 0.55) * h
         hold = rng.uniform(0.5, 4.0)
         dx = rng.gauss(0.0, 0.18) * w
         dy = rng.choice([rng.uniform(-0.25, -0.05), rng.uniform(-0.02, 0.02), rng.uniform(0.05, 0.15)]) * h
         x1 = min(max(x0 + dx, 0.0), w - 1)
-        y1 = min(max(y0 + dy, 0.0), h - 1)
+        y1 = min(max(y0 + dy, 0.36 * h), h - 1)
         lines.append({"t": round(t, 3), "type": "drag", "from": [round(x0, 1), round(y0, 1)],
                       "to": [round(x1, 1), round(y1, 1)], "duration": round(hold, 3), "step": 0.05,
                       "release": rng.random() < 0.8})
@@ -67,6 +95,14 @@ def thumb_script(minutes: float, rng: random.Random) -> list:
             lines.append({"t": round(t, 3), "type": "up", "x": round(x1, 1), "y": round(y1, 1)})
         t += rng.uniform(0.2, 2.5)
     return lines
+
+
+def level_names() -> list:
+    """The level cycle of the packaged game scene (its Main's levelNames)."""
+    import re
+    text = (ROOT / "assets" / "GameScene.json").read_text(encoding="utf-8")
+    m = re.search(r'"levelNames"\s*:\s*\[([^\]]*)\]', text)
+    return re.findall(r'"([^"]+)"', m.group(1)) if m else []
 
 
 def rss_kb(pid: int):
@@ -155,6 +191,12 @@ def main() -> int:
                 uncaused += 1
     if uncaused:
         problems.append(f"{uncaused} failed run(s) without a death cause")
+    # The cycle must really be ridden: a change of the play screen that hides the level
+    # buttons from the thumb would otherwise leave the soak on one level unnoticed.
+    cycle = level_names()
+    if args.minutes >= 10 and cycle and set(cycle) - set(levels):
+        problems.append("levels never ridden: " + ", ".join(sorted(set(cycle) - set(levels))) +
+                        " (did the taps on NEXT reach the button?)")
     errors = [e for e in events if e.get("event") == "levelError"]
     if errors:
         problems.append(f"{len(errors)} level(s) could not be loaded")

@@ -8,7 +8,7 @@ BUILD_DIR := build/$(PRESET)
 PLAY_ARGS ?=
 DEMO_ARGS := --seed 1 --seconds 16 --input tests/data/Level0-clear.jsonl
 
-.PHONY: deps configure build play test bench clean web play-web test-web
+.PHONY: deps configure build play test bench clean web play-web test-web fuzz
 
 # The web build (WebAssembly + WebGL 2) in build/web; the page is build/web/site.
 # Debian's emcc runs its JS optimiser on node with Debian's acorn module.
@@ -38,6 +38,11 @@ test: deps build
 bench: deps
 	@$(MAKE) --no-print-directory build PRESET=release
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
+
+# The parser fuzzers (fuzz/, clang + libFuzzer): FUZZ_SECONDS per target.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build

@@ -76,8 +76,8 @@ public:
         auto* pose = rider->AddComponent<StandPose>();
         pose->poser = std::make_unique<testsupport::RiderPoser>(*rider);
         pose->pose = settings->poseData->FindPose(settings->standPoseName);
-        rider->transform()->FindDeep("Board")->gameObject()->AddComponent<BoardCollisionReporter>()->OnCollision =
-            [this](const RagdollPart::CollisionInfo& i) { boardImpulse += i.impulse; };
+        rider->transform()->FindDeep("Board")->gameObject()->AddComponent<BoardCollisionReporter>()->OnCollision.Add(
+            [this](const RagdollPart::CollisionInfo& i) { boardImpulse += i.impulse; });
         for (int i = 0; i < 100; ++i) Step();  // settled, armed
         if (!gameComponents) StripGame();
         if (keepAwake)

@@ -121,4 +121,20 @@ void BM_CompileTemplate200(benchmark::State& state) {
 }
 BENCHMARK(BM_CompileTemplate200)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// Compiling one chain of `depth` objects nested in one another, each with a body and a
+// joint that names its parent by path: the time per object must stay about the same
+// from 8 to 128 deep (it grew with the depth when every step spelt out the object's
+// path: 8,000 deep took 22 s). The paths in the file grow with the depth, so the file
+// itself does; goal: under 2x the per-object time of the 8-deep chain at 128.
+void BM_CompileDeepChain(benchmark::State& state) {
+    const std::string text = BuildJson(1, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        auto tmpl = engine::TemplateCompiler::CompileText(text, "Bench", "bench.json");
+        benchmark::DoNotOptimize(tmpl);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_CompileDeepChain)->RangeMultiplier(2)->Range(8, engine::TemplateCompiler::MaxDepth)
+    ->Unit(benchmark::kMicrosecond)->Complexity();
+
 }  // namespace

@@ -2,7 +2,10 @@
 #include "app/RunStory.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <thread>
 
@@ -73,10 +76,18 @@ bool App::Setup() {
         return false;
     }
     engine::TimeControl::Reset();
-    if (_options.seed) engine::Random::InitState(*_options.seed);
+    // Without --seed every install must draw its own AB groups: the shared source would
+    // otherwise start from the same state on every machine. The seed is logged so that
+    // a run can be replayed with it.
+    const uint32_t seed = _options.seed ? *_options.seed : std::random_device{}();
+    engine::Random::InitState(seed);
+    if (!_options.seed)
+        engine::Log::Info("random seed " + std::to_string(seed) + " (drawn from the system; --seed " +
+                          std::to_string(seed) + " replays it)");
     // Headless runs always keep the report: they tell the run's story at the end.
     if (!_options.reportPath.empty() || _options.headless) engine::RunReport::Enable();
     if (!_options.assetsDir.empty()) engine::Resources::SetRoot(_options.assetsDir);
+    if (!CheckResourcesFolder()) return false;
     // Physics settings name the layers that templates refer to; load them first.
     engine::Physics::ResetToProjectSettings();
     MarkStartup("options");
@@ -105,6 +116,25 @@ bool App::Setup() {
         return false;
     }
     MarkStartup("scene");
+    return true;
+}
+
+bool App::CheckResourcesFolder() {
+    // Without packaged resources the game would start with nothing in it.
+    const auto roots = engine::Resources::Roots();
+    if (roots.empty()) {
+        std::fprintf(stderr, "wobble: no assets folder found next to the program or in the source tree; "
+                             "name one with --assets DIR\n");
+        return false;
+    }
+    // A folder named by --assets is judged by its game scene (BuildScene says what is missing).
+    if (!_options.assetsDir.empty()) return true;
+    std::error_code ec;
+    if (std::filesystem::is_empty(roots.front(), ec) || ec) {
+        std::fprintf(stderr, "wobble: the assets folder '%s' %s: there is nothing to play\n", roots.front().c_str(),
+                     ec ? ("cannot be read (" + ec.message() + ")").c_str() : "is empty");
+        return false;
+    }
     return true;
 }
 
@@ -180,6 +210,16 @@ bool App::SetupPresentation() {
             if (!_options.headless) std::fprintf(stderr, "wobble: run with --headless where there is no display\n");
             return false;
         }
+        // SDL falls back to an offscreen window by itself; playing into it would go on
+        // for ever with nobody to see it.
+        if (!_options.headless && _window->IsInvisible()) {
+            const bool named = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+            std::fprintf(stderr, "wobble: there is no display to show the game on (%s); run with --headless to play "
+                                 "without a window\n",
+                         named ? "the one named by DISPLAY or WAYLAND_DISPLAY cannot be reached"
+                               : "DISPLAY and WAYLAND_DISPLAY are not set");
+            return false;
+        }
         std::string error;
         _renderer = engine::GLRenderer::Create(*_window, &error);
         if (!_renderer) {
@@ -233,8 +273,7 @@ void App::EndOverlayAndPresent() {
     if (_audioCapture) _audioCapture->Render(*_audio, engine::Time::UnscaledDeltaTime());
     if (ScreenshotDue()) {
         _screenshotTaken = true;
-        if (!_renderer->Screenshot(_options.screenshotPath))
-            engine::Log::Error("could not save the screenshot to " + _options.screenshotPath);
+        if (!_renderer->Screenshot(_options.screenshotPath)) _outputFailed = true;  // the renderer says why
         if (_options.headless && !_options.frames && !_options.seconds) RequestQuit();
     }
     if (_window) {
@@ -293,6 +332,8 @@ void App::BuildScene() {
                 throw std::runtime_error("'" + _options.level + "' (" + level->File() + ") is not a level: its root has no Level");
         }
         engine::GameObject* root = engine::Instantiate(*game, nullptr, _scene.get());
+        if (Main* main = root->GetComponentInChildren<Main>(true); main && main->levelNames.empty() && !_options.levelGiven)
+            throw std::runtime_error("the game scene's Main has an empty levelNames: there is no level to play");
         if (_options.levelGiven) {
             // One level played directly: the cycle holds just that name.
             Main* main = root->GetComponentInChildren<Main>(true);
@@ -366,6 +407,7 @@ bool App::Frame() {
 
 int App::End() {
     if (_failedAfterFirstFrame) return 2;  // the reason is printed
+    // A run whose asked-for files were not written did not do what it was asked.
     return Finish(std::chrono::duration<double>(std::chrono::steady_clock::now() - _runStart).count()) ? 0 : 1;
 }
 
@@ -402,10 +444,20 @@ void App::HandleAppKeys() {
 }
 
 bool App::Finish(double wallSeconds) {
-    bool ok = true;
-    if (_recorder) _recorder->Close();
-    engine::StoredSettings::Default().Save();
-    if (_audioCapture && !_audioCapture->Write(_options.audioOutPath, _audio->SampleRate())) ok = false;
+    if (_recorder) {
+        _recorder->Close();
+        if (_recorder->Failed()) _outputFailed = true;  // logged when it happened
+    }
+    // The last flush of the saved data: its failure is logged by the store, and the run
+    // does not end as a success with the player's data not on disk.
+    const bool dataSaved = engine::StoredSettings::Default().Save();
+    if (!dataSaved) std::fprintf(stderr, "wobble: the saved data could not be written at the end of the run\n");
+    if (_audioCapture && !_audioCapture->Write(_options.audioOutPath, _audio->SampleRate())) _outputFailed = true;
+    if (!_options.screenshotPath.empty() && !_screenshotTaken) {
+        std::fprintf(stderr, "wobble: no screenshot saved: the run ended at %.2f s, before --at %.2f s\n",
+                     engine::Time::TimeSinceStart(), _options.screenshotAt);
+        _outputFailed = true;
+    }
     const double simulated = engine::Time::TimeSinceStart();
     if (_options.headless)
         for (const std::string& line : RunStory(engine::RunReport::Events())) std::printf("wobble: %s\n", line.c_str());
@@ -436,8 +488,15 @@ bool App::Finish(double wallSeconds) {
         if (_thumb) summary["thumb"] = _thumb->Outcome().ToJson();
         if (!engine::RunReport::Write(_options.reportPath, summary)) {
             std::fprintf(stderr, "wobble: --report: could not write '%s'\n", _options.reportPath.c_str());
-            ok = false;
+            _outputFailed = true;
         }
     }
-    return ok;
+    if (_outputFailed) std::fprintf(stderr, "wobble: the run ended, but not every file asked for was written\n");
+    // A headless run is a check of the game: a level that could not be played fails it.
+    int brokenLevels = 0;
+    for (const nlohmann::json& e : engine::RunReport::Events())
+        if (e.value("event", "") == "levelError") ++brokenLevels;
+    if (_options.headless && brokenLevels > 0)
+        std::fprintf(stderr, "wobble: %d level load%s failed (see above)\n", brokenLevels, brokenLevels == 1 ? "" : "s");
+    return dataSaved && !_outputFailed && !(_options.headless && brokenLevels > 0);
 }

@@ -30,7 +30,10 @@ public:
     explicit App(AppOptions options, std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now());
     ~App();
 
-    /// Runs to the end; returns the process exit code.
+    /// Runs to the end; returns the process exit code: 0, 1 when a file the run was asked
+    /// to write (report, screenshot, recording, audio) or the saved data could not be
+    /// written or, headless, when a level of the cycle could not be played, 2 when it
+    /// could not start.
     int Run();
 
     // The same run one frame at a time, for a host that owns the loop (the web page's
@@ -56,6 +59,7 @@ public:
 
 private:
     bool Setup();
+    bool CheckResourcesFolder();
     bool SetupServices();
     bool SetupPresentation();
     void PollInput();
@@ -69,6 +73,8 @@ private:
     bool CheckAfterFirstFrame();
     void HandleAppKeys();
     bool Minimized() const;
+    /// Writes what the run was asked to keep; false when any of it could not be written
+    /// or (headless) a level could not be played.
     bool Finish(double wallSeconds);
     /// --level without --data-dir or --save-progress: the saved progress is not written.
     bool KeepsProgressAside() const;
@@ -96,6 +102,7 @@ private:
     std::chrono::steady_clock::time_point _runStart;
     std::chrono::steady_clock::time_point _lastFrame;
     bool _screenshotTaken = false;
+    bool _outputFailed = false;  ///< a screenshot, recording, audio file or report was not written
     double _slowestFrameSeconds = 0.0;
     std::chrono::steady_clock::time_point _constructed;  ///< start of the start-up (the program's start)
     double _firstFrameSeconds = 0.0;                     ///< start-up until the first frame was done

@@ -71,6 +71,8 @@ const CLI::Validator kNotEmpty(
 // Where a file can be written: its folder exists and takes a new file (tried with a
 // probe file, which also holds for root on a read-only or special file system), the
 // path is not a folder, and an existing file opens for writing (nothing is changed).
+// A FIFO or a device is not opened here (see below); its write at the end says whether
+// it worked.
 std::string CheckWritable(const char* option, const std::string& path) {
     namespace fs = std::filesystem;
     const std::string head = std::string(option) + ": cannot write '" + path + "': ";
@@ -80,7 +82,12 @@ std::string CheckWritable(const char* option, const std::string& path) {
     if (fs::is_directory(p, ec)) return head + "it is a folder";
     const fs::path folder = p.has_parent_path() ? p.parent_path() : fs::path(".");
     if (!fs::is_directory(folder, ec)) return head + "the folder " + folder.string() + " does not exist";
-    if (fs::exists(p, ec)) {
+    const fs::file_status status = fs::status(p, ec);
+    if (fs::exists(status)) {
+        // A pipe or a device (/dev/stdout) is written to in place at the end; opening one
+        // now would wait for a reader (a FIFO) or end the stream of the one reading it.
+        if (fs::is_fifo(status) || fs::is_character_file(status)) return {};
+        if (!fs::is_regular_file(status)) return head + "it is not a file that can be written";
         if (std::FILE* f = std::fopen(p.c_str(), "ab")) {
             std::fclose(f);
             return {};

@@ -18,7 +18,8 @@ void AudioCapture::Render(engine::AudioDevice& device, double seconds) {
 
 bool AudioCapture::Write(const std::string& path, int sampleRate) const {
     engine::AudioClip clip("capture", sampleRate, 2, _samples);
-    if (clip.WriteWav(path)) return true;
-    std::fprintf(stderr, "wobble: cannot write the audio to '%s'\n", path.c_str());
+    std::string error;
+    if (clip.WriteWav(path, &error)) return true;
+    std::fprintf(stderr, "wobble: cannot write the audio: %s\n", error.c_str());
     return false;
 }

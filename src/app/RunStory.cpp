@@ -59,6 +59,7 @@ std::string Tell(const nlohmann::json& e) {
         return Flag(e, "saved") ? "progress saved (level index " + index + ")"
                                 : "progress NOT saved (level index " + index + ")";
     }
+    if (kind == "levelError") return Text(e, "name") + " cannot be played: " + Text(e, "message");
     if (kind == "levelMove")
         return "moved to level index " + std::to_string(static_cast<long long>(Number(e, "levelIndex")));
     return {};

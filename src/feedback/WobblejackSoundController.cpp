@@ -60,7 +60,7 @@ void WobblejackSoundController::OnEnable() {
     if (engine::Rigidbody* board = c ? c->BoardRigidbody() : nullptr) {
         BoardCollisionReporter* reporter = board->GetComponent<BoardCollisionReporter>();
         if (!reporter) reporter = board->gameObject()->AddComponent<BoardCollisionReporter>();
-        reporter->OnCollision = [this](const RagdollPart::CollisionInfo& info) { OnObstacleHit(info); };
+        _boardCollisionToken = reporter->OnCollision.Add([this](const RagdollPart::CollisionInfo& info) { OnObstacleHit(info); });
         _boardReporter = reporter;
     }
 }
@@ -69,7 +69,7 @@ void WobblejackSoundController::OnDisable() {
     _partBrokenSub.Reset();
     _collisionSub.Reset();
     _goalSub.Reset();
-    if (BoardCollisionReporter* reporter = _boardReporter.Get()) reporter->OnCollision = nullptr;
+    if (BoardCollisionReporter* reporter = _boardReporter.Get()) reporter->OnCollision.Remove(_boardCollisionToken);
     _boardReporter.Reset();
     StopAllLoops();
 }

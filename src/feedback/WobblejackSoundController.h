@@ -182,6 +182,7 @@ private:
 
     std::shared_ptr<const DebugApp> _debugApp;
     engine::Ref<BoardCollisionReporter> _boardReporter;
+    int _boardCollisionToken = 0;  ///< this controller's place among the reporter's listeners
     engine::EventSubscription<RagdollPart*> _partBrokenSub;
     engine::EventSubscription<RagdollPart*, const RagdollPart::CollisionInfo&> _collisionSub;
     engine::EventSubscription<> _goalSub;

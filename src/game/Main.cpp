@@ -1,6 +1,9 @@
 #include "game/Main.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
@@ -23,6 +26,7 @@
 #include "ragdoll/DeathImpactDebugDisplay.h"
 #include "services/CpiTestKit.h"
 #include "services/SystemService.h"
+#include "ui/WarningBanner.h"
 
 using Ovelto::HyperCasual::SystemService;
 
@@ -35,6 +39,14 @@ int Main::TargetFrameRateFor(uint32_t numerator, uint32_t denominator) {
     return static_cast<int>(std::nearbyint(rate));
 }
 
+int Main::StepLevelIndex(int index, int step, int count) {
+    const int64_t next = static_cast<int64_t>(index) + step;
+    if (next >= INT_MIN && next <= INT_MAX) return static_cast<int>(next);
+    // Same level, small index: ((index rem n) + n) rem n, then the step.
+    const int n = count > 0 ? count : 1;
+    return ((index % n) + n) % n + step;
+}
+
 void Main::OnEnable() {
     if (_enabledOnce) return;
     _enabledOnce = true;
@@ -42,6 +54,8 @@ void Main::OnEnable() {
 }
 
 void Main::Start() {
+    _warnings = GetComponent<Ovelto::WarningBanner>();
+    if (!_warnings) _warnings = gameObject()->AddComponent<Ovelto::WarningBanner>();
     if (!_levelSource) _levelSource = std::make_shared<ResourcesLevelSource>();
     if (!_simulatePhysics) _simulatePhysics = [](float dt) { engine::Physics::Simulate(dt); };
     const engine::RefreshRate refresh = engine::DeviceInfo::DisplayRefreshRate();
@@ -106,7 +120,9 @@ void Main::FixedUpdate() {
 }
 
 void Main::Update() {
-    if (!_coLevelRunning) {
+    // When every level of the cycle failed to load in a row, none is tried again.
+    const int cycle = std::max(1, static_cast<int>(levelNames.size()));
+    if (!_coLevelRunning && _failedLoadsInARow < cycle) {
         _coLevelRunning = true;
         StartRoutine(CoLevel());  // the first stage (the load) runs now
     }
@@ -120,7 +136,13 @@ void Main::Update() {
 // ---- the level routine -------------------------------------------------------------
 
 engine::Routine Main::CoLevel() {
-    LoadLevel();
+    if (!TryLoadLevel()) {
+        // The cycle goes on with the next level on the next frame (the broken one would
+        // only fail again); the saved index stays where the player's progress is.
+        _levelIndex = StepLevelIndex(_levelIndex, +1, static_cast<int>(levelNames.size()));
+        _coLevelRunning = false;
+        co_return;
+    }
 
     if (_levelSource) {
         const std::function<bool()> released = _levelSource->ReleaseUnusedAssets();
@@ -130,11 +152,12 @@ engine::Routine Main::CoLevel() {
     // Tested before the first wait: a request already pending ends the run at once.
     while (_level && !_level->End && !levelMoveRequest) co_await engine::NextFrame{};
 
-    SystemService* hub = systemService.Get();
+    // The hub is read through its weak handle after every wait: it may be gone by then.
+    const int cycle = static_cast<int>(levelNames.size());
     if (levelMoveRequest) {
         const int step = *levelMoveRequest;
         levelMoveRequest.reset();
-        _levelIndex += step;
+        _levelIndex = StepLevelIndex(_levelIndex, step, cycle);
         engine::RunReport::Add("levelMove", {{"step", step}, {"levelIndex", _levelIndex}});
         SaveLevelIndex();
     } else if (Level* level = _level.Get(); level && level->Cleared) {
@@ -142,16 +165,17 @@ engine::Routine Main::CoLevel() {
         engine::RunReport::Add("levelEnd", {{"name", _levelName}, {"cleared", true}, {"seconds", level->RunSeconds()}});
         RecordClear(*level);
         if (levelComplete) levelComplete->Show();
-        if (hub) hub->OnLevelEnd({}, true);
+        if (SystemService* hub = systemService.Get()) hub->OnLevelEnd({}, true);
         // The cleared level stays loaded and keeps running during the wait.
         co_await engine::WaitForSeconds{ClearWaitSeconds};
-        if (hub) co_await hub->CoTryShowInterstitial(static_cast<float>(_abTests.InterstitialIntervalSeconds), {});
-        _levelIndex += 1;
+        if (SystemService* hub = systemService.Get())
+            co_await hub->CoTryShowInterstitial(static_cast<float>(_abTests.InterstitialIntervalSeconds), {});
+        _levelIndex = StepLevelIndex(_levelIndex, +1, cycle);
         SaveLevelIndex();
     } else if (level) {
         engine::RunReport::Add("levelEnd",
                                {{"name", _levelName}, {"cleared", false}, {"seconds", level->ElapsedSinceStart()}});
-        if (hub) hub->OnLevelFail(true);
+        if (SystemService* hub = systemService.Get()) hub->OnLevelFail(true);
     }
     // A level that vanished from outside ends the run without a report; the next
     // routine loads the same index again.
@@ -162,6 +186,40 @@ void Main::SaveLevelIndex() {
     _userData.levelIndex = _levelIndex;
     const bool saved = SaveUserData();
     engine::RunReport::Add("levelIndexSaved", {{"levelIndex", _levelIndex}, {"saved", saved}});
+    if (saved) return;
+    // The stored progress is the previous one; the next save writes this one too.
+    const std::string warning = std::string(SaveFailedWarning) + "level index " + std::to_string(_levelIndex) +
+                                (systemService ? " (see the log)" : " (no service hub)");
+    engine::Log::Error("[Main] " + warning, this);
+    if (Ovelto::WarningBanner* banner = _warnings.Get()) banner->Show(warning);
+}
+
+bool Main::TryLoadLevel() {
+    const std::string name = levelNames.empty() ? std::string("(none)") : NameForIndex();
+    try {
+        LoadLevel();
+        _failedLoadsInARow = 0;
+        return true;
+    } catch (const std::exception& e) {
+        // Nothing of the broken level stays behind.
+        if (Level* broken = _level.Get()) {
+            broken->gameObject()->SetActive(false);
+            engine::GameObject::Destroy(broken->gameObject());
+        }
+        _level.Reset();
+        ++_failedLoadsInARow;
+        const std::string warning = std::string(BrokenLevelWarning) + name + ": " + e.what();
+        engine::Log::Error("[Main] " + warning, this);
+        if (Ovelto::WarningBanner* banner = _warnings.Get()) banner->Show(warning);
+        engine::RunReport::Add("levelError", {{"name", name}, {"levelIndex", _levelIndex}, {"message", e.what()}});
+        return false;
+    }
+}
+
+std::string Main::NameForIndex() const {
+    const int n = static_cast<int>(levelNames.size());
+    // Truncating remainder made non-negative, so every index maps into 0..n-1.
+    return levelNames[static_cast<size_t>(((_levelIndex % n) + n) % n)];
 }
 
 bool Main::SaveUserData() {
@@ -205,10 +263,8 @@ void Main::LoadLevel() {
         _level = placed;
         _levelName = placed->gameObject()->Name();
     } else {
-        const int n = static_cast<int>(levelNames.size());
-        if (n == 0) throw std::out_of_range("[Main] levelNames is empty: there is no level to load");
-        // Truncating remainder made non-negative, so every index maps into 0..n-1.
-        const std::string& name = levelNames[static_cast<size_t>(((_levelIndex % n) + n) % n)];
+        if (levelNames.empty()) throw std::out_of_range("levelNames is empty: there is no level to load");
+        const std::string name = NameForIndex();
         Level* loaded = _levelSource ? _levelSource->InstantiateLevel(name, transform()) : nullptr;
         if (!loaded) throw std::runtime_error(std::string(MissingLevelError) + name);
         _level = loaded;

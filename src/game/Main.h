@@ -32,6 +32,7 @@ class Button;
 }
 namespace Ovelto {
 class FullScreenInputHandler;
+class WarningBanner;
 namespace HyperCasual {
 class CpiTestKit;
 class LevelComplete;
@@ -54,6 +55,10 @@ public:
     static constexpr const char* MissingLevelError = "レベルがないよ!! ファイル名=";
     /// Game seconds between a clear and the interstitial attempt.
     static constexpr float ClearWaitSeconds = 3.0f;
+    /// Shown (and logged) when the level index could not be saved; the reason follows.
+    static constexpr const char* SaveFailedWarning = "Progress could not be saved; it will be tried again: ";
+    /// Shown (and logged) when a level of the cycle cannot be played; name and reason follow.
+    static constexpr const char* BrokenLevelWarning = "A level cannot be played and is skipped: ";
 
     // ---- serialised fields ----
     /// Level template names in play order.
@@ -118,6 +123,11 @@ public:
     bool IsLevelRoutineRunning() const { return _coLevelRunning; }
     /// The name the current level was loaded by (its object name when it was placed).
     const std::string& CurrentLevelName() const { return _levelName; }
+    /// Levels that could not be loaded in a row; when it reaches the cycle's length no
+    /// level is tried any more (every one is broken).
+    int FailedLoadsInARow() const { return _failedLoadsInARow; }
+    /// The banner that shows warnings on screen (made at start when the object has none).
+    Ovelto::WarningBanner* Warnings() const { return _warnings.Get(); }
 
     // ---- operations ----
     /// Sets the pending level step (last write wins); the running routine carries it out.
@@ -144,6 +154,10 @@ public:
     /// The target frame rate for a display refresh rate given as an exact ratio: the
     /// quotient narrowed to single precision and rounded to nearest, ties to even.
     static int TargetFrameRateFor(uint32_t numerator, uint32_t denominator);
+    /// index + step without overflow: at the ends of the int range the index is first
+    /// brought into 0..count-1 (the same level of a cycle of count levels), so stepping
+    /// never wraps to a far-away negative index.
+    static int StepLevelIndex(int index, int step, int count);
 
     // ---- hooks ----
     int ExecutionOrder() const override { return 10000; }  // steps the physics after every rider
@@ -155,6 +169,11 @@ public:
 private:
     engine::Routine CoLevel();
     void LoadLevel();
+    /// LoadLevel, with a failure (no such level, a broken template, an empty cycle) shown,
+    /// logged and reported instead of ending the routine: false when no level runs.
+    bool TryLoadLevel();
+    /// The name in levelNames for the current index (levelNames not empty).
+    std::string NameForIndex() const;
     void ApplyPlayerVariant();
     bool LevelIsRunnable() const;
     void SaveLevelIndex();
@@ -168,7 +187,9 @@ private:
     UserData _userData;
     std::optional<ClearRecord> _lastClear;
     std::string _levelName;
+    engine::Ref<Ovelto::WarningBanner> _warnings;
     int _levelIndex = 0;
+    int _failedLoadsInARow = 0;
     int _runNumber = 0;
     int _currentPlayerVariantIndex = 0;
     bool _coLevelRunning = false;

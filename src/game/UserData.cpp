@@ -1,7 +1,11 @@
 #include "game/UserData.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -69,15 +73,20 @@ void to_json(nlohmann::json& j, const UserData& data) {
 void from_json(const nlohmann::json& j, UserData& data) {
     if (auto it = j.find("levelIndex"); it != j.end()) {
         if (!it->is_number_integer()) throw std::invalid_argument("UserData.levelIndex is not an integer: " + it->dump());
-        data.levelIndex = it->get<int>();
+        // Read wide and checked: a narrowing read wrapped 3000000000 to a negative index.
+        if (it->is_number_unsigned() ? it->get<uint64_t>() > static_cast<uint64_t>(INT_MAX)
+                                     : (it->get<int64_t>() < INT_MIN || it->get<int64_t>() > INT_MAX))
+            throw std::invalid_argument("UserData.levelIndex is out of range: " + it->dump());
+        data.levelIndex = static_cast<int>(it->get<int64_t>());
     }
     if (auto it = j.find("bestTimes"); it != j.end()) {
         if (!it->is_object()) {
             Skip("bestTimes", *it);
         } else {
             for (const auto& [name, value] : it->items()) {
-                const bool ok = value.is_number() && std::isfinite(value.get<double>()) && value.get<double>() > 0.0;
-                if (ok) data.bestTimes[name] = value.get<float>();
+                // A float must hold it: 1e300 would read as infinity and be written back as null.
+                const bool ok = value.is_number() && value.get<double>() > 0.0 && value.get<double>() <= FLT_MAX;
+                if (ok) data.bestTimes[name] = static_cast<float>(value.get<double>());
                 else Skip("bestTimes." + name, value);
             }
         }
@@ -90,7 +99,8 @@ void from_json(const nlohmann::json& j, UserData& data) {
                     if (key.is_string() && key.get<std::string>() == kHintKeys[i]) data.SetHintDone(static_cast<ControlHint>(i));
     }
     if (auto it = j.find("soundVolume"); it != j.end()) {
-        if (it->is_number() && std::isfinite(it->get<double>())) data.soundVolume = std::clamp(it->get<float>(), 0.0f, 1.0f);
+        if (it->is_number() && std::isfinite(it->get<double>()))
+            data.soundVolume = static_cast<float>(std::clamp(it->get<double>(), 0.0, 1.0));
         else Skip("soundVolume", *it);
     }
     if (auto it = j.find("quality"); it != j.end()) {

@@ -54,7 +54,8 @@ struct UserData {
 /// ["steer"], "soundVolume": 1, "quality": "auto"}.
 void to_json(nlohmann::json& j, const UserData& data);
 /// Reads the fields that are present; a missing key keeps its default. A levelIndex of
-/// the wrong type throws (the caller treats the text as unreadable); any other field
-/// that cannot be read (a wrong type, a time that is no positive number, an unknown
-/// quality) keeps its default with a warning, so one bad value loses nothing else.
+/// the wrong type or beyond an int's range throws std::invalid_argument (the caller
+/// treats the text as unreadable); any other field that cannot be read (a wrong type, a
+/// time that is no positive number a float holds, an unknown quality) keeps its default
+/// with a warning, so one bad value loses nothing else.
 void from_json(const nlohmann::json& j, UserData& data);

@@ -1,6 +1,8 @@
 #include "level/Level.h"
 
 #include "engine/core/Time.h"
+#include "engine/platform/RunReport.h"
+#include "engine/scene/Transform.h"
 #include "level/Player.h"
 #include "ragdoll/IRagdoll.h"
 
@@ -51,6 +53,19 @@ void Level::ManualUpdate(float deltaTime) {
 
 void Level::NotifyDeath(DeathCause cause) {
     if (End) return;
+    // The run's first death is told with its cause, as a ragdoll tells its own: boards
+    // without a ragdoll (the ball and flat boards) die only this way.
+    const IRagdoll* ragdoll = Ragdoll();
+    if (!_deathNotified && !(ragdoll && ragdoll->IsDead())) {
+        const ::Player* player = Player();
+        const engine::Vector3 where = (player ? player->transform() : transform())->Position();
+        engine::RunReport::Add("death", {{"cause", DeathCauseName(cause)},
+                                         {"causeValue", static_cast<int>(cause)},
+                                         {"bone", std::string()},
+                                         {"description", Describe(cause)},
+                                         {"reportedBy", "level"},
+                                         {"position", {where.x, where.y, where.z}}});
+    }
     if (!_deathNotified) _notifiedCause = cause;
     _deathNotified = true;
 }

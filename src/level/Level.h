@@ -64,7 +64,8 @@ public:
     /// reaches the retry delay the run ends (not cleared).
     void ManualUpdate(float deltaTime);
     /// A death reported by a kill zone or a board controller; ignored once End is set.
-    /// The cause only feeds the death message (NotifiedDeathCause); the run's end does
+    /// The cause only feeds the death message (NotifiedDeathCause) and the run report
+    /// (the run's first death, when the ragdoll is not dead already); the run's end does
     /// not depend on it.
     void NotifyDeath(DeathCause cause);
     /// The goal was reached: ends the run at once as cleared, overriding a death seen

@@ -15,7 +15,7 @@
 
 ENGINE_REGISTER_COMPONENT(Ragdoll) {
     t.Field("ragdollSettings", &Ragdoll::ragdollSettings);
-    t.Field("deathDetectionDelay", &Ragdoll::deathDetectionDelay);
+    t.Field("deathDetectionDelay", &Ragdoll::deathDetectionDelay, engine::FieldRange::AtLeastZero(3600));
 }
 
 namespace {

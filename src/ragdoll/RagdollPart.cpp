@@ -198,8 +198,11 @@ void RagdollPart::OnJointBreak(float /*breakForce*/) {
 
 void RagdollPart::OnPartDetachedPhysics() {
     engine::Rigidbody* rb = GetComponent<engine::Rigidbody>();
-    // The limb leaves the body's hierarchy where it is.
-    transform()->SetParent(nullptr, true);
+    // The limb leaves the body's hierarchy where it is, for a place beside the body (in
+    // the level): a scene root would outlive the level and lie on the road of every retry.
+    // (A part of no ragdoll has no body to stay beside: it becomes a root.)
+    ::Ragdoll* owner = _ragdollComponent.Get();
+    transform()->SetParent(owner ? owner->transform()->Parent() : nullptr, true);
     // Fixed joints on the limb (a foot's joint to the board) go with it.
     for (engine::FixedJoint* joint : GetComponents<engine::FixedJoint>()) engine::GameObject::Destroy(joint);
     // The stabiliser lets go of every body of the limb.

@@ -48,13 +48,13 @@ ENGINE_REGISTER_RECORD(RagdollSettings) {
     t.Field("partBreakDeathEnabled", &S::partBreakDeathEnabled);
     t.Field("ragdollPartBreakDeathBones", &S::ragdollPartBreakDeathBones);
     t.Field("bothFeetDetachDeathEnabled", &S::bothFeetDetachDeathEnabled);
-    t.Field("bothFeetDetachDeathDelay", &S::bothFeetDetachDeathDelay);
+    t.Field("bothFeetDetachDeathDelay", &S::bothFeetDetachDeathDelay, engine::FieldRange::AtLeastZero(3600));
     t.Field("leftLegDeathBones", &S::leftLegDeathBones);
     t.Field("rightLegDeathBones", &S::rightLegDeathBones);
     t.Field("contactDeathEnabled", &S::contactDeathEnabled);
     t.Field("contactDeathTime", &S::contactDeathTime);
     t.Field("detachSlowEnabled", &S::detachSlowEnabled);
-    t.Field("detachSlowDuration", &S::detachSlowDuration);
+    t.Field("detachSlowDuration", &S::detachSlowDuration, engine::FieldRange::AtLeastZero(3600));
     t.Field("detachSlowLinearDrag", &S::detachSlowLinearDrag);
     t.Field("detachSlowAngularDrag", &S::detachSlowAngularDrag);
     t.Field("ragdollArmPartBreakBones", &S::ragdollArmPartBreakBones);

@@ -328,7 +328,7 @@ void AdService::OnGUI() {
 using Ovelto::HyperCasual::AdService;
 
 ENGINE_REGISTER_COMPONENT(AdService) {
-    t.Field("emergencyNextButtonWaitTime", &AdService::emergencyNextButtonWaitTime);
-    t.Field("checkLoadStateInterval", &AdService::checkLoadStateInterval);
+    t.Field("emergencyNextButtonWaitTime", &AdService::emergencyNextButtonWaitTime, engine::FieldRange::AtLeastZero(3600));
+    t.Field("checkLoadStateInterval", &AdService::checkLoadStateInterval, engine::FieldRange::AtLeastZero(3600));
     t.Field("emergencyNextButton", &AdService::emergencyNextButton);
 }

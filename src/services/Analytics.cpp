@@ -72,8 +72,18 @@ void Analytics::TrySend() {
         _eventQueue.pop_front();
         if (app->Ready()) app->SendEvent(ev);
         else if (CpiTestKit* kit = _cpiTestKit.Get()) kit->SendEvent(ev.Name());
-        // otherwise the event is dropped
+        else WarnDropping(*app, ev);
     }
+}
+
+void Analytics::WarnDropping(const AppAnalyticsWrapper& app, const Event& first) {
+    // Said once: every later event goes the same way.
+    if (_warnedDropping) return;
+    _warnedDropping = true;
+    engine::Log::Warning(std::string("Analytics: the analytics SDK ") +
+                         (app.IsDummy() ? "is a dummy in this build" : "is not available (its dependency check failed)") +
+                         " and there is no CPI test kit, so events are dropped from now on (the first: " + first.Name() +
+                         ")");
 }
 
 void Analytics::Flush(std::chrono::milliseconds timeout) {

@@ -71,9 +71,13 @@ public:
     CpiTestKit* CpiKit() const { return _cpiTestKit.Get(); }
 
 private:
+    /// Logs, once, that events are being dropped (no SDK to take them and no kit).
+    void WarnDropping(const AppAnalyticsWrapper& app, const Event& first);
+
     std::deque<Event> _eventQueue;
     std::optional<UserProperty> _userProperty;
     bool _userPropertySent = false;
+    bool _warnedDropping = false;  ///< the one log line about dropped events was written
     engine::Ref<AttributionWrapper> _attributionWrapper;
     std::shared_ptr<AppAnalyticsWrapper> _appAnalyticsWrapper;
     engine::Ref<CpiTestKit> _cpiTestKit;

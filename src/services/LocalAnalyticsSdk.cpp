@@ -2,12 +2,12 @@
 
 #include <chrono>
 #include <ctime>
-#include <fstream>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/BackgroundTask.h"
+#include "engine/core/FileAccess.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/DataFolder.h"
@@ -25,8 +25,10 @@ namespace {
 bool CanAppend(const std::filesystem::path& file) {
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    std::ofstream out(file, std::ios::app);
-    return static_cast<bool>(out);
+    std::string error;
+    if (engine::FileAccess::Append(file, "", error)) return true;
+    engine::Log::Error(std::string(LocalAnalyticsSdk::ProductName) + ": " + error);
+    return false;
 }
 
 }  // namespace
@@ -108,8 +110,9 @@ void LocalAnalyticsSdk::Append(const std::string& line) {
     if (!_browserSink) _browserSink = std::make_shared<BrowserAnalyticsWrapper>(_file.parent_path());
     _browserSink->Record(line);
 #else
+    // One write per line, taken back whole when the disk is full: no cut line is left.
     std::string error;
-    if (!_out.Append(line, &error)) throw std::runtime_error(std::string(ProductName) + ": " + error);
+    if (!_out.Append(line, &error)) throw std::runtime_error(std::string(ProductName) + ": the event was not stored: " + error);
 #endif
 }
 

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <ctime>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -83,7 +82,7 @@ void LocalAttributionSdk::Append(const std::string& kind, nlohmann::ordered_json
     line["kind"] = kind;
     line["fields"] = std::move(fields);
     std::string error;
-    if (!_out.Append(JsonLine(line), &error)) engine::Log::Error("[LocalAttribution] " + error);
+    if (!_out.Append(JsonLine(line), &error)) engine::Log::Error("[LocalAttribution] the record was not stored: " + error);
     engine::Log::Info("[LocalAttribution] " + logText);
 }
 

@@ -20,7 +20,7 @@ SavedRecord::Found SavedRecord::Load(float defaultUrpDpi) {
         engine::Log::Exception(std::runtime_error(std::string("SystemService: the stored saved data is unreadable: ") +
                                                   e.what()),
                                _context);
-        KeepUnreadable(text, e.what());
+        KeepUnreadable("saved data", ".unreadable", text, e.what());
         found = Found::Unreadable;
     }
     if (record) {
@@ -33,34 +33,42 @@ SavedRecord::Found SavedRecord::Load(float defaultUrpDpi) {
     return found;
 }
 
-void SavedRecord::KeepUnreadable(const std::string& text, const std::string& reason) const {
+void SavedRecord::KeepUnreadable(const std::string& what, const std::string& suffix, const std::string& text,
+                                 const std::string& reason) const {
     engine::StoredSettings& store = engine::StoredSettings::Default();
-    const std::string base = _key + ".unreadable-" + UtcText(std::chrono::system_clock::now(), "%Y%m%dT%H%M%SZ");
+    const std::string base = _key + suffix + "-" + UtcText(std::chrono::system_clock::now(), "%Y%m%dT%H%M%SZ");
     std::string key = base;
     for (int n = 2; store.HasKey(key); ++n) key = base + "-" + std::to_string(n);
     if (store.SetString(key, text) && store.Save()) {
-        engine::Log::Error("SystemService: unreadable saved data (" + reason + ") kept under \"" + key +
+        engine::Log::Error("SystemService: unreadable " + what + " (" + reason + ") kept under \"" + key +
                                "\"; starting with a fresh record",
                            _context);
     } else {
-        engine::Log::Error("SystemService: unreadable saved data (" + reason +
+        engine::Log::Error("SystemService: unreadable " + what + " (" + reason +
                                ") could not be kept aside; its text was: " + text,
                            _context);
     }
 }
 
-void SavedRecord::Save() const {
+void SavedRecord::KeepUnreadableUserData(const std::string& reason) {
+    if (!_data || _data->userData.empty()) return;
+    KeepUnreadable("user data", ".userData.unreadable", _data->userData, reason);
+    _data->userData.clear();
+}
+
+SavedRecord::Saved SavedRecord::Save() const {
     if (_resetDone) {
         engine::Log::Error("SaveData has been reseted. REBOOT APPLICATION. Save() is ignored.", _context);
-        return;
+        return Saved::RefusedAfterReset;
     }
     if (!_data) {
         engine::Log::Error("SystemService.Save: no saved data loaded (call ManualStart first); nothing is written",
                            _context);
-        return;
+        return Saved::Failed;
     }
+    // Both steps log their own failure; the store keeps the change for the next save.
     engine::StoredSettings& store = engine::StoredSettings::Default();
-    if (store.SetString(_key, _data->ToJson())) store.Save();
+    return store.SetString(_key, _data->ToJson()) && store.Save() ? Saved::Written : Saved::Failed;
 }
 
 void SavedRecord::BeginReset(float defaultUrpDpi) {

@@ -2,7 +2,7 @@
 // The hub's saved record in the device's stored settings, under one key: read once at
 // start, written whole and flushed on every save. Stored text that cannot be read is
 // kept aside under a new key (so that it can be recovered) and a fresh record takes
-// its place. After a debug reset every save is refused until the app restarts. The
+// its place; so is the game's user data inside it when the game cannot read that. After a debug reset every save is refused until the app restarts. The
 // hub (SystemService) is the only user; main thread only.
 #include <optional>
 #include <string>
@@ -30,9 +30,16 @@ public:
     /// Reads the record (Verify(defaultUrpDpi) applied), or makes a fresh one when none
     /// is stored or the stored text is unreadable.
     Found Load(float defaultUrpDpi);
+    /// What a save came to.
+    enum class Saved {
+        Written,            ///< on disk
+        RefusedAfterReset,  ///< a debug reset happened in this run (logged); memory keeps the record
+        Failed,             ///< not on disk (no record loaded, or the write failed; logged): the
+                            ///< previous stored data is intact and the next save tries again
+    };
     /// Writes the live record under the key and flushes the stored settings. Refused
     /// (with an error log) after FinishReset, and when no record has been loaded.
-    void Save() const;
+    Saved Save() const;
     /// A debug reset, in two steps: Begin puts a fresh record in place (saves still
     /// allowed, so that the caller can store what it draws anew), Finish refuses every
     /// later save of this run.
@@ -45,9 +52,15 @@ public:
     ServiceSaveData* Get() { return _data ? &*_data : nullptr; }
     const ServiceSaveData* Get() const { return _data ? &*_data : nullptr; }
 
+    /// Keeps the game's unreadable user data under a new key ("<key>.userData.unreadable-
+    /// <UTC time>"), logged, so that it can be recovered; the live record's copy is emptied
+    /// so that it is not kept twice.
+    void KeepUnreadableUserData(const std::string& reason);
+
 private:
-    /// Keeps unreadable stored text under a new key so that it can be recovered.
-    void KeepUnreadable(const std::string& text, const std::string& reason) const;
+    /// Keeps unreadable text under "<key><suffix>-<UTC time>" so that it can be recovered.
+    void KeepUnreadable(const std::string& what, const std::string& suffix, const std::string& text,
+                        const std::string& reason) const;
 
     std::string _key;
     const engine::Object* _context;

@@ -1,7 +1,11 @@
 // The saved record of the service hub and its JSON form.
 #include "services/ServiceSaveData.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -38,6 +42,10 @@ void ReadKey(const nlohmann::json& j, const char* key, Check check, Apply apply,
 }
 
 bool IsNumber(const nlohmann::json& v) { return v.is_number(); }
+// A number a float can hold: 1e300 would read as infinity and be written back as null.
+bool IsFloat(const nlohmann::json& v) {
+    return v.is_number() && std::fabs(v.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max());
+}
 bool IsBool(const nlohmann::json& v) { return v.is_boolean(); }
 // A number that fits an int (a whole number written as 2.0 included).
 bool IsInt(const nlohmann::json& v) {
@@ -84,11 +92,15 @@ std::string ServiceSaveData::ToJson() const {
 
 std::optional<ServiceSaveData> ServiceSaveData::FromJson(const std::string& text) {
     if (text.empty()) return std::nullopt;
+    // The parser would stop at a NUL and drop what follows; such text is not a record.
+    if (text.find('\0') != std::string::npos) throw std::invalid_argument("saved data holds a NUL byte");
     const nlohmann::json j = nlohmann::json::parse(text);  // throws on text that is no JSON
     if (!j.is_object()) throw std::invalid_argument("saved data is no JSON object: " + text.substr(0, 80));
 
     ServiceSaveData d;
-    auto toFloat = [](float& field) { return [&field](const nlohmann::json& v) { field = v.get<float>(); }; };
+    auto toFloat = [](float& field) {
+        return [&field](const nlohmann::json& v) { field = static_cast<float>(v.get<double>()); };
+    };
     auto toInt = [](int& field) {
         return [&field](const nlohmann::json& v) {
             field = static_cast<int>(v.get<double>());
@@ -116,16 +128,16 @@ std::optional<ServiceSaveData> ServiceSaveData::FromJson(const std::string& text
             for (const auto& e : v) d.testGroupValues.push_back(Text(e));
         },
         "a list of strings");
-    ReadKey(j, "urpDpi", IsNumber, toFloat(d.urpDpi), "a number");
+    ReadKey(j, "urpDpi", IsFloat, toFloat(d.urpDpi), "a number");
     ReadKey(j, "msaa", IsInt, toInt(d.msaa), "a whole number");
     ReadKey(j, "shadowCascadeEnabled", IsBool, toBool(d.shadowCascadeEnabled), "true or false");
     ReadKey(j, "firstOpenTime", IsText, toText(d.firstOpenTime), "a string");
     ReadKey(j, "userData", IsText, toText(d.userData), "a string");
-    ReadKey(j, "prevFps", IsNumber, toFloat(d.prevFps), "a number");
-    ReadKey(j, "prevUrpDpi", IsNumber, toFloat(d.prevUrpDpi), "a number");
+    ReadKey(j, "prevFps", IsFloat, toFloat(d.prevFps), "a number");
+    ReadKey(j, "prevUrpDpi", IsFloat, toFloat(d.prevUrpDpi), "a number");
     ReadKey(j, "prevMsaa", IsInt, toInt(d.prevMsaa), "a whole number");
     ReadKey(j, "prevShadowCascadeEnabled", IsBool, toBool(d.prevShadowCascadeEnabled), "true or false");
-    ReadKey(j, "dFpsPerReso", IsNumber, toFloat(d.dFpsPerReso), "a number");
+    ReadKey(j, "dFpsPerReso", IsFloat, toFloat(d.dFpsPerReso), "a number");
     return d;
 }
 

@@ -186,8 +186,10 @@ void SystemService::ManualUpdate(float /*dt*/) {
     if (!_started) return;
     _logListener.Drain();
 
+    // The spike measures long frames, so it reads the frame's real length: the capped
+    // time (at most 0.333 s) would report a 2 s stall as a third of one.
+    const float b = _level.MeasureFrame(SpikeSettings(), engine::Time::RealDeltaTime(), engine::Time::TargetFrameRate());
     const float unscaled = engine::Time::UnscaledDeltaTime();
-    const float b = _level.MeasureFrame(SpikeSettings(), unscaled, engine::Time::TargetFrameRate());
 
     const float dt = std::min(unscaled, engine::Time::MaximumDeltaTime());
     if (Ovelto::SoundManager* sound = soundManager.Get()) sound->ManualUpdate(dt);
@@ -465,7 +467,7 @@ void SystemService::OnLowMemory() { engine::Resources::UnloadUnusedAssets(); }
 
 // ---- saved data ------------------------------------------------------------------
 
-void SystemService::Save() { _record.Save(); }
+bool SystemService::Save() { return _record.Save() != SavedRecord::Saved::Failed; }
 
 void SystemService::ResetSaveData() {
     if (!_lastSetAbTestEntries) {

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,7 @@
 #include "services/SavedRecord.h"
 #include "services/ServiceLogListener.h"
 #include "services/ServiceSaveData.h"
+#include "services/UserDataText.h"
 
 namespace engine {
 class Button;
@@ -319,8 +321,10 @@ public:
 
     /// Writes the live record under SaveDataKey and flushes the stored settings. Refused
     /// (with an error log) after ResetSaveData until the app restarts, and when no
-    /// record has been loaded yet.
-    void Save();
+    /// record has been loaded yet. False when the record did not reach storage (no record,
+    /// or the write failed: logged, the previous stored data intact, the next save tries
+    /// again); a refusal after a reset is no failure (the record lives on in memory).
+    bool Save();
     /// Debug reset: a fresh record replaces the live one and the AB-test groups are
     /// drawn anew (which saves it); every later Save() of this run is refused. Refused
     /// when ManualStart has not been given AB-test entries.
@@ -329,11 +333,14 @@ public:
     void DeleteSaveData();
     /// Stores the JSON text of data (T must convert to nlohmann::json) as the user
     /// data and saves. False, with the error logged and the previous user data kept,
-    /// when the text cannot be made or no record is loaded.
+    /// when the text cannot be made or no record is loaded; false too when the save
+    /// failed (the previous stored data is intact and the next save retries).
     template <class T> bool SaveUserData(const T& data);
     /// The stored user data read as a T (T converts from nlohmann::json); a fresh T
-    /// when none is stored or it cannot be read (the error is logged).
-    template <class T> T LoadUserData() const;
+    /// when none is stored or it cannot be read. Unreadable text (not a JSON object, or
+    /// one T refuses) is logged and kept aside under its own key, as unreadable saved
+    /// data is, so that the player's progress can be recovered.
+    template <class T> T LoadUserData();
     /// Some user data is stored.
     bool HasUserData() const { return Data() && !Data()->userData.empty(); }
     /// The live record; null before ManualStart.
@@ -420,20 +427,23 @@ template <class T> bool SystemService::SaveUserData(const T& data) {
         return false;
     }
     Data()->userData = std::move(text);
-    Save();
-    return true;
+    return Save();
 }
 
-template <class T> T SystemService::LoadUserData() const {
+template <class T> T SystemService::LoadUserData() {
     if (!Data() || Data()->userData.empty()) return T();
-    try {
-        const nlohmann::json j = nlohmann::json::parse(Data()->userData);
-        if (j.is_object()) return j.get<T>();
-        engine::Log::Error("SystemService.LoadUserData: stored user data is no JSON object: " + Data()->userData,
-                           this);
-    } catch (const std::exception& e) {
-        engine::Log::Exception(e, this);
+    std::string reason;
+    if (const auto object = UserDataText::ParseObject(Data()->userData, reason)) {
+        try {
+            return object->template get<T>();
+        } catch (const std::exception& e) {
+            reason = e.what();
+        }
     }
+    engine::Log::Exception(std::runtime_error("SystemService.LoadUserData: the stored user data is unreadable: " +
+                                              reason),
+                           this);
+    _record.KeepUnreadableUserData(reason);
     return T();
 }
 

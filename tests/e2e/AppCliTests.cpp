@@ -1,11 +1,14 @@
 // The command line of the game binary: options, exit codes and the run report.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "e2e/RunWobble.h"
+#include "engine/FifoReader.h"
+#include "engine/ScopedEnv.h"
 
 TEST(AppCli, HeadlessRunWritesReport) {
     TempDir dir;
@@ -207,4 +210,82 @@ TEST(AppCli, HeadlessScreenshotIsAPicture) {
     in.read(magic, 8);
     EXPECT_EQ(std::string(magic + 1, 3), "PNG");
     EXPECT_GT(std::filesystem::file_size(shot), 1000u);
+}
+
+// --report through a link writes the file the link names and keeps the link; into a
+// pipe that someone reads (what /dev/stdout is under `| jq`) it writes in place and
+// leaves the pipe a pipe. The atomic rename used to replace both with a plain file.
+TEST(AppCli, TheReportGoesThroughALinkAndIntoAPipeWithoutReplacingThem) {
+    TempDir dir;
+    const std::string common = "--headless --quiet --frames 30 --data-dir '" + dir.path.string() + "' --report ";
+    const auto target = dir.path / "kept" / "report.json";
+    std::filesystem::create_directories(target.parent_path());
+    std::filesystem::create_symlink(target, dir.path / "report-link.json");
+    WobbleRun r = RunWobble(common + "'" + (dir.path / "report-link.json").string() + "'", 120);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path / "report-link.json"));
+    EXPECT_EQ(ReadJsonFile(target)["frames"], 30);
+
+    const auto fifo = dir.path / "report.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    testsupport::FifoReader reader(fifo);
+    r = RunWobble(common + "'" + fifo.string() + "'", 120);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(nlohmann::json::parse(reader.Text())["frames"], 30);
+    EXPECT_EQ(std::filesystem::symlink_status(fifo).type(), std::filesystem::file_type::fifo);
+}
+
+// A run that could not write a file it was asked for ends with exit code 1 and says
+// which; it used to end with 0 after a log line. (What can be seen at the start, a missing
+// folder for instance, is refused then with 2; these are found only when writing.)
+TEST(AppCli, AnOutputThatCannotBeWrittenFailsTheRun) {
+    TempDir dir;
+    const std::string common = "--headless --quiet --frames 30 --data-dir '" + dir.path.string() + "' ";
+    const std::string nobodyReads = (dir.path / "nobody.fifo").string();
+    ASSERT_EQ(::mkfifo(nobodyReads.c_str(), 0600), 0);
+    std::filesystem::create_symlink("loop-b", dir.path / "loop-a");
+    std::filesystem::create_symlink("loop-a", dir.path / "loop-b");
+    std::filesystem::create_symlink(dir.path / "gone" / "r.json", dir.path / "to-a-missing-folder");
+    struct Case {
+        std::string args;
+        std::string mentions;
+    };
+    const Case cases[] = {
+        {"--report '" + nobodyReads + "'", "is a FIFO that nobody reads"},
+        {"--audio-out '" + nobodyReads + "'", "is a FIFO that nobody reads"},
+        {"--report '" + (dir.path / "loop-a").string() + "'", "symbolic links in a row"},
+        {"--report '" + (dir.path / "to-a-missing-folder").string() + "'", (dir.path / "gone").string()},
+        {"--screenshot '" + (dir.path / "late.png").string() + "' --at 50", "before --at 50.00 s"},
+    };
+    for (const Case& c : cases) {
+        const WobbleRun r = RunWobble(common + c.args, 120);
+        if (r.output.find("cannot open a window") != std::string::npos) continue;  // no GL here for screenshots
+        EXPECT_EQ(r.exitCode, 1) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.mentions), std::string::npos) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find("not every file asked for was written"), std::string::npos) << r.output;
+    }
+}
+
+// A FIFO where the saved data goes used to hold the start for ever.
+TEST(AppCli, AFifoInTheDataFolderNeverHoldsTheStart) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir.path / "settings.json").c_str(), 0600), 0);
+    const WobbleRun r = RunWobble("--headless --frames 30 --data-dir '" + dir.path.string() + "'", 120);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("is a FIFO, not a regular file"), std::string::npos) << r.output;
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.path / "settings.json"));
+}
+
+// Without a display and without --headless the game used to open a window nobody could
+// see and play on for ever. It says so and stops.
+TEST(AppCli, NoDisplayWithoutHeadlessSaysSoAndStops) {
+    TempDir dir;
+    testsupport::ScopedEnv env("DISPLAY", nullptr);
+    env.Set("WAYLAND_DISPLAY", nullptr);
+    env.Set("SDL_VIDEODRIVER", nullptr);
+    env.Set("XDG_RUNTIME_DIR", dir.path.c_str());  // SDL's wayland probe finds nothing there
+    const WobbleRun r = RunWobble("--frames 600 --data-dir '" + dir.path.string() + "'", 120);
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find("there is no display"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
 }

@@ -2,7 +2,12 @@
 // the saved record reach disk, and a second run continues from the saved record.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "e2e/RunWobble.h"
 #include "engine/platform/BuildInfo.h"
@@ -156,6 +161,106 @@ TEST(GameFlowE2E, ClearAdvancesTheSavedIndexAndADeathKeepsIt) {
     EXPECT_TRUE(Events(b, "levelIndexSaved").empty());
     EXPECT_EQ(nlohmann::json::parse(StoredRecord(dir.path)["userData"].get<std::string>())["levelIndex"], 1);
     EXPECT_EQ(b["counters"]["nonFiniteBodyStates"], 0);
+}
+
+namespace {
+
+// A copy of the packaged resources (links to each entry) whose game scene plays the given
+// level names instead of the shipped ones; extra files are written beside them.
+std::filesystem::path AssetsWithLevels(const TempDir& dir, const std::string& levelNamesJson,
+                                       const std::vector<std::pair<std::string, std::string>>& extraFiles = {}) {
+    namespace fs = std::filesystem;
+    const fs::path source = fs::path(WOBBLE_SOURCE_DIR) / "assets";
+    const fs::path assets = dir.path / "assets";
+    fs::create_directories(assets);
+    for (const auto& entry : fs::directory_iterator(source))
+        if (entry.path().filename() != "GameScene.json") fs::create_symlink(entry.path(), assets / entry.path().filename());
+    std::ifstream in(source / "GameScene.json");
+    std::string scene((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The shipped list, whatever it holds: from its key to the bracket that closes it.
+    const std::string key = "\"levelNames\": [";
+    const size_t at = scene.find(key);
+    const size_t end = at == std::string::npos ? at : scene.find(']', at);
+    EXPECT_NE(end, std::string::npos) << "the game scene has no levelNames list; update this test";
+    if (end != std::string::npos) scene.replace(at, end + 1 - at, "\"levelNames\": " + levelNamesJson);
+    std::ofstream(assets / "GameScene.json") << scene;
+    for (const auto& [name, text] : extraFiles) std::ofstream(assets / name) << text;
+    return assets;
+}
+
+}  // namespace
+
+// A level of the cycle that cannot be loaded used to stall the game for good with exit
+// code 0. The run tells it, goes on with the next level, and a headless run ends with 1.
+TEST(GameFlowE2E, ABrokenLevelInTheCycleIsToldSkippedAndFailsAHeadlessRun) {
+    TempDir dir;
+    const auto assets = AssetsWithLevels(dir, R"(["Broken", "Missing", "Level0"])",
+                                         {{"Broken.json", "{\"name\": \"Broken\", \"children\": [}"}});
+    const WobbleRun r = RunWobble("--headless --seconds 3 --seed 1 --assets '" + assets.string() + "' --data-dir '" +
+                                      dir.path.string() + "'",
+                                  120);
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("Broken cannot be played: "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Broken.json: invalid JSON"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Missing cannot be played: "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Level0 starts"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("2 level loads failed"), std::string::npos) << r.output;
+}
+
+TEST(GameFlowE2E, AnEmptyLevelListIsRefusedAtStart) {
+    TempDir dir;
+    const auto assets = AssetsWithLevels(dir, "[]");
+    const WobbleRun r = RunWobble("--headless --frames 10 --assets '" + assets.string() + "' --data-dir '" +
+                                      dir.path.string() + "'",
+                                  120);
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find("empty levelNames"), std::string::npos) << r.output;
+}
+
+// The shared random source used to start from one fixed state, so every fresh install
+// drew the same AB groups. Without --seed it is seeded from the system (and says with
+// what); with --seed the draw is the same every time.
+TEST(GameFlowE2E, EveryInstallDrawsItsOwnAbGroupsAndASeedRepeatsTheDraw) {
+    auto draw = [](const std::string& seed) {
+        TempDir dir;
+        const WobbleRun r = RunWobble("--headless --frames 5 " + seed + " --data-dir '" + dir.path.string() + "'", 120);
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        if (seed.empty()) {
+            EXPECT_NE(r.output.find("random seed "), std::string::npos) << r.output;
+        }
+        return StoredRecord(dir.path)["testGroupValues"].dump();
+    };
+    // Eight possible draws: six installs alike by chance is a 1 in 32,768 event.
+    std::set<std::string> fresh;
+    for (int i = 0; i < 6; ++i) fresh.insert(draw(""));
+    EXPECT_GT(fresh.size(), 1u);
+    EXPECT_EQ(draw("--seed 3"), draw("--seed 3"));
+}
+
+// A data folder whose saves cannot land (a folder sits where the temporary file goes):
+// the clear's save is told as not saved in the report and the story, and the run ends
+// with 1 instead of claiming success; the file from before is left as it was.
+TEST(GameFlowE2E, SavesThatCannotReachTheDiskAreToldAndFailTheRun) {
+    TempDir dir;
+    const std::string data = "--data-dir '" + dir.path.string() + "'";
+    ASSERT_EQ(RunWobble("--headless --quiet --frames 5 " + data, 120).exitCode, 0);
+    const std::string before = [&] {
+        std::ifstream in(dir.path / "settings.json");
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }();
+    std::filesystem::create_directories(dir.path / "settings.json.tmp" / "in-the-way");
+    const auto report = dir.path / "report.json";
+    const WobbleRun r = RunWobble("--headless --seconds 16 --seed 1 --level Level0 --input '" + std::string(WOBBLE_TEST_DATA) +
+                                      "/Level0-clear.jsonl' " + data + " --report '" + report.string() + "'",
+                                  120);
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("progress NOT saved (level index 1)"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("the saved data could not be written at the end of the run"), std::string::npos) << r.output;
+    const auto saves = Events(ReadJsonFile(report), "levelIndexSaved");
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_FALSE(saves[0]["saved"].get<bool>());
+    std::ifstream in(dir.path / "settings.json");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), before);
 }
 
 // The first level teaches: the steering lesson shows first, and each lesson is learned

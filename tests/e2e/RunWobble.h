@@ -16,10 +16,13 @@ struct WobbleRun {
 };
 
 /// Runs `wobble ARGS` with stderr folded into stdout. Arguments are passed through a
-/// shell, so tests only pass paths they made themselves.
-inline WobbleRun RunWobble(const std::string& args) {
+/// shell, so tests only pass paths they made themselves. With limitSeconds, a run that
+/// is still going by then is stopped and reads as exit code 124 (a hang, not a wait
+/// for ctest's own timeout).
+inline WobbleRun RunWobble(const std::string& args, int limitSeconds = 0) {
     WobbleRun r;
-    const std::string cmd = std::string("'") + WOBBLE_BINARY + "' " + args + " 2>&1";
+    const std::string limit = limitSeconds > 0 ? "timeout -k 5 " + std::to_string(limitSeconds) + " " : "";
+    const std::string cmd = limit + "'" + WOBBLE_BINARY + "' " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     std::array<char, 4096> buf{};

@@ -45,6 +45,17 @@ void ExpectClearedWithoutDeath(const nlohmann::json& report) {
     EXPECT_TRUE(ends[0]["cleared"].get<bool>()) << report.dump(1);
     EXPECT_EQ(ends[0]["name"], "Level0");
     for (const auto& d : Events(report, "death")) EXPECT_GT(d["t"].get<double>(), ends[0]["t"].get<double>()) << d.dump();
+    // Counted for every rider, not only the skater.
+    EXPECT_EQ(report["counters"]["nonFiniteBodyStates"], 0) << report["counters"].dump();
+}
+
+/// A script that presses at the centre and drags hard to the left edge, off the course.
+std::string SteerOffScript(const TempDir& dir) {
+    const auto path = dir.path / "off.jsonl";
+    std::ofstream out(path);
+    out << "{\"t\":0.0,\"type\":\"screen\",\"width\":540,\"height\":960}\n"
+        << "{\"t\":0.5,\"type\":\"drag\",\"from\":[270,480],\"to\":[0,480],\"duration\":0.3,\"release\":false}\n";
+    return path.string();
 }
 
 }  // namespace
@@ -78,6 +89,23 @@ TEST(VariantsE2E, TheSkaterRidesWithoutTheOptionAndAnIndexPastTheListIsRefused) 
     EXPECT_EQ(r.exitCode, 2) << r.output;
     EXPECT_NE(r.output.find("--variant: '9' is not a rider of Level0, which has variants 0 to 4"), std::string::npos)
         << r.output;
+}
+
+// A failed run of any board says how it died: the ball and the flat board used to end
+// their runs with no death in the report.
+TEST(VariantsE2E, EveryFailedRunOfABoardHasADeathWithItsCause) {
+    for (int variant = 1; variant <= 4; ++variant) {
+        SCOPED_TRACE("variant " + std::to_string(variant));
+        TempDir dir;
+        const auto report = RideLevel0(dir, SteerOffScript(dir), variant, 12.0f);
+        const auto ends = Events(report, "levelEnd");
+        ASSERT_FALSE(ends.empty()) << report.dump(1);
+        ASSERT_FALSE(ends[0]["cleared"].get<bool>()) << "the drag off the course did not fail the run";
+        const auto deaths = Events(report, "death");
+        ASSERT_FALSE(deaths.empty()) << report.dump(1);
+        EXPECT_LT(deaths[0]["t"].get<double>(), ends[0]["t"].get<double>());
+        EXPECT_FALSE(deaths[0]["cause"].get<std::string>().empty());
+    }
 }
 
 TEST(VariantsE2E, ANegativeVariantIsACommandLineError) {

@@ -347,7 +347,7 @@ TEST_F(WobblejackSoundControllerRideTest, ShippedRiderIsWiredAndRollsWithTheSlid
     EXPECT_EQ(sound->SeSettings()->slide.clipName, "SE_GAME_SLIDE_00");
     auto* reporter = Board()->GetComponent<BoardCollisionReporter>();
     ASSERT_NE(reporter, nullptr);
-    EXPECT_TRUE(static_cast<bool>(reporter->OnCollision));
+    EXPECT_TRUE(reporter->OnCollision.HasSubscribers());
     SoundManager* manager = SoundManager::Instance();
     ASSERT_NE(manager, nullptr);  // started by the hub
     EXPECT_EQ(manager->GetClipManager()->RootPath(), "Sounds/");

@@ -3,10 +3,15 @@
 // missing templates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
+#include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -22,6 +27,7 @@
 #include "services/Analytics.h"
 #include "services/CpiTestKit.h"
 #include "services/SystemService.h"
+#include "ui/WarningBanner.h"
 
 using Ovelto::FullScreenInputHandler;
 using Ovelto::HyperCasual::LevelComplete;
@@ -83,6 +89,16 @@ protected:
         if (text.empty()) return std::nullopt;
         const auto record = nlohmann::json::parse(text);
         const std::string user = record.value("userData", "");
+        if (user.empty()) return std::nullopt;
+        return nlohmann::json::parse(user).value("levelIndex", 0);
+    }
+
+    /// The level index in the stored-settings file itself (what survives a crash).
+    std::optional<int> StoredLevelIndexOnDisk() {
+        engine::StoredSettings fromFile(StoreFile());
+        const std::string text = fromFile.GetString(SystemService::SaveDataKey);
+        if (text.empty()) return std::nullopt;
+        const std::string user = nlohmann::json::parse(text).value("userData", "");
         if (user.empty()) return std::nullopt;
         return nlohmann::json::parse(user).value("levelIndex", 0);
     }
@@ -395,24 +411,132 @@ TEST_F(MainTest, LevelPlacedUnderTheDriverIsPlayedOnceWithItsWarning) {
     EXPECT_FALSE(placedRef);  // destroyed by the load
 }
 
-TEST_F(MainTest, MissingLevelRaisesItsErrorAndStopsTheCycle) {
-    main->levelNames = {"Nope"};
+// A level of the cycle that cannot be loaded used to stall the game for good. It is
+// shown on screen, logged and reported, and the cycle goes on with the next level; the
+// saved progress is left where it was.
+TEST_F(MainTest, ALevelThatCannotBeLoadedIsShownAndTheCycleGoesOn) {
+    levels->Add("A");
+    levels->Add("C");
+    main->levelNames = {"A", "Nope", "C"};
+    StoreLevelIndex(1);
     engine::LogCapture log;
-    Step(10);
-    EXPECT_TRUE(log.Contains(engine::LogType::Exception, "レベルがないよ!! ファイル名=Nope"));
-    EXPECT_EQ(log.Count(engine::LogType::Exception), 1);
+    Step();
     EXPECT_EQ(main->CurrentLevel(), nullptr);
-    EXPECT_TRUE(main->IsLevelRoutineRunning());
-    EXPECT_EQ(physicsSteps, 0);
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "レベルがないよ!! ファイル名=Nope"));
+    ASSERT_NE(main->Warnings(), nullptr);
+    ASSERT_EQ(main->Warnings()->Lines().size(), 1u);
+    EXPECT_NE(main->Warnings()->Lines()[0].find("Nope"), std::string::npos) << main->Warnings()->Lines()[0];
+    const auto errors = Events("levelError");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0]["name"], "Nope");
+    Step();
+    ASSERT_NE(main->CurrentLevel(), nullptr);
+    EXPECT_EQ(main->CurrentLevelName(), "C");
+    EXPECT_EQ(main->FailedLoadsInARow(), 0);
+    EXPECT_EQ(StoredLevelIndex(), 1);  // progress is what the player earned
+    StepSeconds(1.0f);
+    EXPECT_GT(physicsSteps, 0);
 }
 
-TEST_F(MainTest, EmptyLevelListFailsWithAnIndexError) {
+// With every level broken the driver stops trying (an error a frame helps nobody) and
+// the warning stays on screen.
+TEST_F(MainTest, WhenEveryLevelOfTheCycleIsBrokenNoneIsTriedAgain) {
+    main->levelNames = {"Nope", "Gone"};
+    engine::LogCapture log;
+    Step(10);
+    EXPECT_EQ(main->CurrentLevel(), nullptr);
+    EXPECT_EQ(Events("levelError").size(), 2u);
+    EXPECT_EQ(main->FailedLoadsInARow(), 2);
+    EXPECT_FALSE(main->IsLevelRoutineRunning());
+    EXPECT_EQ(physicsSteps, 0);
+    EXPECT_FALSE(main->Warnings()->Lines().empty());
+}
+
+TEST_F(MainTest, AnEmptyLevelListIsShownAsAnErrorAndNothingIsLoaded) {
     main->levelNames.clear();
     engine::LogCapture log;
     Step(3);
-    EXPECT_EQ(log.Count(engine::LogType::Exception), 1);
-    EXPECT_TRUE(log.Contains(engine::LogType::Exception, "levelNames is empty"));
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "levelNames is empty"));
+    EXPECT_EQ(Events("levelError").size(), 1u);
     EXPECT_EQ(main->CurrentLevel(), nullptr);
+}
+
+// A save that did not reach the disk (here the temporary file's place is taken by a
+// folder) is reported as not saved, on screen and in the log; the file keeps the
+// previous progress, and the next save writes the new one.
+TEST_F(MainTest, AFailedSaveIsReportedKeepsTheOldFileAndIsRetriedAtTheNextSave) {
+    Boot({"A", "B", "C"});
+    main->RequestLevelMove(+1);
+    Step(2);
+    ASSERT_EQ(StoredLevelIndexOnDisk(), 1);
+    std::filesystem::create_directories(engine::AtomicFile::TemporaryPathFor(StoreFile()) / "blocked");
+    engine::LogCapture log;
+    main->RequestLevelMove(+1);
+    Step(2);
+    const auto saves = Events("levelIndexSaved");
+    ASSERT_EQ(saves.size(), 2u);
+    EXPECT_EQ(saves[1]["levelIndex"], 2);
+    EXPECT_FALSE(saves[1]["saved"].get<bool>());
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, Main::SaveFailedWarning));
+    ASSERT_EQ(main->Warnings()->Lines().size(), 1u);
+    EXPECT_NE(main->Warnings()->Lines()[0].find(Main::SaveFailedWarning), std::string::npos);
+    EXPECT_EQ(StoredLevelIndexOnDisk(), 1);  // the previous file, intact
+
+    std::filesystem::remove_all(engine::AtomicFile::TemporaryPathFor(StoreFile()));
+    main->RequestLevelMove(0);  // a retry saves the (unchanged) index again
+    Step(2);
+    EXPECT_TRUE(Events("levelIndexSaved").back()["saved"].get<bool>());
+    EXPECT_EQ(StoredLevelIndexOnDisk(), 2);
+}
+
+// The level routine holds the hub weakly across its waits: a hub that goes away during
+// the wait after a clear is no longer asked (a pointer kept across the wait was used
+// after the hub was gone).
+TEST_F(MainTest, TheHubGoingAwayDuringTheClearWaitIsNoLongerAsked) {
+    Boot({"A", "B"});
+    main->CurrentLevel()->ForceClear();
+    Step(2);  // the routine has seen the clear and waits
+    engine::GameObject::Destroy(hub->gameObject());
+    engine::LogCapture log;
+    StepSeconds(Main::ClearWaitSeconds + 0.5f);
+    EXPECT_EQ(main->LevelIndex(), 1);
+    EXPECT_EQ(main->CurrentLevelName(), "B");
+    EXPECT_FALSE(Events("levelIndexSaved").back()["saved"].get<bool>());  // nobody to save it
+}
+
+// The game scene hands the hub its CPI test kit: Main.cpiTestKit is a template field
+// and the scene holds the kit, off (inactive) as shipped.
+TEST_F(MainTest, TheGameSceneHandsTheHubItsCpiTestKitOffAsShipped) {
+    const auto game = engine::Resources::LoadTemplate("GameScene");
+    ASSERT_TRUE(game);
+    engine::GameObject* root = game->Instantiate(nullptr, &scene);
+    Main* shipped = root->GetComponentInChildren<Main>(true);
+    ASSERT_NE(shipped, nullptr);
+    ASSERT_NE(shipped->cpiTestKit.Get(), nullptr);
+    EXPECT_FALSE(shipped->cpiTestKit->gameObject()->ActiveSelf());
+    engine::GameObject::DestroyImmediate(root);
+}
+
+// The index is stepped without overflow: at the int's end it is brought back into the
+// cycle first, so it never wraps to a far-away negative level.
+TEST(MainLevelIndex, StepsNeverOverflow) {
+    EXPECT_EQ(Main::StepLevelIndex(4, 1, 5), 5);
+    EXPECT_EQ(Main::StepLevelIndex(-1, -1, 3), -2);
+    EXPECT_EQ(Main::StepLevelIndex(INT_MAX, 1, 5), INT_MAX % 5 + 1);
+    EXPECT_EQ(Main::StepLevelIndex(INT_MIN, -1, 3), ((INT_MIN % 3) + 3) % 3 - 1);
+    EXPECT_EQ(Main::StepLevelIndex(INT_MAX, 0, 0), INT_MAX);
+}
+
+TEST_F(MainTest, ASavedIndexAtTheIntsEndStillAdvancesToTheNextLevel) {
+    StoreLevelIndex(INT_MAX);
+    Boot({"A", "B", "C"});
+    const std::string first = main->CurrentLevelName();
+    main->RequestLevelMove(+1);
+    Step(2);
+    EXPECT_GE(main->LevelIndex(), 0);
+    const std::vector<std::string> names = {"A", "B", "C"};
+    const auto at = std::find(names.begin(), names.end(), first) - names.begin();
+    EXPECT_EQ(main->CurrentLevelName(), names[static_cast<size_t>((at + 1) % 3)]);
 }
 
 TEST_F(MainTest, MainPointerReachesTheLevelEveryPhysicsStepAndPhysicsStepsOnce) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/RunReport.h"
 #include "game/GameFlowWorld.h"
 #include "level/Level.h"
 #include "game/TestLevels.h"
@@ -75,6 +78,29 @@ TEST_F(LevelTest, ReportedDeathEndsTheRunWithoutARagdoll) {
     Run(0.1f);
     EXPECT_TRUE(level->End);
     EXPECT_FALSE(level->Cleared);
+}
+
+// The ball and flat boards have no ragdoll: their deaths come only through NotifyDeath,
+// and the run report used to get no death (and so no cause) for them.
+TEST_F(LevelTest, AReportedDeathGoesToTheRunReportWithItsCauseOnce) {
+    level->ManualStart(nullptr);
+    level->NotifyDeath(DeathCause::FallOutOfBounds);
+    level->NotifyDeath(DeathCause::KillZone);  // the first death stands
+    std::vector<nlohmann::json> deaths;
+    for (const auto& e : engine::RunReport::Events())
+        if (e["event"] == "death") deaths.push_back(e);
+    ASSERT_EQ(deaths.size(), 1u);
+    EXPECT_EQ(deaths[0]["cause"], DeathCauseName(DeathCause::FallOutOfBounds));
+    EXPECT_EQ(deaths[0]["causeValue"], static_cast<int>(DeathCause::FallOutOfBounds));
+
+    // A ragdoll that died by itself has told its own death already.
+    Level* other = testsupport::BuildTestLevel(scene, nullptr, "Other");
+    other->ManualStart(nullptr);
+    other->GetComponentInChildren<TestRagdoll>()->Kill();
+    other->NotifyDeath(DeathCause::KillZone);
+    int count = 0;
+    for (const auto& e : engine::RunReport::Events()) count += e["event"] == "death";
+    EXPECT_EQ(count, 1);
 }
 
 TEST_F(LevelTest, GoalDuringTheRetryDelayOverridesTheDeath) {

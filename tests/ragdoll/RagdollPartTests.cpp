@@ -373,6 +373,24 @@ TEST_F(RagdollPartTests, BrokenLimbDetachesAndIsSlowedForAWhile) {
     EXPECT_FALSE(body.ragdoll->IsDead());
 }
 
+// A broken-off limb stays in the level, beside the body, and goes with it: as a scene
+// root it outlived the level and lay on the road across every retry and reload.
+TEST_F(RagdollPartTests, ABrokenLimbStaysInTheLevelAndGoesWithIt) {
+    Build();
+    engine::GameObject* level = scene->CreateGameObject("Level");
+    body.root->transform()->SetParent(level->transform(), true);
+    Arm();
+    RagdollPart* hand = body.Part("Left_Hand");
+    const Vector3 at = hand->transform()->Position();
+    hand->OnJointBreak(500.0f);
+    EXPECT_EQ(hand->transform()->Parent(), level->transform());
+    EXPECT_LT(Vector3::Distance(hand->transform()->Position(), at), 1e-4f);  // it stays where it broke off
+    const engine::Ref<engine::GameObject> limb(hand->gameObject());
+    engine::GameObject::Destroy(level);  // the next load
+    Step(1);
+    EXPECT_FALSE(limb);
+}
+
 TEST_F(RagdollPartTests, VitalPartBreakKillsOnlyWhenArmed) {
     Build();
     body.Part("Spine_1")->OnJointBreak(100.0f);

@@ -118,12 +118,20 @@ TEST_F(AnalyticsTest, ADummySdkHandsEventNamesToTheCpiKitAndDropsUserProperties)
     EXPECT_FALSE(std::filesystem::exists(EventsFile()));
 }
 
-TEST_F(AnalyticsTest, WithNeitherSdkNorKitEventsAreDropped) {
+// Dropped, but not without a word: the first dropped event is named in one warning
+// (they used to vanish silently), and the later ones add no more lines.
+TEST_F(AnalyticsTest, WithNeitherSdkNorKitEventsAreDroppedAndThatIsSaidOnce) {
     Analytics a(nullptr);
     a.Start(std::make_shared<AppAnalyticsWrapper>(true), attribution);
+    engine::LogCapture log;
     a.AddEvent("ov_engagement");
+    a.AddEvent(EventType::LevelStart, {});
+    a.AddEvent("ov_level_fail");
     EXPECT_EQ(a.QueuedCount(), 0u);
     EXPECT_FALSE(std::filesystem::exists(EventsFile()));
+    EXPECT_EQ(log.Count(engine::LogType::Warning), 1);
+    EXPECT_TRUE(log.Contains(engine::LogType::Warning, "is a dummy in this build"));
+    EXPECT_TRUE(log.Contains(engine::LogType::Warning, "(the first: ov_engagement)"));
 }
 
 TEST_F(AnalyticsTest, TheUserPropertyGetsOneAttemptAndALaterOneIsNeverSent) {

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/FileSizeLimit.h"
 #include "engine/TempFolder.h"
 #include "engine/core/Log.h"
 #include "services/ServiceTestSupport.h"
@@ -100,6 +101,27 @@ TEST_F(AppAnalyticsWrapperTest, OverLongUserPropertiesAreRefusedOneByOne) {
         }
     }
     EXPECT_EQ(setKeys, expected);
+}
+
+// A disk that fills up part-way through an event: the event is reported as not stored,
+// the file keeps only whole lines, and the next event (room again) is stored after them.
+TEST_F(AppAnalyticsWrapperTest, AFullDiskLeavesNoCutLineAndSaysSo) {
+    AppAnalyticsWrapper w(false, Sdk());
+    ASSERT_TRUE(testsupport::WaitUntilInitialised(w));
+    w.SendEvent(Event(EventType::AppOpen, {}));
+    const std::string before = testsupport::TempFolder::ReadFile(File());
+    {
+        testsupport::FileSizeLimit full(static_cast<rlim_t>(before.size() + 40));
+        engine::LogCapture log;
+        w.SendEvent(Event("ov_long", {Param("text", std::string(400, 'x'))}));
+        EXPECT_TRUE(log.Contains(engine::LogType::Exception, "the event was not stored"));
+        EXPECT_TRUE(log.Contains(engine::LogType::Exception, File().string()));
+    }
+    EXPECT_EQ(testsupport::TempFolder::ReadFile(File()), before);
+    w.SendEvent(Event(EventType::LevelEnd, {}));
+    const auto lines = testsupport::JsonLines(File());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1]["event"], "level_end");
 }
 
 // The events file is capped: past the cap it moves aside whole to ".1.jsonl" (the one

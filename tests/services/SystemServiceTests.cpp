@@ -3,6 +3,8 @@
 // and the game's user data.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -12,6 +14,7 @@
 #include <thread>
 
 #include "engine/TempFolder.h"
+#include "engine/core/AtomicFile.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AppEvents.h"
@@ -133,6 +136,20 @@ TEST_F(SystemServiceTest, AKeyOfTheWrongKindKeepsItsDefaultWithAWarning) {
     EXPECT_EQ(log.Count(engine::LogType::Warning), 2);
 }
 
+// Found by the saved-record fuzzer: a float key beyond a float's range read as infinity,
+// was written back as null and read again as the default. It keeps its default at once.
+TEST_F(SystemServiceTest, AFloatKeyBeyondAFloatsRangeKeepsItsDefault) {
+    engine::LogCapture log;
+    const auto d = SaveData::FromJson(R"({"urpDpi": 1e300, "prevFps": 0.1e303, "dFpsPerReso": -1e39, "prevUrpDpi": 3e38})");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->urpDpi, 0.0f);
+    EXPECT_EQ(d->prevFps, 0.0f);
+    EXPECT_EQ(d->dFpsPerReso, 0.0f);
+    EXPECT_EQ(d->prevUrpDpi, 3e38f);
+    EXPECT_EQ(log.Count(engine::LogType::Warning), 3);
+    EXPECT_EQ(SaveData::FromJson(d->ToJson())->ToJson(), d->ToJson());
+}
+
 TEST_F(SystemServiceTest, LoadingVerifiesZeroMsaaAndDpi) {
     Store().SetString(SystemService::SaveDataKey, R"({"msaa": 0, "urpDpi": 0, "totalPlayTime": 9})");
     Start();
@@ -189,6 +206,18 @@ TEST_F(SystemServiceTest, UnreadableDataIsLoggedKeptAsideAndReplacedByAFreshReco
     }
 }
 
+TEST_F(SystemServiceTest, StoredTextWithANulIsUnreadableAndKeptAside) {
+    const std::string text = std::string("{\"totalPlayTime\": 12}") + '\0' + "{\"more\": 1}";
+    Store().SetString(SystemService::SaveDataKey, text);
+    SystemService* fresh = Create("Hub")->AddComponent<SystemService>();
+    engine::LogCapture log;
+    fresh->ManualStart(AbTestEntries{}, nullptr, nullptr);
+    EXPECT_TRUE(log.Contains(engine::LogType::Exception, "NUL"));
+    ASSERT_EQ(UnreadableKeys().size(), 1u);
+    EXPECT_EQ(Store().GetString(UnreadableKeys()[0]), text);
+    EXPECT_EQ(fresh->GetSaveData()->totalPlayTime, 0.0);
+}
+
 // The game's record survives a restart whole: the level, the best times, the hints
 // learned and the player's volume and quality.
 TEST_F(SystemServiceTest, UserDataRoundTripsThroughStorage) {
@@ -221,28 +250,78 @@ TEST_F(SystemServiceTest, UserDataRoundTripsThroughStorage) {
                                         "hintsDone": ["push"], "soundVolume": 0.4, "quality": "medium"})"));
 }
 
-TEST_F(SystemServiceTest, UnreadableUserDataGivesTheDefaultRecord) {
+// The player's progress inside the record: readable text gives its values; text that
+// cannot be read gives the default record, is logged and is kept aside under a key of
+// its own (it used to be replaced with no copy kept). A level index beyond an int is
+// unreadable, not wrapped to a negative one.
+TEST_F(SystemServiceTest, UnreadableUserDataIsKeptAsideAndGivesTheDefaultRecord) {
     const struct {
         const char* userData;
         int expected;
-        int exceptions;
+        bool unreadable;
     } cases[] = {
-        {R"({})", 0, 0},
-        {R"({"levelIndex": 5, "other": true})", 5, 0},
-        {R"({"levelIndex": "five"})", 0, 1},
-        {R"({broken)", 0, 1},
-        {R"(null)", 0, 0},
+        {R"({})", 0, false},
+        {R"({"levelIndex": 5, "other": true})", 5, false},
+        {R"({"levelIndex": -2147483648})", INT_MIN, false},
+        {R"({"levelIndex": "five"})", 0, true},
+        {R"({broken)", 0, true},
+        {R"(null)", 0, true},
+        {R"([1, 2])", 0, true},
+        {R"({"levelIndex": 3000000000})", 0, true},           // wrapped to -1294967296 before
+        {R"({"levelIndex": 1e20})", 0, true},
+        {R"({"levelIndex": 1e308})", 0, true},
+        {R"({"levelIndex": 1e400})", 0, true},                // beyond a double
+        {R"({"levelIndex": 99999999999999999999})", 0, true}, // beyond 64 bits
+    };
+    auto keptUserData = [this] {
+        std::vector<std::string> out;
+        for (const auto& k : Store().Keys())
+            if (k.rfind(std::string(SystemService::SaveDataKey) + ".userData.unreadable-", 0) == 0) out.push_back(k);
+        return out;
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.userData);
+        for (const auto& k : keptUserData()) Store().DeleteKey(k);
         SaveData record(250.0f, false);
         record.userData = c.userData;
         Store().SetString(SystemService::SaveDataKey, record.ToJson());
         SystemService* h = Create("Hub")->AddComponent<SystemService>();
         h->ManualStart(AbTestEntries{}, nullptr, nullptr);
         engine::LogCapture log;
-        EXPECT_EQ(h->LoadUserData<UserData>().levelIndex, c.expected) << c.userData;
-        EXPECT_EQ(log.Count(engine::LogType::Exception), c.exceptions) << c.userData;
+        EXPECT_EQ(h->LoadUserData<UserData>().levelIndex, c.expected);
+        EXPECT_EQ(log.Count(engine::LogType::Exception), c.unreadable ? 1 : 0);
+        const auto kept = keptUserData();
+        ASSERT_EQ(kept.size(), c.unreadable ? 1u : 0u);
+        if (!c.unreadable) continue;
+        EXPECT_EQ(StoredOnDisk(kept[0]), c.userData);  // recoverable, already on disk
+        EXPECT_TRUE(log.Contains(engine::LogType::Error, kept[0]));
+        // Kept once: reading again finds nothing to keep, and a save writes the fresh record.
+        EXPECT_EQ(h->LoadUserData<UserData>().levelIndex, 0);
+        EXPECT_EQ(keptUserData().size(), 1u);
+        EXPECT_TRUE(h->SaveUserData(UserData{}));
+        EXPECT_EQ(StoredOnDisk(kept[0]), c.userData);
     }
+}
+
+// A save that does not reach the disk says so (it used to return true), keeps the file
+// as it was, and the next save writes it.
+TEST_F(SystemServiceTest, AUserDataSaveThatFailsOnDiskReturnsFalseAndIsRetried) {
+    Start();
+    UserData u;
+    u.levelIndex = 1;
+    ASSERT_TRUE(hub->SaveUserData(u));
+    const auto blocker = engine::AtomicFile::TemporaryPathFor(StoreFile());
+    std::filesystem::create_directories(blocker / "in-the-way");
+    u.levelIndex = 2;
+    {
+        engine::LogCapture log;
+        EXPECT_FALSE(hub->SaveUserData(u));
+        EXPECT_TRUE(log.Contains(engine::LogType::Error, StoreFile().string()));
+    }
+    EXPECT_EQ(nlohmann::json::parse(SaveData::FromJson(StoredOnDisk())->userData)["levelIndex"], 1);
+    std::filesystem::remove_all(blocker);
+    EXPECT_TRUE(hub->Save());
+    EXPECT_EQ(nlohmann::json::parse(SaveData::FromJson(StoredOnDisk())->userData)["levelIndex"], 2);
 }
 
 TEST_F(SystemServiceTest, FailingUserDataWriteKeepsThePreviousData) {
@@ -646,6 +725,16 @@ TEST_F(SystemServiceRunTest, TheSpikeDecaysAndGrowsWithSlowFrames) {
     hub->SetSpike(0.0f);
     HubFrame(0.1f);
     EXPECT_NEAR(hub->Spike(), std::pow(0.1f - 1.0f / 60.0f, 4.0f), 1e-7f);
+}
+
+// A stall longer than the engine's frame cap (0.333 s) counts at its real length: the
+// capped frame time made a 2 s stall read as a third of a second.
+TEST_F(SystemServiceRunTest, TheSpikeMeasuresAFrameLongerThanTheCapAtItsRealLength) {
+    StartAndSettle();
+    hub->SetSpike(0.0f);
+    HubFrame(2.0f);
+    ASSERT_LT(engine::Time::UnscaledDeltaTime(), 0.34f);  // what the game's timers see
+    EXPECT_NEAR(hub->Spike(), std::pow(2.0f - 1.0f / 60.0f, 4.0f), 1e-3f);
 }
 
 TEST_F(SystemServiceRunTest, ALevelIsJudgedOnceMidwayAndAgainAtTheNextStart) {

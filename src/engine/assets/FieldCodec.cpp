@@ -29,9 +29,17 @@ long long ReadInteger(const nlohmann::json& j, long long lo, unsigned long long 
         // 3.0 is a whole number, written by tools that know only doubles.
         const double d = j.get<double>();
         if (d != std::floor(d)) ctx.WrongType("a whole number", j);
-        if (d < static_cast<double>(lo) || d > static_cast<double>(hi))
+        // Compared in double, where hi may round up (2^64 - 1 reads as 2^64): the cast of
+        // a value a long long cannot hold is undefined, so the top half goes through unsigned.
+        constexpr double kTwo63 = 9223372036854775808.0, kTwo64 = 18446744073709551616.0;
+        if (d < static_cast<double>(lo) || d >= kTwo64 || d > static_cast<double>(hi))
             ctx.Fail("number " + j.dump() + " is out of range " + range);
-        return static_cast<long long>(d);
+        const unsigned long long magnitude = d >= kTwo63 ? static_cast<unsigned long long>(d) : 0;
+        if (d >= kTwo63 && magnitude > hi) ctx.Fail("number " + j.dump() + " is out of range " + range);
+        if (d >= kTwo63) return static_cast<long long>(magnitude);  // read back as unsigned by the caller
+        const auto v = static_cast<long long>(d);
+        if (v >= 0 && static_cast<unsigned long long>(v) > hi) ctx.Fail("number " + j.dump() + " is out of range " + range);
+        return v;
     }
     ctx.WrongType("a whole number", j);
 }

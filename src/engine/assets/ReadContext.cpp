@@ -44,7 +44,7 @@ ReadContext::PathScope ReadContext::Key(std::string_view key) {
 }
 
 void ReadContext::Fail(const std::string& detail) const {
-    throw AssetError(_file, _objectPath, _component, _fieldPath, detail);
+    throw AssetError(_file, ObjectPath(), _component, _fieldPath, detail);
 }
 
 void ReadContext::WrongType(std::string_view expected, const nlohmann::json& got) const {

@@ -78,10 +78,19 @@ public:
     explicit ReadContext(std::string file, IReferenceScope* refs = nullptr);
 
     const std::string& File() const { return _file; }
-    const std::string& ObjectPath() const { return _objectPath; }
+    std::string ObjectPath() const { return _objectPathSource ? _objectPathSource() : _objectPath; }
     const std::string& ComponentName() const { return _component; }
     const std::string& FieldPath() const { return _fieldPath; }
-    void SetObjectPath(std::string path) { _objectPath = std::move(path); }
+    void SetObjectPath(std::string path) {
+        _objectPath = std::move(path);
+        _objectPathSource = nullptr;
+    }
+    /// The object path made by source when a message needs it (a deep tree's paths are
+    /// long, and most steps raise no message).
+    void SetObjectPathSource(std::function<std::string()> source) {
+        _objectPath.clear();
+        _objectPathSource = std::move(source);
+    }
     void SetComponent(std::string name) { _component = std::move(name); }
 
     /// Appends to the field path for as long as it lives.
@@ -160,6 +169,7 @@ public:
 private:
     std::string _file;
     std::string _objectPath;
+    std::function<std::string()> _objectPathSource;
     std::string _component;
     std::string _fieldPath;
     IReferenceScope* _refs;

@@ -179,4 +179,23 @@ nlohmann::json WriteRecordFields(const TypeInfo& record, const void* instance) {
     return out;
 }
 
+std::string FieldRange::Text() const {
+    char text[96];
+    const bool bounded = max < std::numeric_limits<double>::max();
+    if (min == -std::numeric_limits<double>::infinity())
+        std::snprintf(text, sizeof text, "at most %g", max);
+    else if (!bounded)
+        std::snprintf(text, sizeof text, "%s %g", minExclusive ? "above" : "at least", min);
+    else
+        std::snprintf(text, sizeof text, "%s %g and at most %g", minExclusive ? "above" : "at least", min, max);
+    return text;
+}
+
+void CheckNumberInRange(double value, const FieldRange& range, ReadContext& ctx) {
+    if (range.Contains(value)) return;
+    char text[40];
+    std::snprintf(text, sizeof text, "%g", value);
+    ctx.Fail(std::string("value ") + text + " is out of range: it must be " + range.Text());
+}
+
 }  // namespace engine

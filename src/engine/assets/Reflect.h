@@ -25,6 +25,7 @@
 // numbers, strings, enums, vectors, quaternions, colours, curves, lists, optionals,
 // maps, nested records, Ref<T> inside templates, std::shared_ptr<const T> assets).
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +49,60 @@ namespace engine {
 using FieldSetter = std::function<void(void* owner, const RefResolver& refs)>;
 /// Original -> copy, for the objects and components of a cloned tree.
 using CloneMap = std::unordered_map<const Object*, Object*>;
+
+/// Allowed values of a numeric field: every component of a vector and every element of
+/// a list must lie in min..max (min itself excluded when minExclusive). A value read from
+/// a template or settings file outside it fails to load, naming the file, object,
+/// component and field. Values set from code are not checked here.
+///   t.Property("mass", &Rigidbody::Mass, &Rigidbody::SetMass, FieldRange::AboveZero(1e6));
+struct FieldRange {
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
+    bool minExclusive = false;
+
+    /// lo..hi.
+    static constexpr FieldRange Between(double lo, double hi) { return {lo, hi, false}; }
+    /// 0..hi: sizes, drags, delays.
+    static constexpr FieldRange AtLeastZero(double hi = std::numeric_limits<double>::max()) { return {0.0, hi, false}; }
+    /// Above 0, at most hi: masses, radii, rates.
+    static constexpr FieldRange AboveZero(double hi = std::numeric_limits<double>::max()) { return {0.0, hi, true}; }
+
+    bool Contains(double v) const { return (minExclusive ? v > min : v >= min) && v <= max; }
+    /// "above 0 and at most 1e+06", for messages.
+    std::string Text() const;
+};
+
+/// Fails through ctx when a number in value lies outside range (see FieldRange).
+void CheckNumberInRange(double value, const FieldRange& range, ReadContext& ctx);
+
+/// Values whose numbers a FieldRange can check: numbers, vectors, and lists of them.
+template <class V>
+struct RangeCheckableValue
+    : std::bool_constant<(std::is_arithmetic_v<V> && !std::is_same_v<V, bool>) || requires(const V& v) { v.x + v.y; }> {};
+template <class U>
+struct RangeCheckableValue<std::vector<U>> : RangeCheckableValue<U> {};
+template <class V>
+concept RangeCheckable = RangeCheckableValue<V>::value;
+
+/// Checks every number of a value against a range.
+template <class V>
+    requires RangeCheckable<V>
+void CheckFieldRange(const V& value, const FieldRange& range, ReadContext& ctx) {
+    if constexpr (std::is_arithmetic_v<V>) {
+        CheckNumberInRange(static_cast<double>(value), range, ctx);
+    } else if constexpr (requires { value.x + value.y; }) {
+        CheckNumberInRange(value.x, range, ctx);
+        CheckNumberInRange(value.y, range, ctx);
+        if constexpr (requires { value.z; }) CheckNumberInRange(value.z, range, ctx);
+        if constexpr (requires { value.w; }) CheckNumberInRange(value.w, range, ctx);
+    } else {
+        size_t i = 0;
+        for (const auto& item : value) {
+            auto idx = ctx.Index(i++);
+            CheckFieldRange(item, range, ctx);
+        }
+    }
+}
 
 /// One serialised field. `instance` points at the owning object as its own type.
 struct FieldInfo {
@@ -157,18 +212,49 @@ public:
     /// A data member (of T or a base of T).
     template <class V, class C>
     TypeBuilder& Field(const std::string& name, V C::*member) {
+        return Field(name, member, std::optional<FieldRange>());
+    }
+    /// A data member whose values read from files must lie in range.
+    template <class V, class C>
+    TypeBuilder& Field(const std::string& name, V C::*member, FieldRange range) {
+        return Field(name, member, std::optional<FieldRange>(range));
+    }
+    /// A field behind a getter and a setter (values that need work when set).
+    template <class G, class S>
+    TypeBuilder& Property(const std::string& name, G getter, S setter) {
+        return Property(name, getter, setter, std::optional<FieldRange>());
+    }
+    /// A property whose values read from files must lie in range.
+    template <class G, class S>
+    TypeBuilder& Property(const std::string& name, G getter, S setter, FieldRange range) {
+        return Property(name, getter, setter, std::optional<FieldRange>(range));
+    }
+
+private:
+    template <class V>
+    static void CheckRange(const V& value, const std::optional<FieldRange>& range, ReadContext& ctx) {
+        if constexpr (RangeCheckable<V>) {
+            if (range) CheckFieldRange(value, *range, ctx);
+        }
+    }
+
+    template <class V, class C>
+    TypeBuilder& Field(const std::string& name, V C::*member, std::optional<FieldRange> range) {
         static_assert(std::is_base_of_v<C, T>, "the member must belong to the registered type or a base");
+        ENGINE_ASSERT(!range || RangeCheckable<V>, "a FieldRange on field '" + name + "' has no numbers to check");
         FieldInfo f;
         f.name = name;
         f.typeName = FieldCodec<V>::Name();
         f.address = [member](void* inst) -> void* { return &(static_cast<T*>(inst)->*member); };
-        f.read = [member](void* inst, const nlohmann::json& j, ReadContext& ctx) {
+        f.read = [member, range](void* inst, const nlohmann::json& j, ReadContext& ctx) {
             auto loc = ctx.Locate([member](void* p) -> void* { return &(static_cast<T*>(p)->*member); });
             FieldCodec<V>::Read(j, static_cast<T*>(inst)->*member, ctx);
+            CheckRange(static_cast<T*>(inst)->*member, range, ctx);
         };
-        f.prepare = [member](const nlohmann::json& j, ReadContext& ctx) -> FieldSetter {
+        f.prepare = [member, range](const nlohmann::json& j, ReadContext& ctx) -> FieldSetter {
             if constexpr (ReflectedRecord<V>) {
                 // A record in a template is patched: unlisted sub-fields keep the owner's values.
+                (void)range;  // records have no range of their own
                 const TypeInfo& rt = RequireRecordType(typeid(V), V::StaticTypeName(), ctx);
                 FieldSetter patch = PrepareRecordPatch(rt, j, ctx);
                 return [member, patch](void* inst, const RefResolver& r) { patch(&(static_cast<T*>(inst)->*member), r); };
@@ -179,6 +265,7 @@ public:
                     ReadContext::FixupSink sink(ctx, fixups);
                     FieldCodec<V>::Read(j, staged, ctx);
                 }
+                CheckRange(staged, range, ctx);
                 if (fixups.empty())
                     return [member, staged](void* inst, const RefResolver&) { static_cast<T*>(inst)->*member = staged; };
                 return [member, staged, fixups](void* inst, const RefResolver& r) {
@@ -199,24 +286,26 @@ public:
         return *this;
     }
 
-    /// A field behind a getter and a setter (values that need work when set).
     template <class G, class S>
-    TypeBuilder& Property(const std::string& name, G getter, S setter) {
+    TypeBuilder& Property(const std::string& name, G getter, S setter, std::optional<FieldRange> range) {
         using V = std::decay_t<decltype((std::declval<const T&>().*getter)())>;
+        ENGINE_ASSERT(!range || RangeCheckable<V>, "a FieldRange on property '" + name + "' has no numbers to check");
         FieldInfo f;
         f.name = name;
         f.typeName = FieldCodec<V>::Name();
-        f.read = [getter, setter](void* inst, const nlohmann::json& j, ReadContext& ctx) {
+        f.read = [getter, setter, range](void* inst, const nlohmann::json& j, ReadContext& ctx) {
             T* t = static_cast<T*>(inst);
             V v = (static_cast<const T*>(t)->*getter)();
             {
                 auto noRefs = ctx.NoLocator();
                 FieldCodec<V>::Read(j, v, ctx);
             }
+            CheckRange(v, range, ctx);
             (t->*setter)(std::move(v));
         };
-        f.prepare = [getter, setter](const nlohmann::json& j, ReadContext& ctx) -> FieldSetter {
+        f.prepare = [getter, setter, range](const nlohmann::json& j, ReadContext& ctx) -> FieldSetter {
             if constexpr (ReflectedRecord<V>) {
+                (void)range;
                 const TypeInfo& rt = RequireRecordType(typeid(V), V::StaticTypeName(), ctx);
                 FieldSetter patch = PrepareRecordPatch(rt, j, ctx);
                 return [getter, setter, patch](void* inst, const RefResolver& r) {
@@ -233,6 +322,7 @@ public:
                     ReadContext::FixupSink sink(ctx, fixups);
                     FieldCodec<V>::Read(j, staged, ctx);
                 }
+                CheckRange(staged, range, ctx);
                 return [setter, staged, fixups](void* inst, const RefResolver& r) {
                     V v = staged;
                     for (const auto& fx : fixups) fx.Apply(&v, r);

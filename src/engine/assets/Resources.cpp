@@ -2,9 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <future>
-#include <sstream>
 #include <unordered_map>
 
 #include "engine/assets/AssetError.h"
@@ -12,6 +10,7 @@
 #include "engine/assets/Template.h"
 #include "engine/assets/TemplateCompiler.h"
 #include "engine/core/BackgroundTask.h"
+#include "engine/core/FileAccess.h"
 
 namespace engine {
 
@@ -57,13 +56,18 @@ void ValidateName(std::string_view name) {
     }
 }
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw AssetError(path.string(), "", "", "", std::string("cannot read the file: ") + std::strerror(errno));
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+// Largest raw resource (sound clips, text) read whole.
+constexpr size_t kMaxBytesResource = 256u << 20;
+
+std::string ReadFile(const fs::path& path, size_t maxBytes) {
+    std::string text, error;
+    if (!FileAccess::ReadFile(path, maxBytes, text, error))
+        throw AssetError(path.string(), "", "", "", "cannot read the file: " + error);
+    return text;
 }
+
+// A template or settings asset: held to the compiler's size limit before it is read.
+std::string ReadJsonFile(const fs::path& path) { return ReadFile(path, TemplateCompiler::MaxFileBytes); }
 
 std::shared_ptr<const Template> CompileAndCache(const std::string& name, const std::string& file,
                                                 const nlohmann::json& doc) {
@@ -104,7 +108,7 @@ std::shared_ptr<std::future<Parsed>> ParseInBackground(const fs::path& path) {
     return std::make_shared<std::future<Parsed>>(RunInBackground([path] {
         Parsed p;
         try {
-            p.doc = TemplateCompiler::Parse(ReadFile(path), path.string());
+            p.doc = TemplateCompiler::Parse(ReadJsonFile(path), path.string());
         } catch (const std::exception& e) {
             p.error = e.what();
         }
@@ -194,7 +198,7 @@ std::shared_ptr<const Template> Resources::LoadTemplate(std::string_view name) {
     }
     const auto path = FindPath(name, {".json"});
     if (!path) return nullptr;
-    return CompileAndCache(key, path->string(), TemplateCompiler::Parse(ReadFile(*path), path->string()));
+    return CompileAndCache(key, path->string(), TemplateCompiler::Parse(ReadJsonFile(*path), path->string()));
 }
 
 std::shared_ptr<const Template> Resources::LoadTemplateOrLoading(std::string_view name) {
@@ -274,7 +278,7 @@ std::shared_ptr<const void> Resources::LoadRecord(std::type_index type, const ch
     }
     const auto path = FindPath(name, {".json"});
     if (!path) return nullptr;
-    return StoreRecord(key, type, typeName, *path, TemplateCompiler::Parse(ReadFile(*path), path->string()));
+    return StoreRecord(key, type, typeName, *path, TemplateCompiler::Parse(ReadJsonFile(*path), path->string()));
 }
 
 AsyncOperation Resources::LoadRecordAsync(std::type_index type, const char* typeName, std::string_view name) {
@@ -310,13 +314,13 @@ AsyncOperation Resources::LoadRecordAsync(std::type_index type, const char* type
 std::optional<std::string> Resources::LoadText(std::string_view name) {
     const auto path = FindPath(name, {"", ".txt", ".md", ".json", ".csv"});
     if (!path) return std::nullopt;
-    return ReadFile(*path);
+    return ReadFile(*path, kMaxBytesResource);
 }
 
 std::optional<ResourceBytes> Resources::LoadBytes(std::string_view name, std::initializer_list<std::string_view> extensions) {
     const auto path = FindPath(name, extensions);
     if (!path) return std::nullopt;
-    const std::string raw = ReadFile(*path);
+    const std::string raw = ReadFile(*path, kMaxBytesResource);
     return ResourceBytes{*path, std::vector<uint8_t>(raw.begin(), raw.end())};
 }
 
@@ -332,7 +336,7 @@ ResourceRequest<ResourceBytes> Resources::LoadBytesAsync(std::string_view name,
     }
     if (!path) return ResourceRequest<ResourceBytes>(AsyncOperation::Start([error](AsyncOperation::State& st) { st.error = error; }));
     auto bytes = std::make_shared<std::future<std::shared_ptr<ResourceBytes>>>(RunInBackground([p = *path] {
-        const std::string raw = ReadFile(p);
+        const std::string raw = ReadFile(p, kMaxBytesResource);
         return std::make_shared<ResourceBytes>(ResourceBytes{p, std::vector<uint8_t>(raw.begin(), raw.end())});
     }));
     return ResourceRequest<ResourceBytes>(

@@ -11,6 +11,13 @@ const std::string& Template::RootName() const {
     return _nodes.empty() ? none : _nodes.front().name;
 }
 
+std::string Template::PathOf(size_t i) const {
+    std::string path = _nodes[i].name;
+    for (int p = _nodes[i].parent; p >= 0; p = _nodes[static_cast<size_t>(p)].parent)
+        path = _nodes[static_cast<size_t>(p)].name + "/" + path;
+    return path;
+}
+
 bool Template::RootHasComponent(const std::string& typeName) const {
     if (_nodes.empty()) return false;
     for (const ComponentSpec& c : _nodes.front().components)
@@ -90,7 +97,7 @@ GameObject* Template::Build(Transform* parent, Scene* scene, const Vector3* posi
         if (root) GameObject::DestroyImmediate(root);
         const std::string file = setter ? _scopes[static_cast<size_t>(setter->scope)].file
                                         : (node ? _scopes[static_cast<size_t>(node->scope)].file : _file);
-        throw AssetError(file, node ? node->path : "", compSpec ? compSpec->type->name : "", setter ? setter->key : "",
+        throw AssetError(file, node ? PathOf(static_cast<size_t>(node - _nodes.data())) : "", compSpec ? compSpec->type->name : "", setter ? setter->key : "",
                          std::string("instantiating '") + _name + "' failed: " + e.what());
     }
     return root;

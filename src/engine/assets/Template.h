@@ -69,7 +69,6 @@ private:
         Quaternion rotation;
         Vector3 scale = Vector3::One();
         std::vector<ComponentSpec> components;
-        std::string path;  ///< "Root/Child", for messages
         int scope = 0;     ///< file that declared the object
     };
     /// One template file inside this one: its file name and its nodes' positions here.
@@ -79,6 +78,8 @@ private:
     };
 
     GameObject* Build(Transform* parent, Scene* scene, const Vector3* position, const Quaternion* rotation) const;
+    /// "Root/Child" of node i, for messages (made only when one is needed).
+    std::string PathOf(size_t i) const;
 
     std::string _name;
     std::string _file;

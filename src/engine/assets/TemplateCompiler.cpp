@@ -105,6 +105,7 @@ private:
         std::vector<Comp> components;
         int scope = 0;
         int flat = -1;
+        int depth = 0;  ///< 0 for the root
     };
     struct Scope {
         std::string file;
@@ -146,17 +147,23 @@ private:
     std::unique_ptr<Node> _root;
     std::vector<Scope> _scopes;  // [0] is this file
     std::vector<Pending> _pending;
+    int _objectCount = 0;
 };
 
 void TemplateBuild::At(const Node* n) {
-    _ctx.SetObjectPath(n ? PathOf(n) : "");
+    // The path is spelt out only when a message needs it: building it for every step
+    // would make loading a deep tree quadratic.
+    if (n) _ctx.SetObjectPathSource([this, n] { return PathOf(n); });
+    else _ctx.SetObjectPath("");
     _ctx.SetComponent("");
     _ctx.ClearFieldPath();
 }
 
 std::string TemplateBuild::PathOf(const Node* n) const {
+    std::vector<const std::string*> names;
+    for (const Node* p = n; p; p = p->parent) names.push_back(&p->name);
     std::string path;
-    for (const Node* p = n; p; p = p->parent) path = p->name + (path.empty() ? "" : "/" + path);
+    for (auto it = names.rbegin(); it != names.rend(); ++it) path += (path.empty() ? "" : "/") + **it;
     return path;
 }
 
@@ -167,9 +174,20 @@ void TemplateBuild::CheckKeys(const nlohmann::json& e, const char* const (&keys)
 }
 
 TemplateBuild::Node* TemplateBuild::NewNode(Node* parent) {
+    // Nested templates count with their objects: the limits hold for what a copy builds.
+    if (++_objectCount > TemplateCompiler::MaxObjects) {
+        At(parent);
+        _ctx.Fail("more than " + std::to_string(TemplateCompiler::MaxObjects) + " objects in one template");
+    }
+    const int depth = parent ? parent->depth + 1 : 0;
+    if (depth > TemplateCompiler::MaxDepth) {
+        At(parent);
+        _ctx.Fail("objects nested more than " + std::to_string(TemplateCompiler::MaxDepth) + " levels deep");
+    }
     auto owned = std::make_unique<Node>();
     Node* n = owned.get();
     n->parent = parent;
+    n->depth = depth;
     if (parent) parent->children.push_back(std::move(owned));
     else _root = std::move(owned);
     return n;
@@ -307,9 +325,11 @@ void TemplateBuild::ReadObjectProps(const nlohmann::json& e, Node& node) {
         auto f = _ctx.Field("tag");
         FieldCodec<std::string>::Read(*it, node.tag, _ctx);
     }
+    const FieldRange placement = FieldRange::Between(-TemplateCompiler::MaxPlacement, TemplateCompiler::MaxPlacement);
     if (auto it = e.find("position"); it != e.end()) {
         auto f = _ctx.Field("position");
         FieldCodec<Vector3>::Read(*it, node.position, _ctx);
+        CheckFieldRange(node.position, placement, _ctx);
     }
     if (auto it = e.find("rotation"); it != e.end()) {
         auto f = _ctx.Field("rotation");
@@ -318,11 +338,12 @@ void TemplateBuild::ReadObjectProps(const nlohmann::json& e, Node& node) {
     if (auto it = e.find("scale"); it != e.end()) {
         auto f = _ctx.Field("scale");
         if (it->is_number()) {
-            const float s = static_cast<float>(detail::ReadNumber(*it, 1e30, _ctx));
+            const float s = static_cast<float>(detail::ReadNumber(*it, TemplateCompiler::MaxPlacement, _ctx));
             node.scale = {s, s, s};
         } else {
             FieldCodec<Vector3>::Read(*it, node.scale, _ctx);
         }
+        CheckFieldRange(node.scale, placement, _ctx);
     }
     _ctx.ClearFieldPath();
 }
@@ -397,9 +418,9 @@ void TemplateBuild::ApplyOverride(Node& target, const nlohmann::json& o) {
             if (const size_t br = compSpec.find('['); br != std::string::npos && compSpec.back() == ']') {
                 typeName = compSpec.substr(0, br);
                 const std::string number = compSpec.substr(br + 1, compSpec.size() - br - 2);
-                if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
-                    _ctx.Fail("component key \"" + compSpec + "\" must be \"Type\" or \"Type[index]\"");
-                index = std::stoi(number);
+                if (number.empty() || number.size() > 6 || number.find_first_not_of("0123456789") != std::string::npos)
+                    _ctx.Fail("component key \"" + compSpec + "\" must be \"Type\" or \"Type[index]\" (index 0..999999)");
+                index = std::stoi(number);  // at most six digits: always an int
             }
             size_t slot = target.components.size();
             int seen = 0;
@@ -485,28 +506,28 @@ RefTarget TemplateBuild::ResolveReference(const RefRequest& req, const ReadConte
     if (!node) ctx.Fail("reference \"" + req.path + "\" points at no object (" + why + ")");
     const int local = _scopes[0].LocalIndex(node);
     if (req.gameObject) return {local, -1};
-    const std::string where = "'" + PathOf(node) + "'";
+    const auto where = [&] { return "'" + PathOf(node) + "'"; };
     if (!req.component.empty()) {
         if (req.component == "Transform") {
             if (!req.acceptsTransform) ctx.Fail("a Transform is not a " + req.targetType);
-            if (req.index != 0) ctx.Fail(where + " has one Transform");
+            if (req.index != 0) ctx.Fail(where() + " has one Transform");
             return {local, -1};
         }
         int seen = 0;
         for (size_t k = 0; k < node->components.size(); ++k) {
             const TypeInfo* type = node->components[k].type;
             if (type->name != req.component || seen++ != req.index) continue;
-            if (!Accepts(type, req.accepts)) ctx.Fail("component '" + req.component + "' on " + where + " is not a " + req.targetType);
+            if (!Accepts(type, req.accepts)) ctx.Fail("component '" + req.component + "' on " + where() + " is not a " + req.targetType);
             return {local, static_cast<int>(k)};
         }
-        ctx.Fail(where + " has " + (seen ? "only " + std::to_string(seen) : std::string("no")) + " component '" +
+        ctx.Fail(where() + " has " + (seen ? "only " + std::to_string(seen) : std::string("no")) + " component '" +
                  req.component + "'");
     }
     int seen = 0;
     if (req.acceptsTransform && seen++ == req.index) return {local, -1};
     for (size_t k = 0; k < node->components.size(); ++k)
         if (Accepts(node->components[k].type, req.accepts) && seen++ == req.index) return {local, static_cast<int>(k)};
-    ctx.Fail(where + " has " + (seen ? "only " + std::to_string(seen) : std::string("no")) + " component that is a " +
+    ctx.Fail(where() + " has " + (seen ? "only " + std::to_string(seen) : std::string("no")) + " component that is a " +
              req.targetType);
 }
 
@@ -531,7 +552,6 @@ void TemplateBuild::Flatten(Template& out) {
         t.rotation = n->rotation;
         t.scale = n->scale;
         t.scope = n->scope;
-        t.path = n->parent ? out._nodes[static_cast<size_t>(t.parent)].path + "/" + n->name : n->name;
         for (auto& c : n->components) {
             Template::ComponentSpec compSpec;
             compSpec.type = c.type;
@@ -557,9 +577,28 @@ void TemplateBuild::Flatten(Template& out) {
 // ---- TemplateCompiler ----
 
 nlohmann::json TemplateCompiler::Parse(std::string_view text, const std::string& file) {
+    if (text.size() > MaxFileBytes)
+        throw AssetError(file, "", "", "", "the file is " + std::to_string(text.size()) + " bytes, over the limit of " +
+                                               std::to_string(MaxFileBytes) + " for a template or settings asset");
+    // The JSON parser stops at a NUL byte: whatever followed it would be silently dropped.
+    if (const size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(nul), '\n');
+        throw AssetError(file, "", "", "", "a NUL byte at line " + std::to_string(line) + "; a template is JSON text");
+    }
+    // The parser itself keeps no stack of its own, but every later walk over the
+    // document recurses; a bound on the nesting keeps those walks safe.
+    const nlohmann::json::parser_callback_t depthLimit = [&file](int depth, nlohmann::json::parse_event_t event,
+                                                                 nlohmann::json&) {
+        if (depth > MaxJsonDepth &&
+            (event == nlohmann::json::parse_event_t::object_start || event == nlohmann::json::parse_event_t::array_start))
+            throw AssetError(file, "", "", "", "JSON nested more than " + std::to_string(MaxJsonDepth) + " levels deep");
+        return true;
+    };
     try {
-        return nlohmann::json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
-    } catch (const nlohmann::json::parse_error& e) {
+        return nlohmann::json::parse(text.begin(), text.end(), depthLimit, true, /*ignore_comments=*/true);
+    } catch (const nlohmann::json::exception& e) {
+        // Syntax errors, and numbers beyond a double's range (1e400), which the parser
+        // reports as a range error of its own kind.
         std::string what = e.what();
         // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." -> from "parse error".
         if (const size_t p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/FileAccess.h"
+
 namespace engine {
 
 namespace {
@@ -66,22 +68,20 @@ std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path, std::stri
     return std::make_shared<AudioClip>(std::move(name), format.freq, format.channels, std::move(samples));
 }
 
-bool AudioClip::WriteWav(const std::string& path) const {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
+bool AudioClip::WriteWav(const std::string& path, std::string* error) const {
     const uint32_t dataBytes = static_cast<uint32_t>(_data.size() * sizeof(int16_t));
-    auto u32 = [f](uint32_t v) {
-        const uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
-                              static_cast<uint8_t>(v >> 24)};
-        std::fwrite(b, 1, 4, f);
+    std::string wav;
+    wav.reserve(44 + dataBytes);
+    auto u32 = [&wav](uint32_t v) {
+        for (int i = 0; i < 4; ++i) wav.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
     };
-    auto u16 = [f](uint16_t v) {
-        const uint8_t b[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
-        std::fwrite(b, 1, 2, f);
+    auto u16 = [&wav](uint16_t v) {
+        wav.push_back(static_cast<char>(v & 0xFF));
+        wav.push_back(static_cast<char>(v >> 8));
     };
-    std::fwrite("RIFF", 1, 4, f);
+    wav += "RIFF";
     u32(36 + dataBytes);
-    std::fwrite("WAVEfmt ", 1, 8, f);
+    wav += "WAVEfmt ";
     u32(16);
     u16(1);  // PCM
     u16(static_cast<uint16_t>(_channels));
@@ -89,10 +89,14 @@ bool AudioClip::WriteWav(const std::string& path) const {
     u32(static_cast<uint32_t>(_frequency * _channels * 2));
     u16(static_cast<uint16_t>(_channels * 2));
     u16(16);
-    std::fwrite("data", 1, 4, f);
+    wav += "data";
     u32(dataBytes);
     for (int16_t s : _data) u16(static_cast<uint16_t>(s));
-    return std::fclose(f) == 0;
+    // Like every output file: atomically over a regular file, in place into a device.
+    std::string why;
+    if (FileAccess::WriteFile(path, wav, why)) return true;
+    if (error) *error = why;
+    return false;
 }
 
 }  // namespace engine

@@ -19,8 +19,9 @@ public:
     /// converts it to 16-bit at its own rate. Null with *error set when it cannot.
     static std::shared_ptr<AudioClip> LoadWav(const std::string& path, std::string name = {},
                                               std::string* error = nullptr);
-    /// Writes the clip as a 16-bit PCM WAV file; false when the file cannot be written.
-    bool WriteWav(const std::string& path) const;
+    /// Writes the clip as a 16-bit PCM WAV file (FileAccess::WriteFile: a regular file
+    /// atomically, a device or pipe in place); false with *error set when it cannot.
+    bool WriteWav(const std::string& path, std::string* error = nullptr) const;
 
     const std::string& Name() const { return _name; }
     int Frequency() const { return _frequency; }

@@ -23,6 +23,7 @@ void Time::SetMaximumDeltaTime(float dt) {
 void TimeControl::Reset() {
     Time::_deltaTime = 0.0f;
     Time::_unscaledDeltaTime = 0.0f;
+    Time::_realDeltaTime = 0.0f;
     Time::_maximumDeltaTime = 0.3333f;
     Time::_fixedDeltaTime = 0.02f;
     Time::_time = 0.0;
@@ -39,6 +40,7 @@ void TimeControl::BeginFrame(float realSeconds) {
     const float real = std::isfinite(realSeconds) && realSeconds > 0.0f ? realSeconds : 0.0f;
     const float unscaled = std::min(real, Time::_maximumDeltaTime);
     Time::_realtime += real;
+    Time::_realDeltaTime = real;
     Time::_unscaledDeltaTime = unscaled;
     Time::_unscaledTime += unscaled;
     // The cap holds for game time too: at a time scale of 2 a stall still advances the

@@ -11,6 +11,9 @@ public:
     static float DeltaTime() { return _inFixedStep ? _fixedDeltaTime : _deltaTime; }
     /// Unscaled seconds of this frame, capped at MaximumDeltaTime.
     static float UnscaledDeltaTime() { return _unscaledDeltaTime; }
+    /// Wall-clock seconds of this frame, not capped (headless: the simulated frame time):
+    /// what a measure of long frames must read, since the capped times hide them.
+    static float RealDeltaTime() { return _realDeltaTime; }
     /// Cap on one frame's time, scaled and unscaled, so a stall cannot run away with physics steps (s).
     static float MaximumDeltaTime() { return _maximumDeltaTime; }
     /// Seconds of game time per physics step.
@@ -45,6 +48,7 @@ private:
     friend class TimeControl;
     static inline float _deltaTime = 0.0f;
     static inline float _unscaledDeltaTime = 0.0f;
+    static inline float _realDeltaTime = 0.0f;
     static inline float _maximumDeltaTime = 0.3333f;
     static inline float _fixedDeltaTime = 0.02f;
     static inline double _time = 0.0;

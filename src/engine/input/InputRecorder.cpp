@@ -4,25 +4,35 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <unistd.h>
 
+#include "engine/core/FileAccess.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputScript.h"
 
 namespace engine {
 
 InputRecorder::InputRecorder(const std::filesystem::path& file) : _file(file) {
-    _out.open(file, std::ios::binary | std::ios::trunc);
-    if (!_out)
-        throw std::runtime_error("cannot open the input recording " + file.string() + " (" + std::strerror(errno) + ")");
-    _out << "# input recording: one event a line, times in seconds, positions in pixels\n";
+    std::string error;
+    _fd = FileAccess::OpenForWriting(file, error);
+    if (_fd < 0) throw std::runtime_error("cannot open the input recording " + error);
+    WriteOut("# input recording: one event a line, times in seconds, positions in pixels\n");
+}
+
+void InputRecorder::WriteOut(const std::string& lines) {
+    int err = 0;
+    if (FileAccess::WriteAll(_fd, lines, err)) return;
+    _failed = true;
+    Log::Error("[InputRecorder] cannot write the input recording " + _file.string() + " (" + std::strerror(err) +
+               "); recording stopped.");
 }
 
 InputRecorder::~InputRecorder() { Close(); }
 
 void InputRecorder::RecordFrame(double time, const InputState& state) {
-    if (!_out.is_open() || _failed) return;
+    if (_fd < 0 || _failed) return;
     const auto& events = state.FrameEvents();
-    bool wrote = false;
+    std::string lines;
     if (_first) {
         _first = false;
         // A replay must see the screen this run saw; a size change in this very
@@ -35,29 +45,24 @@ void InputRecorder::RecordFrame(double time, const InputState& state) {
             screen.type = InputEventType::ScreenSize;
             screen.width = state.ScreenWidth();
             screen.height = state.ScreenHeight();
-            _out << InputScript::FormatLine(time, screen) << '\n';
+            lines += InputScript::FormatLine(time, screen) + '\n';
             ++_written;
-            wrote = true;
         }
     }
     for (const InputEvent& e : events) {
-        _out << InputScript::FormatLine(time, e) << '\n';
+        lines += InputScript::FormatLine(time, e) + '\n';
         ++_written;
-        wrote = true;
     }
-    // Flush per frame with news: a crash keeps the input that led up to it.
-    if (wrote) _out.flush();
-    if (!_out) {
-        _failed = true;
-        Log::Error("[InputRecorder] cannot write the input recording " + _file.string() + "; recording stopped.");
-    }
+    // Written out per frame with news: a crash keeps the input that led up to it.
+    if (!lines.empty()) WriteOut(lines);
 }
 
 void InputRecorder::Close() {
-    if (!_out.is_open()) return;
-    _out.flush();
-    if (!_out && !_failed) Log::Error("[InputRecorder] cannot write the input recording " + _file.string() + ".");
-    _out.close();
+    if (_fd < 0) return;
+    const int fd = _fd;
+    _fd = -1;
+    if (::close(fd) != 0 && !_failed)
+        Log::Error("[InputRecorder] cannot write the input recording " + _file.string() + " (" + std::strerror(errno) + ").");
 }
 
 }  // namespace engine

@@ -5,7 +5,7 @@
 // frame's time. Start it before the first frame: input already held when recording
 // starts is not written.
 #include <filesystem>
-#include <fstream>
+#include <string>
 
 #include "engine/input/InputState.h"
 
@@ -14,7 +14,9 @@ namespace engine {
 class InputRecorder {
 public:
     /// Creates (or empties) file; throws std::runtime_error naming the file when it
-    /// cannot be opened.
+    /// cannot be opened. Opening never waits: a FIFO that nobody reads, a folder or a
+    /// block device is refused; a character device or a read pipe (/dev/stdout) is
+    /// written to as it is (FileAccess::OpenForWriting).
     explicit InputRecorder(const std::filesystem::path& file);
     /// Flushes and closes.
     ~InputRecorder();
@@ -30,12 +32,16 @@ public:
 
     /// The recording's file.
     const std::filesystem::path& File() const { return _file; }
+    /// A write failed (and was logged); the recording stopped there.
+    bool Failed() const { return _failed; }
     /// Event lines written so far.
     int EventsWritten() const { return _written; }
 
 private:
+    void WriteOut(const std::string& lines);
+
     std::filesystem::path _file;
-    std::ofstream _out;
+    int _fd = -1;
     bool _first = true;
     bool _failed = false;
     int _written = 0;

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <initializer_list>
+#include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "engine/core/FileAccess.h"
 
 #include "engine/core/FloatText.h"
 
@@ -19,6 +21,8 @@ using nlohmann::json;
 
 constexpr double kDefaultDragStep = 1.0 / 60.0;  // s between generated moves
 constexpr double kDefaultTapDuration = 0.1;       // s between a tap's down and up
+// Positions are stored as floats: a value beyond a float's range has no position to be.
+constexpr double kMaxCoordinate = static_cast<double>(std::numeric_limits<float>::max());
 
 // Reads the fields of one line and reports problems with the file and line.
 class LineReader {
@@ -82,10 +86,19 @@ public:
             Fail(std::string("\"") + name + "\" must be [x, y]");
         const double x = v[0].get<double>(), y = v[1].get<double>();
         if (!std::isfinite(x) || !std::isfinite(y)) Fail(std::string("\"") + name + "\" must be finite");
-        return {static_cast<float>(x), static_cast<float>(y)};
+        return {Coordinate(name, x), Coordinate(name, y)};
     }
 
-    Vector2 XY() const { return {static_cast<float>(Number("x")), static_cast<float>(Number("y"))}; }
+    Vector2 XY() const { return {Coordinate("x", Number("x")), Coordinate("y", Number("y"))}; }
+
+    float Coordinate(const char* name, double d) const {
+        if (std::fabs(d) > kMaxCoordinate) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%g, beyond the range of a float", d);
+            Fail(std::string("\"") + name + "\" is " + text);
+        }
+        return static_cast<float>(d);
+    }
 
     bool Normalized() const {
         if (!Has("unit")) return false;
@@ -122,6 +135,11 @@ std::string Num(double d) {
 }  // namespace
 
 InputScript InputScript::Parse(std::string_view text, const std::string& sourceName) {
+    // A JSON parser stops at a NUL byte, so whatever follows one would pass unread.
+    if (const size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(nul), '\n');
+        throw InputScriptError(sourceName + ":" + std::to_string(line) + ": a NUL byte; an input script is text");
+    }
     InputScript script;
     std::vector<Entry>& out = script._entries;
     double lastLineTime = 0.0;
@@ -141,7 +159,8 @@ InputScript InputScript::Parse(std::string_view text, const std::string& sourceN
         json j;
         try {
             j = json::parse(line);
-        } catch (const json::parse_error& e) {
+        } catch (const json::exception& e) {
+            // Syntax errors and numbers too large for a double (1e400) alike.
             throw InputScriptError(sourceName + ":" + std::to_string(lineNo) + ": not valid JSON (" + e.what() + ")");
         }
         if (!j.is_object())
@@ -154,6 +173,13 @@ InputScript InputScript::Parse(std::string_view text, const std::string& sourceN
         const std::string type = r.Text("type");
 
         auto add = [&](double time, InputEvent e, bool normalized) { out.push_back(Entry{time, e, normalized, lineNo}); };
+        // Drags expand into many events; the whole script stays within MaxEvents.
+        auto reserve = [&](double events) {
+            if (static_cast<double>(out.size()) + events > static_cast<double>(MaxEvents))
+                r.Fail("the script expands to more than " + std::to_string(MaxEvents) +
+                       " events (a drag makes one move per \"step\")");
+        };
+        reserve(1);
         InputEvent e;
         if (type == "down" || type == "move" || type == "up") {
             r.Allow(type, {"id", "x", "y", "unit"});
@@ -189,6 +215,7 @@ InputScript InputScript::Parse(std::string_view text, const std::string& sourceN
             const Vector2 from = r.Point("from"), to = r.Point("to");
             if (duration / step > 1e6) r.Fail("\"duration\" / \"step\" makes more than a million moves");
             const int moves = std::max(1, static_cast<int>(std::ceil(duration / step - 1e-9)));
+            reserve(moves + 2.0);
             e.id = r.Integer("id", 0);
             e.type = InputEventType::TouchDown;
             e.position = from;
@@ -245,11 +272,11 @@ InputScript InputScript::Parse(std::string_view text, const std::string& sourceN
 }
 
 InputScript InputScript::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw InputScriptError(file.string() + ": cannot open the input script (" + std::strerror(errno) + ")");
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    return Parse(buffer.str(), file.string());
+    // Pipes are fine (a script generated on the fly); a FIFO without a writer reads as empty.
+    std::string text, error;
+    if (!FileAccess::ReadFileOrStream(file, MaxFileBytes, text, error))
+        throw InputScriptError("cannot read the input script " + error);
+    return Parse(text, file.string());
 }
 
 std::string InputScript::FormatLine(double time, const InputEvent& e) {

@@ -30,11 +30,20 @@ public:
         int line = 0;             ///< line of the file it came from
     };
 
+    /// Most events a script may expand into (drags and taps included): about 4.6 hours
+    /// of a finger moving every 1/60 s. A script beyond it is refused.
+    static constexpr size_t MaxEvents = 1'000'000;
+    /// Largest script file read.
+    static constexpr size_t MaxFileBytes = 64u << 20;
+
     InputScript() = default;
 
-    /// Reads a script file; throws InputScriptError ("file:line: reason") on any bad line.
+    /// Reads a script file (or a pipe); throws InputScriptError ("file:line: reason") on
+    /// any bad line, and naming the file when it cannot be read or is over MaxFileBytes.
     [[nodiscard]] static InputScript Load(const std::filesystem::path& file);
-    /// Reads script text; sourceName stands for the file in error messages.
+    /// Reads script text; sourceName stands for the file in error messages. A NUL byte,
+    /// a number too large for a double, a position beyond a float's range or more than
+    /// MaxEvents events are refused like any other bad line.
     [[nodiscard]] static InputScript Parse(std::string_view text, const std::string& sourceName);
     /// One line of the format for an event at time (seconds), without the line feed.
     /// Numbers are written so that they read back exactly.

@@ -1,4 +1,5 @@
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsLimits.h"
 
 #include "engine/core/Assert.h"
 
@@ -6,7 +7,7 @@ namespace engine {
 
 ENGINE_REGISTER_COMPONENT(BoxCollider) {
     RegisterColliderFields(t);
-    t.Property("size", &BoxCollider::Size, &BoxCollider::SetSize);
+    t.Property("size", &BoxCollider::Size, &BoxCollider::SetSize, FieldRange::AboveZero(kMaxPhysicsLength));
 }
 
 void BoxCollider::SetSize(const Vector3& size) {

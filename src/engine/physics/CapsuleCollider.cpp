@@ -1,4 +1,5 @@
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/PhysicsLimits.h"
 
 #include "engine/core/Log.h"
 
@@ -6,8 +7,8 @@ namespace engine {
 
 ENGINE_REGISTER_COMPONENT(CapsuleCollider) {
     RegisterColliderFields(t);
-    t.Property("radius", &CapsuleCollider::Radius, &CapsuleCollider::SetRadius);
-    t.Property("height", &CapsuleCollider::Height, &CapsuleCollider::SetHeight);
+    t.Property("radius", &CapsuleCollider::Radius, &CapsuleCollider::SetRadius, FieldRange::AboveZero(kMaxPhysicsLength));
+    t.Property("height", &CapsuleCollider::Height, &CapsuleCollider::SetHeight, FieldRange::AboveZero(kMaxPhysicsLength));
     t.Property("direction", &CapsuleCollider::Direction, &CapsuleCollider::SetDirection);
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/assets/Reflect.h"
+#include "engine/physics/PhysicsLimits.h"
 #include "engine/core/Vector3.h"
 #include "engine/scene/Behaviour.h"
 
@@ -83,10 +84,10 @@ template <class T>
 void RegisterColliderFields(TypeBuilder<T>& t) {
     t.Property("isTrigger", &T::IsTrigger, &T::SetTrigger);
     t.Property("isolated", &T::IsIsolated, &T::SetIsolated);
-    t.Property("center", &T::Center, &T::SetCenter);
-    t.Property("friction", &T::Friction, &T::SetFriction);
+    t.Property("center", &T::Center, &T::SetCenter, FieldRange::Between(-kMaxPhysicsLength, kMaxPhysicsLength));
+    t.Property("friction", &T::Friction, &T::SetFriction, FieldRange::AtLeastZero(kMaxFriction));
     t.Property("bounciness", &T::Bounciness, &T::SetBounciness);
-    t.Property("rollingFriction", &T::RollingFriction, &T::SetRollingFriction);
+    t.Property("rollingFriction", &T::RollingFriction, &T::SetRollingFriction, FieldRange::AtLeastZero(kMaxFriction));
 }
 
 }  // namespace engine

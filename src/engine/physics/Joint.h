@@ -11,6 +11,7 @@
 //
 // The two joined bodies do not collide with each other unless EnableCollision is on.
 #include "engine/assets/Reflect.h"
+#include "engine/physics/PhysicsLimits.h"
 #include "engine/core/Vector3.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
@@ -93,13 +94,14 @@ template <class T>
 void RegisterJointFields(TypeBuilder<T>& t) {
     // Set before the joint is first simulated (templates), so no setter work is needed.
     t.Field("connectedBody", &Joint::_connectedBody);
-    t.Property("anchor", &T::Anchor, &T::SetAnchor);
+    t.Property("anchor", &T::Anchor, &T::SetAnchor, FieldRange::Between(-kMaxPhysicsLength, kMaxPhysicsLength));
     t.Property("axis", &T::Axis, &T::SetAxis);
     t.Property("autoConfigureConnectedAnchor", &T::AutoConfigureConnectedAnchor,
                &T::SetAutoConfigureConnectedAnchor);
-    t.Property("connectedAnchor", &T::ConnectedAnchor, &T::SetConnectedAnchor);
-    t.Property("breakForce", &T::BreakForce, &T::SetBreakForce);
-    t.Property("breakTorque", &T::BreakTorque, &T::SetBreakTorque);
+    t.Property("connectedAnchor", &T::ConnectedAnchor, &T::SetConnectedAnchor,
+               FieldRange::Between(-kMaxPhysicsLength, kMaxPhysicsLength));
+    t.Property("breakForce", &T::BreakForce, &T::SetBreakForce, FieldRange::AboveZero());
+    t.Property("breakTorque", &T::BreakTorque, &T::SetBreakTorque, FieldRange::AboveZero());
     t.Property("enableCollision", &T::EnableCollision, &T::SetEnableCollision);
 }
 

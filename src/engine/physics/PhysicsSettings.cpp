@@ -1,14 +1,15 @@
 #include "engine/physics/PhysicsSettings.h"
 
 #include <cmath>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/AssetError.h"
 #include "engine/assets/LayerNames.h"
 #include "engine/assets/Resources.h"
+#include "engine/assets/TemplateCompiler.h"
+#include "engine/core/FileAccess.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -73,14 +74,29 @@ PhysicsSettings PhysicsSettings::FromJson(const nlohmann::json& j, const std::st
         AddError(error, source, "expected a JSON object");
         return s;
     }
+    // Far beyond any sensible setting, and still well inside a float.
+    constexpr double kMaxValue = 1e6;
+    constexpr int kMaxIterations = 1000;
     auto number = [&](const char* key, float& out, float min) {
         if (!j.contains(key)) return;
         const auto& v = j[key];
-        if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < min) {
-            AddError(error, source, std::string("'") + key + "' must be a number >= " + std::to_string(min));
+        if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < min || v.get<double>() > kMaxValue) {
+            AddError(error, source, std::string("'") + key + "' must be a number from " + std::to_string(min) +
+                                        " to " + std::to_string(kMaxValue));
             return;
         }
-        out = v.get<float>();
+        out = static_cast<float>(v.get<double>());
+    };
+    auto iterations = [&](const char* key, int& out, int min) {
+        if (!j.contains(key)) return;
+        const auto& v = j[key];
+        if (v.is_number_integer() && v.get<int64_t>() >= min && v.get<int64_t>() <= kMaxIterations) {
+            out = static_cast<int>(v.get<int64_t>());
+            return;
+        }
+        AddError(error, source, std::string("'") + key + "' must be a whole number from " + std::to_string(min) +
+                                    " to " + std::to_string(kMaxIterations) +
+                                    (min == 0 ? " (0: as solverIterations)" : ""));
     };
     for (const auto& [key, value] : j.items()) {
         static const char* known[] = {"gravity", "solverIterations", "jointSolverIterations", "sleepThreshold", "sleepTime",
@@ -93,20 +109,16 @@ PhysicsSettings PhysicsSettings::FromJson(const nlohmann::json& j, const std::st
     }
     if (j.contains("gravity")) {
         const auto& g = j["gravity"];
-        if (g.is_array() && g.size() == 3 && g[0].is_number() && g[1].is_number() && g[2].is_number())
-            s.gravity = {g[0].get<float>(), g[1].get<float>(), g[2].get<float>()};
-        else AddError(error, source, "'gravity' must be an array of three numbers");
+        auto component = [](const nlohmann::json& c) {
+            return c.is_number() && std::isfinite(c.get<double>()) && std::fabs(c.get<double>()) <= kMaxValue;
+        };
+        if (g.is_array() && g.size() == 3 && component(g[0]) && component(g[1]) && component(g[2]))
+            s.gravity = {static_cast<float>(g[0].get<double>()), static_cast<float>(g[1].get<double>()),
+                         static_cast<float>(g[2].get<double>())};
+        else AddError(error, source, "'gravity' must be an array of three numbers, each within 1e6");
     }
-    if (j.contains("solverIterations")) {
-        const auto& v = j["solverIterations"];
-        if (v.is_number_integer() && v.get<int>() >= 1) s.solverIterations = v.get<int>();
-        else AddError(error, source, "'solverIterations' must be an integer >= 1");
-    }
-    if (j.contains("jointSolverIterations")) {
-        const auto& v = j["jointSolverIterations"];
-        if (v.is_number_integer() && v.get<int>() >= 0) s.jointSolverIterations = v.get<int>();
-        else AddError(error, source, "'jointSolverIterations' must be an integer >= 0 (0: as solverIterations)");
-    }
+    iterations("solverIterations", s.solverIterations, 1);
+    iterations("jointSolverIterations", s.jointSolverIterations, 0);
     number("sleepThreshold", s.sleepThreshold, 0.0f);
     number("sleepTime", s.sleepTime, 0.0f);
     number("maxAngularVelocity", s.maxAngularVelocity, 0.001f);
@@ -161,16 +173,16 @@ PhysicsSettings PhysicsSettings::FromJson(const nlohmann::json& j, const std::st
 }
 
 PhysicsSettings PhysicsSettings::LoadFile(const std::string& path, std::string* error) {
-    std::ifstream in(path);
-    if (!in) {
-        AddError(error, path, "cannot be opened");
+    std::string text, why;
+    if (!FileAccess::ReadFile(path, TemplateCompiler::MaxFileBytes, text, why)) {
+        AddError(error, path, "cannot be read (" + why + ")");
         return {};
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false, true);
-    if (j.is_discarded()) {
-        AddError(error, path, "is not valid JSON");
+    nlohmann::json j;
+    try {
+        j = TemplateCompiler::Parse(text, path);
+    } catch (const AssetError& e) {
+        AddError(error, path, "is not valid JSON (" + e.Detail() + ")");
         return {};
     }
     return FromJson(j, path, error);

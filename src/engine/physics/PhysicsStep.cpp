@@ -17,6 +17,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/platform/RunReport.h"
 
 namespace engine {
 
@@ -210,6 +211,7 @@ void PhysicsWorld::Impl::SyncMovesAndDrag(float dt) {
 // =====================================================================================
 
 void PhysicsWorld::Impl::GuardAfterStep() {
+    int64_t broken = 0;
     for (auto& bp : bodies) {
         BodyRecord& b = *bp;
         if (!b.inBullet || b.rb->IsKinematic()) continue;
@@ -220,6 +222,7 @@ void PhysicsWorld::Impl::GuardAfterStep() {
         const bool finite = std::isfinite(o.x() + o.y() + o.z()) && std::isfinite(v.x() + v.y() + v.z()) &&
                             std::isfinite(w.x() + w.y() + w.z()) && std::isfinite(q.x() + q.y() + q.z() + q.w());
         if (!finite) {
+            ++broken;
             // Never let a broken value reach the game: back to the pose before the step, at rest.
             if (!b.warnedNonFinite)
                 Log::Error("Rigidbody '" + b.rb->Name() + "' got a non-finite pose or velocity; it was put back at rest",
@@ -236,6 +239,8 @@ void PhysicsWorld::Impl::GuardAfterStep() {
         const float w2 = w.length2();
         if (w2 > maxW * maxW) body.setAngularVelocity(w * (maxW / std::sqrt(w2)));
     }
+    // Counted for every world, whichever rider it carries (0 keeps the counter in the report).
+    RunReport::Count(PhysicsWorld::NonFiniteCounter, broken);
 }
 
 void PhysicsWorld::Impl::WriteBack() {

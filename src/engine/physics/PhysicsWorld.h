@@ -30,6 +30,10 @@ class Rigidbody;
 
 class PhysicsWorld : public SceneSystem {
 public:
+    /// Run-report counter of body states found non-finite after a step (and put back at
+    /// rest), for every body of every rider; present, as 0, from the first step on.
+    static constexpr const char* NonFiniteCounter = "nonFiniteBodyStates";
+
     explicit PhysicsWorld(Scene& scene);
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;

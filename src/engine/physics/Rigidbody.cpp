@@ -1,4 +1,5 @@
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/PhysicsLimits.h"
 
 #include <cmath>
 
@@ -14,17 +15,19 @@ namespace engine {
 using namespace physics_detail;
 
 ENGINE_REGISTER_COMPONENT(Rigidbody) {
-    t.Property("mass", &Rigidbody::Mass, &Rigidbody::SetMass);
-    t.Property("drag", &Rigidbody::Drag, &Rigidbody::SetDrag);
-    t.Property("angularDrag", &Rigidbody::AngularDrag, &Rigidbody::SetAngularDrag);
+    t.Property("mass", &Rigidbody::Mass, &Rigidbody::SetMass, FieldRange::AboveZero(kMaxMass));
+    t.Property("drag", &Rigidbody::Drag, &Rigidbody::SetDrag, FieldRange::AtLeastZero(kMaxRate));
+    t.Property("angularDrag", &Rigidbody::AngularDrag, &Rigidbody::SetAngularDrag, FieldRange::AtLeastZero(kMaxRate));
     t.Property("useGravity", &Rigidbody::UseGravity, &Rigidbody::SetUseGravity);
     t.Property("isKinematic", &Rigidbody::IsKinematic, &Rigidbody::SetKinematic);
     t.Property("interpolation", &Rigidbody::Interpolation, &Rigidbody::SetInterpolation);
     t.Property("collisionDetectionMode", &Rigidbody::CollisionDetection, &Rigidbody::SetCollisionDetection);
     t.Property("constraints", &Rigidbody::Constraints, &Rigidbody::SetConstraints);
     t.Property("detectCollisions", &Rigidbody::DetectCollisions, &Rigidbody::SetDetectCollisions);
-    t.Property("maxAngularVelocity", &Rigidbody::MaxAngularVelocity, &Rigidbody::SetMaxAngularVelocity);
-    t.Property("sleepThreshold", &Rigidbody::SleepThreshold, &Rigidbody::SetSleepThreshold);
+    t.Property("maxAngularVelocity", &Rigidbody::MaxAngularVelocity, &Rigidbody::SetMaxAngularVelocity,
+               FieldRange::AboveZero(kMaxRate));
+    t.Property("sleepThreshold", &Rigidbody::SleepThreshold, &Rigidbody::SetSleepThreshold,
+               FieldRange::AtLeastZero(kMaxRate));
 }
 
 namespace {

@@ -2,7 +2,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
+
+#include "engine/core/FileAccess.h"
 
 namespace engine {
 
@@ -19,23 +24,31 @@ std::filesystem::path RotatingLineFile::RotatedPath(const std::filesystem::path&
 }
 
 bool RotatingLineFile::Open(std::string* outError) {
-    if (_file) return true;
+    if (_fd >= 0) return true;
     std::error_code ec;
     if (_path.has_parent_path()) std::filesystem::create_directories(_path.parent_path(), ec);
-    _file = std::fopen(_path.c_str(), "ab");
-    if (!_file) {
+    // O_NONBLOCK: a FIFO in the file's place fails at once instead of waiting for a reader.
+    _fd = ::open(_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    if (_fd < 0) {
         if (outError) *outError = "cannot open " + _path.string() + ": " + std::strerror(errno);
         return false;
     }
     // Appending: the file may already hold an earlier run's lines.
-    const uintmax_t size = std::filesystem::file_size(_path, ec);
-    _size = ec ? 0 : size;
+    struct stat st {};
+    if (::fstat(_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (outError)
+            *outError = "cannot write " + _path.string() + ": it is " + FileAccess::KindName(st.st_mode) +
+                        ", not a regular file";
+        Close();
+        return false;
+    }
+    _size = static_cast<uintmax_t>(st.st_size);
     return true;
 }
 
 void RotatingLineFile::Close() {
-    if (_file) std::fclose(_file);
-    _file = nullptr;
+    if (_fd >= 0) ::close(_fd);
+    _fd = -1;
     _size = 0;
 }
 
@@ -62,15 +75,18 @@ bool RotatingLineFile::Append(std::string_view line, std::string* outError) {
     text.reserve(line.size() + 1);
     text.append(line);
     text.push_back('\n');
-    // One write per line, flushed at once: a crash loses at most the line being written.
-    const size_t written = std::fwrite(text.data(), 1, text.size(), _file);
-    const bool flushed = std::fflush(_file) == 0;
-    if (written != text.size() || !flushed) {
-        if (outError) *outError = "cannot write " + _path.string() + ": " + std::strerror(errno);
+    // One write per line, straight to the file: a crash loses at most the line being
+    // written, and a full disk takes back what part of it got in.
+    int err = 0;
+    if (!FileAccess::WriteAll(_fd, text, err)) {
+        const bool cut = ::ftruncate(_fd, static_cast<off_t>(_size)) == 0;
+        if (outError)
+            *outError = "cannot write " + _path.string() + ": " + std::strerror(err) +
+                        (cut ? " (nothing of the line was kept)" : " (a part of the line may remain)");
         Close();
         return false;
     }
-    _size += written;
+    _size += text.size();
     return true;
 }
 

@@ -3,13 +3,15 @@
 // would take the file past its cap, the file is first moved to its rotated name
 // ("events.jsonl" -> "events.1.jsonl", replacing an earlier one) and a new file is
 // begun, so the newest lines always survive and a line is never split between two
-// files. The analytics and attribution sinks and the run's log file write through it.
+// files. A line that does not fit on the disk is taken back whole (the file is cut back
+// to where it was), so a full disk leaves no cut line. Only a regular file is written:
+// a FIFO or a device in its place is refused at once instead of waited on. The
+// analytics and attribution sinks and the run's log file write through it.
 //
 //   engine::RotatingLineFile file(folder / "events.jsonl", 4u << 20);
 //   if (!file.Append(R"({"event":"x"})", &error)) log error;
 // Not thread-safe: one writer (or a caller that serialises its writes).
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -27,8 +29,9 @@ public:
 
     /// Appends line and a line feed, rotating first when the file would pass its cap. A
     /// line may hold line feeds of its own (a log entry's continuation lines); it is
-    /// still written, and kept, as one piece. False, with the reason in outError when given, when the
-    /// file cannot be opened or written; the next call tries again.
+    /// still written, and kept, as one piece. False, with the reason in outError when
+    /// given, when the file cannot be opened or written (nothing of the line is left in
+    /// it then); the next call tries again.
     bool Append(std::string_view line, std::string* outError = nullptr);
     /// Moves the current file (when there is one) to the rotated name now and begins an
     /// empty one with the next Append: a log kept per run. False with the reason when
@@ -48,7 +51,7 @@ private:
 
     std::filesystem::path _path;
     uintmax_t _maxBytes;
-    std::FILE* _file = nullptr;
+    int _fd = -1;
     uintmax_t _size = 0;  ///< bytes in the open file
 };
 

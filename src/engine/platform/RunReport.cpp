@@ -1,10 +1,8 @@
 #include "engine/platform/RunReport.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <map>
 
+#include "engine/core/FileAccess.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -61,24 +59,13 @@ nlohmann::json RunReport::ToJson(const nlohmann::json& summary) {
 }
 
 bool RunReport::Write(const std::string& path, const nlohmann::json& summary) {
-    namespace fs = std::filesystem;
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            Log::Error("cannot write the run report to '" + path + "'");
-            return false;
-        }
-        out << ToJson(summary).dump(2) << "\n";
-        if (!out.good()) {
-            Log::Error("writing the run report '" + path + "' failed");
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(tmp, path, ec);
-    if (ec) {
-        Log::Error("cannot move the run report into place at '" + path + "': " + ec.message());
+    // A regular file is replaced whole or not at all; /dev/stdout or a pipe is written
+    // to as it is, never replaced by a file of the same name.
+    const std::string text =
+        ToJson(summary).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    std::string error;
+    if (!FileAccess::WriteFile(path, text, error)) {
+        Log::Error("cannot write the run report: " + error);
         return false;
     }
     return true;

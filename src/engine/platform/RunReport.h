@@ -22,7 +22,8 @@ public:
     static int64_t Counter(const std::string& counter);
     /// The whole report with the app's summary merged in.
     static nlohmann::json ToJson(const nlohmann::json& summary);
-    /// Writes the report atomically; logs and returns false on failure.
+    /// Writes the report (FileAccess::WriteFile: a regular file atomically, a device or
+    /// pipe such as /dev/stdout in place); logs and returns false on failure.
     static bool Write(const std::string& path, const nlohmann::json& summary);
     static void Reset();
 };

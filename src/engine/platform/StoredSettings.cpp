@@ -6,16 +6,15 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
-#include "engine/core/Log.h"
+#include "engine/core/AtomicFile.h"
+#include "engine/core/FileAccess.h"
 #include "engine/core/FloatText.h"
-#include "engine/platform/AtomicFile.h"
+#include "engine/core/Log.h"
 #include "engine/platform/DataFolder.h"
 
 namespace engine {
@@ -93,22 +92,17 @@ void StoredSettings::Load() {
     const auto status = std::filesystem::symlink_status(_file, ec);
     if (status.type() == std::filesystem::file_type::not_found) return;  // first start
 
+    // Only a regular file is read (a link is followed); a FIFO, a device or a folder in
+    // its place is refused at once (a FIFO would otherwise hold the start for ever) and
+    // kept aside like any unreadable file.
     std::string text;
     std::string reason;
     if (ec) {
         reason = "cannot inspect it: " + ec.message();
-    } else if (std::filesystem::is_directory(status)) {
-        reason = "it is a folder";
-    } else {
-        std::ifstream in(_file, std::ios::binary);
-        if (!in) {
-            reason = std::string("cannot open it: ") + std::strerror(errno);
-        } else {
-            std::ostringstream buffer;
-            buffer << in.rdbuf();
-            if (in.bad()) reason = "read error";
-            text = buffer.str();
-        }
+    } else if (!FileAccess::ReadFile(_file, MaxFileBytes, text, reason)) {
+        // reason says what is in the way
+    } else if (text.find('\0') != std::string::npos) {
+        reason = "it holds a NUL byte, so it is not the JSON text that was saved";
     }
     if (reason.empty()) {
         try {

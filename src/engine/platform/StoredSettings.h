@@ -19,12 +19,16 @@ class StoredSettings {
 public:
     /// File name of the store inside the app's data folder.
     static constexpr const char* FileName = "settings.json";
+    /// Largest file read; a bigger one is kept aside as unreadable.
+    static constexpr size_t MaxFileBytes = 16u << 20;
 
     /// A store that lives in memory only: Save succeeds and writes nothing.
     StoredSettings();
     /// A store persisted in file; loads it now. A missing file is an empty store; an
-    /// unreadable one is logged, renamed to "<file>.corrupt-<UTC time>" (never over an
-    /// earlier kept file) and the store starts empty.
+    /// unreadable one (not JSON, a NUL byte, over MaxFileBytes, or a FIFO, device or
+    /// folder in its place) is logged, renamed to "<file>.corrupt-<UTC time>" (never over
+    /// an earlier kept file) and the store starts empty. A link is followed, for reading
+    /// and for saving alike.
     explicit StoredSettings(std::filesystem::path file);
     StoredSettings(const StoredSettings&) = delete;
     StoredSettings& operator=(const StoredSettings&) = delete;

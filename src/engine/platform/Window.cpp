@@ -70,6 +70,19 @@ KeyCode KeyCodeFromSdl(int k) {
 
 Window::Window() = default;
 
+std::string Window::VideoDriver() const {
+    const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
+    return driver ? driver : "";
+}
+
+bool Window::IsInvisible() const {
+    const std::string driver = VideoDriver();
+    if (driver != "offscreen" && driver != "dummy") return false;
+    // Asked for by name (tests, offscreen captures): the caller knows what it gets.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return !(asked && driver == asked);
+}
+
 Window::~Window() { Close(); }
 
 bool Window::Open(const WindowSettings& settings) {

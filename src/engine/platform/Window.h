@@ -117,6 +117,11 @@ public:
     /// The display's refresh rate in Hz; 0 when SDL cannot tell.
     int DisplayRefreshRate() const;
     const std::string& LastError() const { return _lastError; }
+    /// SDL's video driver ("x11", "wayland", "offscreen", ...); empty before Open.
+    std::string VideoDriver() const;
+    /// True when the window is on no screen anyone sees: SDL fell back to its offscreen
+    /// or dummy driver without SDL_VIDEODRIVER asking for it (no display to use).
+    bool IsInvisible() const;
     SDL_Window* Handle() const { return _window; }
     void* GLContext() const { return _context; }
 

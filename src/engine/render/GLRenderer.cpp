@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/FileAccess.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Screen.h"
@@ -655,8 +656,19 @@ bool GLRenderer::Screenshot(const std::string& path) {
         Log::Error("screenshot '" + path + "' not taken: the window has no pixels");
         return false;
     }
-    if (!stbi_write_png(path.c_str(), w, h, 4, pixels.data(), w * 4)) {
-        Log::Error("screenshot '" + path + "' could not be written (check that the folder exists and is writable)");
+    // Encoded in memory, then written like every output file: never blocking on a FIFO,
+    // never replacing a device, atomically over a regular file.
+    std::string png;
+    const auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+    };
+    std::string error;
+    if (!stbi_write_png_to_func(append, &png, w, h, 4, pixels.data(), w * 4)) {
+        Log::Error("screenshot '" + path + "' could not be encoded as PNG");
+        return false;
+    }
+    if (!FileAccess::WriteFile(path, png, error)) {
+        Log::Error("screenshot not saved: " + error);
         return false;
     }
     Log::Info("screenshot saved: " + path + " (" + std::to_string(w) + "x" + std::to_string(h) + ")");

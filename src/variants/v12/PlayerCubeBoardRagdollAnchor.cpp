@@ -20,7 +20,8 @@ ENGINE_REGISTER_COMPONENT(PlayerCubeBoardRagdollAnchor) {
     t.Field("detachFromBoardDeathEnabled", &PlayerCubeBoardRagdollAnchor::detachFromBoardDeathEnabled);
     t.Field("hipBoneName", &PlayerCubeBoardRagdollAnchor::hipBoneName);
     t.Field("detachFromBoardDeathDistance", &PlayerCubeBoardRagdollAnchor::detachFromBoardDeathDistance);
-    t.Field("detachFromBoardDeathDelay", &PlayerCubeBoardRagdollAnchor::detachFromBoardDeathDelay);
+    t.Field("detachFromBoardDeathDelay", &PlayerCubeBoardRagdollAnchor::detachFromBoardDeathDelay,
+            engine::FieldRange::AtLeastZero(3600));
 }
 
 namespace {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+
 #include <functional>
 
 #include "engine/assets/AssetError.h"
@@ -180,6 +183,13 @@ TEST(FieldCodec, ReadsTheHandWrittenForms) {
     EXPECT_FALSE(Read<std::optional<int>>(json()).has_value());
 }
 
+TEST(FieldCodec, WholeNumbersWrittenAsDoublesReadUpToTheTypesEnd) {
+    EXPECT_EQ(Read<uint64_t>(json::parse("9.223372036854775808e18")), uint64_t{1} << 63);
+    EXPECT_EQ(Read<uint64_t>(json::parse("1.8446744073709550e19")), 18446744073709549568ull);
+    EXPECT_EQ(Read<int64_t>(json::parse("-9.223372036854775808e18")), INT64_MIN);
+    EXPECT_EQ(Read<int>(json::parse("-2147483648.0")), INT_MIN);
+}
+
 TEST(FieldCodec, RecordsKeepUnlistedFields) {
     CodecInner in;
     in.count = 42;
@@ -204,6 +214,11 @@ TEST(FieldCodec, BadValuesNameTheFieldAndTheProblem) {
         {"float from a string", reader(0.0f), R"("heavy")", {"field 'value'", "expected a number, got string \"heavy\""}},
         {"int from a fraction", reader(0), "1.5", {"expected a whole number, got number 1.5"}},
         {"int out of range", reader(0), "30000000000", {"out of range"}},
+        // Found by the template fuzzer: whole numbers written as doubles beyond a long long
+        // were cast without a check (undefined behaviour).
+        {"uint64 from a double of 2^64", reader(uint64_t{0}), "1.8446744073709552e19", {"out of range"}},
+        {"int64 from a double of 2^63", reader(int64_t{0}), "9.223372036854775808e18", {"out of range"}},
+        {"int from a double of 2^31", reader(0), "2147483648.0", {"out of range"}},
         {"bool from a number", reader(false), "1", {"expected true or false, got number 1"}},
         {"string from a number", reader(std::string()), "5", {"expected a string"}},
         {"unknown enum name", reader(CodecMode::Off), R"("Medium")", {"unknown enum value \"Medium\"", "Off, Slow, Fast"}},

@@ -33,7 +33,29 @@ public:
 };
 }  // namespace inner
 
+// A settings record with ranged fields of each shape a range can cover.
+struct ReflRanged {
+    ENGINE_RECORD(ReflRanged)
+    float delay = 3.0f;        ///< s
+    int count = 1;
+    Vector3 offset;
+    std::vector<float> steps;
+    float Rate() const { return _rate; }
+    void SetRate(float r) { _rate = r; }
+
+private:
+    float _rate = 1.0f;
+};
+
 }  // namespace
+
+ENGINE_REGISTER_RECORD(ReflRanged) {
+    t.Field("delay", &ReflRanged::delay, FieldRange::AtLeastZero(3600));
+    t.Field("count", &ReflRanged::count, FieldRange::Between(1, 10));
+    t.Field("offset", &ReflRanged::offset, FieldRange::Between(-100, 100));
+    t.Field("steps", &ReflRanged::steps, FieldRange::AboveZero());
+    t.Property("rate", &ReflRanged::Rate, &ReflRanged::SetRate, FieldRange::AboveZero(50));
+}
 
 ENGINE_REGISTER_COMPONENT(ReflDerived) {
     t.Field("mass", &ReflBase::mass);
@@ -87,4 +109,39 @@ TEST(TypeRegistry, ANameTakenTwiceIsRefusedWithTheFix) {
     } catch (const AssetError& e) {
         EXPECT_NE(std::string(e.what()).find("registered by two types"), std::string::npos) << e.what();
     }
+}
+
+// A settings file's numbers are checked against the ranges their fields declare; the
+// message names the file and the field (with the element of a list), and says the range.
+TEST(FieldRange, ValuesOutsideADeclaredRangeAreRefusedNamingFileAndField) {
+    struct Case {
+        const char* json;
+        const char* field;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {R"({"delay": 1e30})", "delay", "value 1e+30 is out of range: it must be at least 0 and at most 3600"},
+        {R"({"delay": -0.5})", "delay", "at least 0"},
+        {R"({"count": 0})", "count", "at least 1 and at most 10"},
+        {R"({"offset": [0, 0, 101]})", "offset", "value 101 is out of range"},
+        {R"({"steps": [0.5, 0]})", "steps[1]", "it must be above 0"},
+        {R"({"rate": 0})", "rate", "above 0 and at most 50"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        ReflRanged r;
+        try {
+            ReadRecord(nlohmann::json::parse(c.json), r, "Ranged.json");
+            ADD_FAILURE() << "accepted";
+        } catch (const AssetError& e) {
+            EXPECT_EQ(e.File(), "Ranged.json");
+            EXPECT_EQ(e.Field(), c.field);
+            EXPECT_NE(e.Detail().find(c.detail), std::string::npos) << e.what();
+        }
+    }
+    ReflRanged r;
+    ReadRecord(nlohmann::json::parse(R"({"delay": 0, "count": 10, "offset": [-100, 0, 100], "steps": [1e9], "rate": 50})"),
+               r, "Ranged.json");
+    EXPECT_EQ(r.count, 10);
+    EXPECT_EQ(r.Rate(), 50.0f);
 }

@@ -33,9 +33,17 @@ std::string WithJointFields(const std::string& fields) {
         {"name": "Leg", "components": [{"type": "TplJoint", "fields": )" +
            fields + "}]}]}";
 }
+// A root with a chain of children `depth` deep below it.
+std::string Chain(int depth) {
+    std::string text = R"({"name": "Root")";
+    for (int i = 0; i < depth; ++i) text += R"(, "children": [{"name": "n")";
+    for (int i = 0; i < depth; ++i) text += "}]";
+    return text + "}";
+}
 }  // namespace
 
 TEST_F(TemplateCompilerTest, EveryContentErrorNamesFileObjectAndField) {
+    using namespace std::string_literals;
     struct Case {
         const char* what;
         std::string text;
@@ -99,6 +107,11 @@ TEST_F(TemplateCompilerTest, EveryContentErrorNamesFileObjectAndField) {
          R"({"name": "Root", "children": [{"template": "AssetsTest/Board", "name": "Skate",
              "overrides": {"Deck": {"components": {"TplBody": {"fields": {"mass": true}}}}}}]})",
          {"inline.json: object 'Root/Skate/Deck'", "component 'TplBody'", "field 'mass'", "expected a number, got true"}},
+        // Found by the template fuzzer: the index used to escape as std::out_of_range.
+        {"override of a component index beyond an int",
+         R"({"name": "Root", "children": [{"template": "AssetsTest/Board",
+             "overrides": {"Deck": {"components": {"TplBody[99999999999]": {"fields": {}}}}}}]})",
+         {"object 'Root/Board/Deck'", "must be \"Type\" or \"Type[index]\" (index 0..999999)"}},
         {"override key", R"({"name": "Root", "children": [{"template": "AssetsTest/Board", "overrides": {"Deck": {"mass": 1}}}]})",
          {"unknown key \"mass\" in an override"}},
         {"unknown settings asset", R"({"name": "Root", "components": [{"type": "TplRider", "fields": {"settings": "AssetsTest/NoSettings"}}]})",
@@ -110,6 +123,18 @@ TEST_F(TemplateCompilerTest, EveryContentErrorNamesFileObjectAndField) {
           "AssetsTest/CycleA -> AssetsTest/CycleB -> AssetsTest/CycleA)"}},
         {"error inside a nested file", R"({"name": "Root", "children": [{"template": "AssetsTest/BadField"}]})",
          {"BadField.json: object 'BadField/Arm'", "field 'mas'", "included from inline.json: object 'Root'"}},
+        {"number beyond a double", R"({"name": "Root", "position": [0, 1e400, 0]})",
+         {"inline.json: invalid JSON", "number overflow"}},
+        // The parser would stop at the NUL and never see the broken rest.
+        {"NUL byte", "{\"name\": \"Root\"}\n"s + '\0' + "{\"children\": 5}", {"inline.json: a NUL byte at line 2"}},
+        {"position far off", R"({"name": "Root", "children": [{"name": "Far", "position": [0, 1e30, 0]}]})",
+         {"inline.json: object 'Root/Far'", "field 'position'", "value 1e+30 is out of range"}},
+        {"scale far too big", R"({"name": "Root", "scale": 1e30})", {"object 'Root'", "field 'scale'", "out of range"}},
+        {"objects nested too deep", Chain(TemplateCompiler::MaxDepth + 1),
+         {"inline.json: object 'Root/n/n", "objects nested more than 128 levels deep"}},
+        {"JSON nested too deep",
+         "{\"name\": \"Root\", \"tag\": " + std::string(600, '[') + std::string(600, ']') + "}",
+         {"inline.json: JSON nested more than 512 levels deep"}},
     };
     Scene scene;
     for (const auto& c : cases) {
@@ -122,6 +147,46 @@ TEST_F(TemplateCompilerTest, EveryContentErrorNamesFileObjectAndField) {
             for (const auto& part : c.expected) EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what();
         }
         EXPECT_EQ(scene.ObjectCount(), 0);
+    }
+}
+
+// The limits are generous for real content: a tree as deep as allowed loads, and a
+// copy of it is as deep as the file.
+TEST_F(TemplateCompilerTest, ATreeAsDeepAsAllowedLoads) {
+    auto t = TemplateCompiler::CompileText(Chain(TemplateCompiler::MaxDepth), "Inline", "inline.json");
+    EXPECT_EQ(t->ObjectCount(), TemplateCompiler::MaxDepth + 1);
+    Scene scene;
+    int depth = 0;
+    for (Transform* tr = t->Instantiate(nullptr, &scene)->transform(); tr->ChildCount() > 0; tr = tr->GetChild(0)) ++depth;
+    EXPECT_EQ(depth, TemplateCompiler::MaxDepth);
+}
+
+// Objects are counted as a copy would build them, nested templates included, so a small
+// file cannot multiply itself past the limit.
+TEST_F(TemplateCompilerTest, TheObjectLimitCountsNestedTemplatesToo) {
+    const auto board = Resources::LoadTemplate("AssetsTest/Board");
+    ASSERT_TRUE(board);
+    const int copies = TemplateCompiler::MaxObjects / board->ObjectCount() + 1;
+    std::string text = R"({"name": "Root", "children": [)";
+    for (int i = 0; i < copies; ++i) text += std::string(i ? "," : "") + R"({"template": "AssetsTest/Board"})";
+    text += "]}";
+    try {
+        (void)TemplateCompiler::CompileText(text, "Inline", "inline.json");
+        FAIL() << "compiled " << copies << " boards";
+    } catch (const AssetError& e) {
+        EXPECT_NE(std::string(e.what()).find("inline.json: object 'Root'"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("more than 100000 objects in one template"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(TemplateCompilerTest, AnOversizedFileIsRefusedBeforeItIsParsed) {
+    const std::string text = "{\"name\": \"Root\"}" + std::string(TemplateCompiler::MaxFileBytes, ' ');
+    try {
+        (void)TemplateCompiler::CompileText(text, "Inline", "inline.json");
+        FAIL();
+    } catch (const AssetError& e) {
+        EXPECT_EQ(e.File(), "inline.json");
+        EXPECT_NE(e.Detail().find("over the limit of 16777216"), std::string::npos) << e.what();
     }
 }
 

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "engine/TempFolder.h"
 
@@ -169,6 +170,7 @@ TEST(InputScript, ATapIsADownAndAnUp) {
 
 TEST(InputScript, BadLinesAreRefusedWithTheFileTheLineAndTheReason) {
     const std::string ok = "{\"t\": 0, \"type\": \"down\", \"x\": 1, \"y\": 1}\n";
+    using namespace std::string_literals;
     const std::pair<std::string, std::string> cases[] = {
         {"{\"t\": 0, \"type\": \"down\", \"x\": 1", "ride.jsonl:2: not valid JSON"},
         {"[1, 2]", "ride.jsonl:2: a line must be a JSON object"},
@@ -190,6 +192,13 @@ TEST(InputScript, BadLinesAreRefusedWithTheFileTheLineAndTheReason) {
         {"{\"t\": 1, \"type\": \"tap\", \"x\": 1, \"y\": 1, \"duration\": -1}", "\"duration\" must not be negative"},
         {"{\"t\": 1, \"type\": \"screen\", \"width\": 0, \"height\": 5}", "must be positive whole numbers"},
         {"{\"t\": 1, \"type\": \"screen\", \"width\": 100, \"height\": 5, \"dpi\": 3}", "unknown field \"dpi\""},
+        // A number beyond a double's range is a JSON error of its own kind, still placed.
+        {"{\"t\": 1e400, \"type\": \"down\", \"x\": 1, \"y\": 1}", "ride.jsonl:2: not valid JSON"},
+        {"{\"t\": 1, \"type\": \"down\", \"x\": 1e300, \"y\": 1}", "\"x\" is 1e+300, beyond the range of a float"},
+        {"{\"t\": 1, \"type\": \"drag\", \"from\": [0, -4e38], \"to\": [1, 1], \"duration\": 1}",
+         "\"from\" is -4e+38, beyond the range of a float"},
+        // A JSON parser stops reading at a NUL; what follows it must not pass unseen.
+        {"{\"t\": 1, \"type\": \"up\", \"x\": 1, \"y\": 1}"s + '\0' + "rm -rf /", "ride.jsonl:2: a NUL byte"},
     };
     for (const auto& [line, message] : cases) {
         const std::string error = ParseError(ok + line + "\n");
@@ -201,6 +210,39 @@ TEST(InputScript, BadLinesAreRefusedWithTheFileTheLineAndTheReason) {
                   .find("ride.jsonl:3: \"t\" 1 is earlier than the line before (2)"),
               std::string::npos);
     EXPECT_EQ(ParseError(ok), "");
+}
+
+// A few kilobytes of drags with tiny steps would expand into tens of millions of
+// events; the whole script is capped, not only each line.
+TEST(InputScript, AScriptThatExpandsBeyondTheEventCapIsRefusedAtTheLineThatCrossesIt) {
+    const std::string drag = "{\"t\": 0, \"type\": \"drag\", \"from\": [0, 0], \"to\": [9, 9], \"duration\": 6000, "
+                             "\"step\": 0.01}\n";  // 600,000 moves
+    EXPECT_EQ(ParseError(drag), "");
+    const std::string error = ParseError(drag + drag);
+    EXPECT_NE(error.find("ride.jsonl:2: the script expands to more than 1000000 events"), std::string::npos) << error;
+    std::string many;
+    for (int i = 0; i < 100; ++i) many += drag;
+    EXPECT_NE(ParseError(many).find("ride.jsonl:2: "), std::string::npos);
+}
+
+// A FIFO nobody writes to reads as an empty script instead of hanging the start; a
+// file over the size limit is refused before it is read.
+TEST(InputScript, LoadingNeverWaitsOnAFifoAndRefusesAnOversizedFile) {
+    testsupport::TempFolder dir;
+    const auto fifo = dir / "ride.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_TRUE(InputScript::Load(fifo).Entries().empty());
+
+    const auto huge = dir / "huge.jsonl";
+    testsupport::TempFolder::WriteFile(huge, "");
+    std::filesystem::resize_file(huge, InputScript::MaxFileBytes + 1);  // sparse: no disk used
+    try {
+        (void)InputScript::Load(huge);
+        FAIL() << "expected an error";
+    } catch (const InputScriptError& e) {
+        EXPECT_NE(std::string(e.what()).find(huge.string()), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("over the limit"), std::string::npos) << e.what();
+    }
 }
 
 TEST(InputScript, LoadingAMissingFileNamesIt) {

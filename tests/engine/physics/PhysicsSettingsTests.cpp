@@ -60,10 +60,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PhysicsSettingsBadInput,
     ::testing::Values(BadCase{R"({"gravitty": [0, -9.81, 0]})", "unknown key 'gravitty'"},
                       BadCase{R"({"gravity": [0, -9.81]})", "'gravity' must be an array of three numbers"},
-                      BadCase{R"({"solverIterations": 0})", "'solverIterations' must be an integer >= 1"},
-                      BadCase{R"({"jointSolverIterations": -3})", "'jointSolverIterations' must be an integer >= 0"},
-                      BadCase{R"({"jointSolverIterations": 2.5})", "'jointSolverIterations' must be an integer >= 0"},
+                      BadCase{R"({"gravity": [0, -1e300, 0]})", "'gravity' must be an array of three numbers, each within"},
+                      BadCase{R"({"solverIterations": 0})", "'solverIterations' must be a whole number from 1 to 1000"},
+                      // 2^32 + 1 once read as an int was 1: accepted without a word.
+                      BadCase{R"({"solverIterations": 4294967297})", "'solverIterations' must be a whole number from 1"},
+                      BadCase{R"({"jointSolverIterations": -3})", "'jointSolverIterations' must be a whole number from 0"},
+                      BadCase{R"({"jointSolverIterations": 2.5})", "'jointSolverIterations' must be a whole number from 0"},
                       BadCase{R"({"sleepTime": -1})", "'sleepTime' must be a number"},
+                      BadCase{R"({"maxAngularVelocity": 1e300})", "'maxAngularVelocity' must be a number from"},
                       BadCase{R"({"layers": ["Default", "A", "A"]})", "layer name 'A' is used twice"},
                       BadCase{R"({"layers": ["Default", 3]})", "layer 1 must be a name"},
                       BadCase{R"({"ignoredLayerPairs": [["Default", "Nope"]]})", "names a layer that does not exist"},
@@ -73,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PhysicsSettingsTest, AMissingOrBrokenFileGivesTheDefaults) {
     std::string error;
     PhysicsSettings s = PhysicsSettings::LoadFile("/nonexistent/Physics.json", &error);
-    EXPECT_NE(error.find("cannot be opened"), std::string::npos);
+    EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
     EXPECT_EQ(s.solverIterations, PhysicsSettings().solverIterations);
 }
 

@@ -5,9 +5,11 @@
 
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "engine/core/Log.h"
 #include "engine/platform/LogFile.h"
+#include "engine/FileSizeLimit.h"
 #include "engine/TempFolder.h"
 
 using engine::RotatingLineFile;
@@ -66,6 +68,27 @@ TEST(RotatingLineFile, AnUnwritablePlaceSaysWhy) {
 
 // The run's log: the previous run's file becomes wobble.1.log; every entry the log
 // delivers is a line with its time and type; debug lines only while switched on.
+// A full disk part-way through a line takes the part back (the file ends with its last
+// whole line), and a FIFO in the file's place is refused at once, not waited on.
+TEST(RotatingLineFile, AFullDiskLeavesNoPartOfALineAndAFifoIsNotWaitedOn) {
+    testsupport::TempFolder dir;
+    RotatingLineFile file(dir / "events.jsonl", 1u << 20);
+    std::string error;
+    ASSERT_TRUE(file.Append("{\"n\": 1}", &error)) << error;
+    {
+        testsupport::FileSizeLimit full(100);
+        EXPECT_FALSE(file.Append("{\"n\": \"" + std::string(500, 'x') + "\"}", &error));
+    }
+    EXPECT_NE(error.find("nothing of the line was kept"), std::string::npos) << error;
+    EXPECT_EQ(Read(dir / "events.jsonl"), "{\"n\": 1}\n");
+    ASSERT_TRUE(file.Append("{\"n\": 2}", &error)) << error;
+    EXPECT_EQ(Read(dir / "events.jsonl"), "{\"n\": 1}\n{\"n\": 2}\n");
+
+    ASSERT_EQ(::mkfifo((dir / "fifo.jsonl").c_str(), 0600), 0);
+    RotatingLineFile fifo(dir / "fifo.jsonl", 1u << 20);
+    EXPECT_FALSE(fifo.Append("x", &error));
+}
+
 TEST(LogFile, KeepsThisRunsLogAndThePreviousOne) {
     testsupport::TempFolder dir;
     std::ofstream(dir / engine::LogFile::FileName) << "the run before\n";

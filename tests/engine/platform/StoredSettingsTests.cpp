@@ -7,10 +7,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "engine/TempFolder.h"
 #include "engine/core/Log.h"
-#include "engine/platform/AtomicFile.h"
+#include "engine/core/AtomicFile.h"
 
 using engine::LogCapture;
 using engine::LogType;
@@ -146,6 +147,8 @@ TEST_F(StoredSettingsTest, AnUnreadableFileIsLoggedKeptAsideAndTheStoreStartsEmp
         {"array at the top", "[\"a\", \"b\"]", "array, not an object"},
         {"number value", "{\"levelIndex\": 3}", "\"levelIndex\" is number, not a string"},
         {"invalid utf-8", "{\"a\": \"\xff\xfe\"}", "parse error"},
+        // A JSON parser stops at a NUL: the rest would be dropped by the next save.
+        {"NUL and garbage after the contents", std::string("{\"a\": \"1\"}\0garbage", 18), "a NUL byte"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,11 +193,40 @@ TEST_F(StoredSettingsTest, AFolderWhereTheFileShouldBeIsKeptAsideToo) {
     std::filesystem::create_directories(File() / "stuff");
     LogCapture log;
     StoredSettings store(File());
-    EXPECT_TRUE(log.Contains(LogType::Error, "it is a folder"));
+    EXPECT_TRUE(log.Contains(LogType::Error, "is a folder"));
     ASSERT_EQ(KeptFiles().size(), 1u);
     EXPECT_TRUE(std::filesystem::exists(KeptFiles()[0] / "stuff"));
     store.SetInt("a", 1);
     EXPECT_TRUE(store.Save());
+}
+
+// A FIFO where the file goes used to hold the start for ever (opening it waits for a
+// writer). It is refused at once and kept aside like any unreadable file.
+TEST_F(StoredSettingsTest, AFifoWhereTheFileShouldBeNeverHoldsTheStart) {
+    ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0);
+    LogCapture log;
+    StoredSettings store(File());
+    EXPECT_TRUE(log.Contains(LogType::Error, "is a FIFO, not a regular file"));
+    ASSERT_EQ(KeptFiles().size(), 1u);
+    EXPECT_EQ(std::filesystem::symlink_status(KeptFiles()[0]).type(), std::filesystem::file_type::fifo);
+    store.SetInt("a", 1);
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(StoredSettings(File()).GetInt("a"), 1);
+}
+
+// A link is followed both ways: the store reads the file it names and saves into that
+// file, and the link stays a link.
+TEST_F(StoredSettingsTest, ALinkedFileIsReadAndSavedThroughTheLink) {
+    TempFolder elsewhere;
+    const auto real = elsewhere / "real-settings.json";
+    TempFolder::WriteFile(real, "{\"levelIndex\": \"3\"}");
+    std::filesystem::create_symlink(real, File());
+    StoredSettings store(File());
+    EXPECT_EQ(store.GetInt("levelIndex"), 3);
+    store.SetInt("levelIndex", 4);
+    ASSERT_TRUE(store.Save());
+    EXPECT_TRUE(std::filesystem::is_symlink(File()));
+    EXPECT_EQ(StoredSettings(real).GetInt("levelIndex"), 4);
 }
 
 TEST_F(StoredSettingsTest, AStrayTemporaryFromACrashedSaveLeavesTheLastGoodContents) {

@@ -13,7 +13,10 @@
 #include <memory>
 #include <optional>
 
-#include "HeadlessGame.h"
+#include "engine/core/Time.h"
+#include "engine/input/InputState.h"
+#include "engine/scene/Scene.h"
+#include "game/HeadlessGame.h"
 
 namespace {
 
@@ -21,7 +24,7 @@ namespace {
 class RideScene {
 public:
     explicit RideScene(const std::string& level, std::optional<uint32_t> seed = std::nullopt)
-        : _game(level, "ridebench", seed) {}
+        : _game(level, seed) {}
     int Frame() { return _game.Step(); }
     /// The finger goes down at the middle of the screen and drags down: crouch and push.
     void HoldCrouch() {

@@ -7,7 +7,6 @@
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/platform/DataFolder.h"
@@ -18,9 +17,8 @@
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/RunReport.h"
 #include "engine/platform/StoredSettings.h"
-#include "engine/physics/Physics.h"
-#include "common/GameInput.h"
-#include "game/Main.h"
+#include "common/PlaySession.h"
+#include "game/GameScene.h"
 
 namespace {
 bool quitRequested = false;
@@ -30,21 +28,15 @@ constexpr double kDefaultHeadlessSeconds = 30.0;
 
 App::App(AppOptions options) : _options(std::move(options)) {}
 
+// The scene goes before the session: its teardown may still save into the data folder.
 App::~App() { _scene.reset(); }
 
 void App::RequestQuit() { quitRequested = true; }
 
 bool App::Setup() {
     quitRequested = false;
-    engine::Log::SetEcho(true, !_options.quiet);
-    engine::TimeControl::Reset();
-    if (_options.seed) engine::Random::InitState(*_options.seed);
-    // Headless runs always keep the report: they tell the run's story at the end.
-    if (!_options.reportPath.empty() || _options.headless) engine::RunReport::Enable();
     if (!_options.assetsDir.empty()) engine::Resources::SetRoot(_options.assetsDir);
-    // Physics settings name the layers that templates refer to; load them first.
-    engine::Physics::ResetToProjectSettings();
-    if (!SetupServices()) return false;
+    if (!SetupSession()) return false;
     if (!SetupPresentation()) return false;
     _loop.Stages().input = [this] { PollInput(); };
     _loop.Stages().uiEvents = [this] { DeliverUiEvents(); };
@@ -54,8 +46,6 @@ bool App::Setup() {
     };
     _loop.Stages().beginOverlay = [this] { BeginOverlay(); };
     _loop.Stages().endOverlay = [this] { EndOverlayAndPresent(); };
-    // Process-wide input switches start cleared, before the first scene exists.
-    GameInput::ResetOnPlayModeEnter();
     _scene = std::make_unique<engine::Scene>("Game");
     _scene->MakeActive();
     try {
@@ -67,27 +57,24 @@ bool App::Setup() {
     return true;
 }
 
-bool App::SetupServices() {
-    // Saved data lives in one stored-settings file in the data folder.
-    auto folder = std::make_shared<engine::DataFolder>(engine::DataFolder::Locate(_options.dataDir));
-    if (!folder->EnsureCreated()) {
-        std::fprintf(stderr, "wobble: cannot use the data folder '%s'\n", folder->Path().c_str());
-        return false;
-    }
-    engine::DataFolder::SetDefault(folder);
-    engine::StoredSettings::SetDefault(
-        std::make_shared<engine::StoredSettings>(folder->Path() / engine::StoredSettings::FileName));
-
-    _input = std::make_shared<engine::InputState>();
-    _input->FeedScreenSize(_options.width, _options.height);
-    engine::Input::SetCurrent(_input);
+bool App::SetupSession() {
+    PlaySession::Options session;
+    session.dataFolder = engine::DataFolder::Locate(_options.dataDir);
+    session.seed = _options.seed;
+    session.screenWidth = _options.width;
+    session.screenHeight = _options.height;
+    session.echoInfos = !_options.quiet;
+    // Headless runs always keep the report: they tell the run's story at the end.
+    session.report = !_options.reportPath.empty() || _options.headless;
     try {
+        _session = std::make_unique<PlaySession>(std::move(session));
         if (!_options.inputScript.empty()) _script = engine::InputScript::Load(_options.inputScript);
         if (!_options.recordPath.empty()) _recorder = std::make_unique<engine::InputRecorder>(_options.recordPath);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "wobble: %s\n", e.what());
         return false;
     }
+    _input = &_session->Input();
     return true;
 }
 
@@ -198,22 +185,8 @@ void App::BuildScene() {
         return;
     }
     // The game scene is a packaged template; without one the demo scene runs.
-    if (auto game = engine::Resources::LoadTemplate("GameScene")) {
-        if (!_options.level.empty() && !engine::Resources::LoadTemplate(_options.level))
-            throw std::runtime_error("no level named '" + _options.level + "' in " +
-                                     engine::Resources::SearchedRootsText());
-        engine::GameObject* root = engine::Instantiate(*game, nullptr, _scene.get());
-        if (!_options.level.empty()) {
-            // One level played directly: the cycle holds just that name.
-            Main* main = root->GetComponentInChildren<Main>(true);
-            if (!main) throw std::runtime_error("the game scene has no Main, so --level cannot be used");
-            main->levelNames = {_options.level};
-        }
-        if (_options.variant) {
-            Main* main = root->GetComponentInChildren<Main>(true);
-            if (!main) throw std::runtime_error("the game scene has no Main, so --variant cannot be used");
-            main->forcedPlayerVariantIndex = *_options.variant;
-        }
+    if (GameScene::IsPackaged()) {
+        GameScene::Build(*_scene, {_options.level, _options.variant});
         return;
     }
     BuildDemoScene(*_scene);
@@ -256,6 +229,8 @@ void App::Finish(double wallSeconds) {
     const double simulated = engine::Time::TimeSinceStart();
     if (_options.headless)
         for (const std::string& line : RunStory(engine::RunReport::Events())) std::printf("wobble: %s\n", line.c_str());
+    if (const std::string problems = _logTally.ProblemsText(); !problems.empty())
+        std::printf("wobble: %s\n", problems.c_str());
     std::printf("wobble: %lld frames, %lld physics steps, %.2f s simulated in %.3f s wall (%.0fx real time), "
                 "slowest frame %.2f ms\n",
                 static_cast<long long>(_loop.Frames()), static_cast<long long>(_loop.PhysicsSteps()), simulated,
@@ -268,6 +243,7 @@ void App::Finish(double wallSeconds) {
             {"wallSeconds", wallSeconds},
             {"slowestFrame", {{"frame", _slowestFrame}, {"milliseconds", _slowestFrameSeconds * 1000.0}}},
             {"headless", _options.headless},
+            {"log", _logTally.ToJson()},
         };
         engine::RunReport::Write(_options.reportPath, summary);
     }

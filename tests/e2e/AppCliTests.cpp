@@ -1,6 +1,10 @@
 // The command line of the game binary: options, exit codes and the run report.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "e2e/RunWobble.h"
 
 TEST(AppCli, HeadlessRunWritesReport) {
@@ -17,6 +21,55 @@ TEST(AppCli, HeadlessRunWritesReport) {
     EXPECT_NEAR(j["simulatedSeconds"].get<double>(), 2.0, 1e-3);
     EXPECT_TRUE(j["events"].is_array());
     EXPECT_TRUE(j.contains("slowestFrame"));
+    ExpectNoLoggedProblems(j);
+}
+
+// What fails a run's test: the log's errors, exceptions and failed asserts and the runtime's
+// own reports, wherever they appear; not warnings, not info, not a line the test allows.
+TEST(AppCli, ProblemLinesAreTheLogsFaultsAndTheRuntimesReports) {
+    const std::string output =
+        "[info] Level0 loaded\n"
+        "[warning] a slow frame\n"
+        "[error] cannot save the settings\n"
+        "[exception] boom in Update (Rider)\n"
+        "[assert] mass must be positive (mass > 0 at Rigidbody.cpp:70)\n"
+        "wobble: 10 frames\n"
+        "terminate called after throwing an instance of 'std::runtime_error'\n"
+        "src/engine/core/Vector3.cpp:12:5: runtime error: signed integer overflow\n"
+        "==42==ERROR: AddressSanitizer: heap-use-after-free on address 0x6020\n"
+        "WARNING: ThreadSanitizer: data race (pid=42)\n"
+        "the rider said [error] in passing\n";
+    EXPECT_EQ(ProblemLines(output), (std::vector<std::string>{
+                                        "[error] cannot save the settings",
+                                        "[exception] boom in Update (Rider)",
+                                        "[assert] mass must be positive (mass > 0 at Rigidbody.cpp:70)",
+                                        "terminate called after throwing an instance of 'std::runtime_error'",
+                                        "src/engine/core/Vector3.cpp:12:5: runtime error: signed integer overflow",
+                                        "==42==ERROR: AddressSanitizer: heap-use-after-free on address 0x6020",
+                                        "WARNING: ThreadSanitizer: data race (pid=42)",
+                                    }));
+    EXPECT_EQ(ProblemLines(output, {"cannot save", "boom in", "mass must", "terminate", "runtime error", "Sanitizer"}),
+              std::vector<std::string>{});
+    EXPECT_EQ(ProblemLines("wobble: 120 frames, 100 physics steps\n[warning] slow\n"), std::vector<std::string>{});
+}
+
+// A run that logs an error still ends with code 0 (the game goes on without what is
+// missing), but the report counts it and the run's last lines say so.
+TEST(AppCli, ALoggedErrorIsCountedInTheReportAndTold) {
+    TempDir dir;
+    const auto assets = dir.path / "assets";  // empty: no physics settings, no game scene
+    std::filesystem::create_directories(assets);
+    const auto report = dir.path / "report.json";
+    const WobbleRun r = RunWobble("--headless --quiet --frames 10 --assets '" + assets.string() + "' --data-dir '" +
+                                      (dir.path / "data").string() + "' --report '" + report.string() + "'",
+                                  {"ProjectSettings/Physics.json was not found"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("wobble: the run logged 1 error, 0 exceptions and 0 failed asserts"), std::string::npos)
+        << r.output;
+    const auto log = ReadJsonFile(report)["log"];
+    EXPECT_EQ(log["errors"], 1) << log.dump();
+    EXPECT_EQ(log["exceptions"], 0) << log.dump();
+    EXPECT_EQ(log["asserts"], 0) << log.dump();
 }
 
 TEST(AppCli, BadUsageExitsWithTwo) {
@@ -32,8 +85,9 @@ TEST(AppCli, BadUsageExitsWithTwo) {
         {"--headless --scene RagdollTestScene --level Level0", "--level"},
         {"--headless --frames 1 --scene NoSuchScene", "NoSuchScene"},
     };
+    TempDir dir;  // runs that fail after making the data folder make it here
     for (const Case& c : cases) {
-        const WobbleRun r = RunWobble(c.args);
+        const WobbleRun r = RunWobble(std::string(c.args) + " --data-dir '" + (dir.path / "data").string() + "'");
         EXPECT_EQ(r.exitCode, 2) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find(c.mentions), std::string::npos) << c.args << "\n" << r.output;
     }
@@ -46,8 +100,7 @@ TEST(AppCli, DeveloperSceneFromTemplates) {
     const WobbleRun r = RunWobble("--headless --seconds 1 --scene RagdollTestScene --scene RagdollSample --data-dir '" +
                                   dir.path.string() + "'");
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_NE(r.output.find("TriggerEnter: Ground"), std::string::npos) << r.output;
-    EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("TriggerEnter: Ground"), std::string::npos) << r.output;  // RunWobble fails on errors
 }
 
 TEST(AppCli, HelpListsOptionsAndExitsZero) {

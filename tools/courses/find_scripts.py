@@ -28,6 +28,8 @@ import sys
 import tempfile
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+sys.path.insert(0, os.path.join(ROOT, "tools"))
+from content import read_json  # noqa: E402
 
 # Hand-written plans: (t, x, y, down). The finger starts at the middle of the screen;
 # y below 0.5 is a drag down (crouch and push), x off 0.5 a sideways drag (lean, steer).
@@ -78,8 +80,7 @@ def to_script(keys):
 
 def course_line(level):
     """The level's centre line in riding order as (points, cumulative distances)."""
-    text = open(os.path.join(ROOT, "assets", level + ".json"), encoding="utf-8").read()
-    doc = json.loads("\n".join(l for l in text.splitlines() if not l.strip().startswith("//")))
+    doc = read_json(os.path.join(ROOT, "assets", level + ".json"))
     points = []
 
     def walk(node):
@@ -109,8 +110,7 @@ def progress_along(line, position):
 
 def object_position(level, name):
     """World position of a named object of the level template (positions add up the tree)."""
-    text = open(os.path.join(ROOT, "assets", level + ".json"), encoding="utf-8").read()
-    doc = json.loads("\n".join(l for l in text.splitlines() if not l.strip().startswith("//")))
+    doc = read_json(os.path.join(ROOT, "assets", level + ".json"))
     found = []
 
     def walk(node, origin):

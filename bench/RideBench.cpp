@@ -23,8 +23,7 @@ namespace {
 /// Level0's ride, the finger held by the benchmark.
 class RideScene {
 public:
-    explicit RideScene(const std::string& level, std::optional<uint32_t> seed = std::nullopt)
-        : _game(level, seed) {}
+    explicit RideScene(const std::string& level, std::optional<uint32_t> seed = std::nullopt) : _game(level, seed) {}
     int Frame() { return _game.Step(); }
     /// The finger goes down at the middle of the screen and drags down: crouch and push.
     void HoldCrouch() {

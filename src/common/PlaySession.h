@@ -30,12 +30,12 @@ public:
         /// The saved data folder, made when missing. Empty: a fresh folder under the system's
         /// temporary folder ("wobble-<tag>-<pid>-<n>"), removed with all in it when the session ends.
         std::filesystem::path dataFolder;
-        std::string tag = "run";          ///< names the fresh folder
-        std::optional<uint32_t> seed;     ///< seeds the shared random source; none leaves it as it is
-        int screenWidth = 540;            ///< px, the input's screen (portrait)
-        int screenHeight = 960;           ///< px
-        bool echoInfos = false;           ///< info lines to stderr too (warnings and errors always go)
-        bool report = false;              ///< collect a run report (engine::RunReport)
+        std::string tag = "run";       ///< names the fresh folder
+        std::optional<uint32_t> seed;  ///< seeds the shared random source; none leaves it as it is
+        int screenWidth = 540;         ///< px, the input's screen (portrait)
+        int screenHeight = 960;        ///< px
+        bool echoInfos = false;        ///< info lines to stderr too (warnings and errors always go)
+        bool report = false;           ///< collect a run report (engine::RunReport)
     };
 
     /// Installs everything. Throws std::runtime_error naming the folder when the data folder

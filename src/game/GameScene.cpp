@@ -25,7 +25,8 @@ Main* GameScene::Build(engine::Scene& scene, const Choice& choice) {
         main->levelNames = {choice.level};
     }
     if (choice.variant) {
-        if (!main) throw std::runtime_error("the game scene has no Main to ride variant " + std::to_string(*choice.variant));
+        if (!main)
+            throw std::runtime_error("the game scene has no Main to ride variant " + std::to_string(*choice.variant));
         main->forcedPlayerVariantIndex = *choice.variant;
     }
     return main;

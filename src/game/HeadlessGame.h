@@ -25,8 +25,8 @@ class Main;
 class HeadlessGame {
 public:
     struct Options {
-        GameScene::Choice choice;       ///< the level (empty: the whole cycle) and the rider variant
-        PlaySession::Options session;   ///< seed, saved data folder, screen size
+        GameScene::Choice choice;      ///< the level (empty: the whole cycle) and the rider variant
+        PlaySession::Options session;  ///< seed, saved data folder, screen size
     };
     /// The frame time of the app's headless runs (its default --fps 60).
     static constexpr float FrameSeconds = 1.0f / 60.0f;

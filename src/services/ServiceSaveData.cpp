@@ -1,9 +1,12 @@
 // The saved record of the service hub and its JSON form.
+#include "services/ServiceSaveData.h"
+
 #include <charconv>
 #include <cstdlib>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
-#include "services/SystemService.h"
 
 namespace Ovelto::HyperCasual {
 
@@ -49,17 +52,17 @@ std::string Text(const nlohmann::json& v) { return v.is_string() ? v.get<std::st
 
 }  // namespace
 
-SystemService::SaveData::SaveData(float urpDpiValue, bool shadowCascade) {
+ServiceSaveData::ServiceSaveData(float urpDpiValue, bool shadowCascade) {
     Verify(urpDpiValue);
     shadowCascadeEnabled = shadowCascade;
 }
 
-void SystemService::SaveData::Verify(float defaultUrpDpi) {
+void ServiceSaveData::Verify(float defaultUrpDpi) {
     if (msaa == 0) msaa = 1;
     if (urpDpi == 0.0f) urpDpi = defaultUrpDpi;
 }
 
-std::string SystemService::SaveData::ToJson() const {
+std::string ServiceSaveData::ToJson() const {
     OrderedJson j;
     j["totalPlayTime"] = totalPlayTime;
     j["vibrationEnabled"] = vibrationEnabled;
@@ -80,12 +83,12 @@ std::string SystemService::SaveData::ToJson() const {
     return j.dump();
 }
 
-std::optional<SystemService::SaveData> SystemService::SaveData::FromJson(const std::string& text) {
+std::optional<ServiceSaveData> ServiceSaveData::FromJson(const std::string& text) {
     if (text.empty()) return std::nullopt;
     const nlohmann::json j = nlohmann::json::parse(text);  // throws on text that is no JSON
     if (!j.is_object()) throw std::invalid_argument("saved data is no JSON object: " + text.substr(0, 80));
 
-    SaveData d;
+    ServiceSaveData d;
     auto toFloat = [](float& field) { return [&field](const nlohmann::json& v) { field = v.get<float>(); }; };
     auto toInt = [](int& field) {
         return [&field](const nlohmann::json& v) {

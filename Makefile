@@ -1,4 +1,4 @@
-# Thin wrapper over CMake presets. PRESET=release|debug|asan (default release).
+# Thin wrapper over CMake presets. PRESET=release|debug|asan|tsan (default release).
 PRESET ?= release
 JOBS ?= $(shell nproc)
 BUILD_DIR := build/$(PRESET)

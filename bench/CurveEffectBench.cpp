@@ -15,7 +15,13 @@
 
 #include <algorithm>
 
-#include "HeadlessGame.h"
+#include "common/PlaySession.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/Template.h"
+#include "engine/input/InputState.h"
+#include "engine/scene/Scene.h"
+#include "game/HeadlessGame.h"
+#include "game/Main.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TrailRenderer.h"
@@ -28,7 +34,7 @@ namespace {
 /// The game scene with Level0, saved data in a throw-away folder, a finger to swing.
 class CarveScene {
 public:
-    explicit CarveScene(bool effects) : _effects(effects), _game("Level0", "curvebench", 1) {
+    explicit CarveScene(bool effects) : _effects(effects), _game("Level0", 1) {
         ApplyEffectSwitch();
     }
     /// One frame. The finger carves: each second and a half it lifts, presses again at the
@@ -103,7 +109,7 @@ BENCHMARK(BM_Level0CarveFrame)->Arg(1)->Arg(0)->Iterations(1800)->Unit(benchmark
 
 void BM_EffectsUpdate(benchmark::State& state) {
     // The shipped rider's effects in a carve: two grounded points spraying at full rate.
-    engine::TimeControl::Reset();
+    PlaySession session{PlaySession::Options()};  // clocks, layers; outlives the scene
     engine::Scene scene("Effects");
     scene.MakeActive();
     auto rider = engine::Resources::LoadTemplate("CharacterWobblejack");

@@ -15,8 +15,11 @@
 #include <memory>
 #include <optional>
 
-#include "HeadlessGame.h"
+#include "engine/core/Time.h"
+#include "engine/input/InputState.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Scene.h"
+#include "game/HeadlessGame.h"
 
 namespace {
 
@@ -33,8 +36,7 @@ void ReportStages(benchmark::State& state, const engine::PhysicsProfile& profile
 /// Level0's ride, the finger held by the benchmark.
 class RideScene {
 public:
-    explicit RideScene(const std::string& level, std::optional<uint32_t> seed = std::nullopt)
-        : _game(level, "ridebench", seed) {}
+    explicit RideScene(const std::string& level, std::optional<uint32_t> seed = std::nullopt) : _game(level, seed) {}
     int Frame() { return _game.Step(); }
     /// The finger goes down at the middle of the screen and drags down: crouch and push.
     void HoldCrouch() {

@@ -20,16 +20,14 @@
 #include <memory>
 
 #include "../tests/ragdoll/RiderPoser.h"
-#include "engine/assets/LayerNames.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
-#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Scene.h"
+#include "common/PlaySession.h"
 #include "ragdoll/BoardCollisionReporter.h"
 #include "ragdoll/CollisionHitCubeDeathDetector.h"
 #include "ragdoll/CollisionHitCubeTimeDeathDetector.h"
@@ -58,13 +56,7 @@ public:
 /// physics step can be timed apart.
 class RiderScene {
 public:
-    explicit RiderScene(bool gameComponents, bool keepAwake = true) {
-        engine::Log::SetEcho(true, false);
-        engine::TimeControl::Reset();
-        engine::Physics::ResetToProjectSettings();
-        engine::Physics::SetAutoSimulation(false);
-        const engine::PhysicsSettings& ps = engine::PhysicsSettings::Project();
-        for (int i = 0; i < engine::PhysicsSettings::LayerCount; ++i) engine::LayerNames::SetName(i, ps.layerNames[i]);
+    explicit RiderScene(bool gameComponents, bool keepAwake = true) : _session(PlaySession::Options()) {
         scene = std::make_unique<engine::Scene>("RiderBench");
         scene->MakeActive();
         engine::GameObject* ground = scene->CreateGameObject("Ground");
@@ -83,12 +75,7 @@ public:
         if (keepAwake)
             for (auto* rb : rider->GetComponentsInChildren<engine::Rigidbody>()) rb->SetSleepThreshold(0.0f);
     }
-    ~RiderScene() {
-        scene.reset();
-        engine::Physics::ResetToProjectSettings();
-        engine::LayerNames::Reset();
-        engine::TimeControl::Reset();
-    }
+    ~RiderScene() { scene.reset(); }  // before the session ends
     /// One frame of one physics step; adds the microseconds of each part.
     void Step(double* gameUs = nullptr, double* physicsUs = nullptr) {
         using Clock = std::chrono::steady_clock;
@@ -112,6 +99,12 @@ public:
     /// The rider's bodies, wherever they are now (parts that broke off leave its hierarchy).
     std::vector<engine::Rigidbody*> Bodies() const { return scene->FindObjectsOfType<engine::Rigidbody>(); }
 
+private:
+    // The clocks, the project's physics (stepped by hand here) and layer names, saved data
+    // in a throw-away folder; declared before the scene, which it outlives.
+    PlaySession _session;
+
+public:
     std::unique_ptr<engine::Scene> scene;
     engine::GameObject* rider = nullptr;
     float boardImpulse = 0.0f;

@@ -12,7 +12,8 @@
 #include <cmath>
 #include <vector>
 
-#include "HeadlessGame.h"
+#include "engine/core/Time.h"
+#include "game/HeadlessGame.h"
 #include "thumb/Thumb.h"
 #include "thumb/ThumbDriver.h"
 
@@ -22,7 +23,7 @@ void BM_ThumbRide(benchmark::State& state, const char* level) {
     double simulated = 0.0, rides = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto game = std::make_unique<HeadlessGame>(level, "thumbbench", 1u);
+        auto game = std::make_unique<HeadlessGame>(level, 1u);
         ThumbDriver thumb(ThumbSettings{}, 1);
         state.ResumeTiming();
         int frames = 0;

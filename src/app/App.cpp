@@ -13,7 +13,6 @@
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/platform/AppEvents.h"
@@ -27,8 +26,8 @@
 #include "engine/platform/RunReport.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/StoredSettings.h"
-#include "engine/physics/Physics.h"
-#include "common/GameInput.h"
+#include "common/PlaySession.h"
+#include "game/GameScene.h"
 #include "game/Main.h"
 
 namespace {
@@ -61,13 +60,13 @@ std::shared_ptr<engine::StoredSettings> App::StoredSettingsCopy(const std::files
     return store;
 }
 
+// The scene goes before the session: its teardown may still save into the data folder.
 App::~App() { _scene.reset(); }
 
 void App::RequestQuit() { quitRequested = true; }
 
 bool App::Setup() {
     quitRequested = false;
-    engine::Log::SetEcho(true, !_options.quiet);
     engine::Log::SetDebugEnabled(_options.debugLog);
     // Refused before anything starts: an output that cannot be written would otherwise
     // be found out only at the end of the run.
@@ -75,23 +74,10 @@ bool App::Setup() {
         std::fprintf(stderr, "wobble: %s\n", refusal.c_str());
         return false;
     }
-    engine::TimeControl::Reset();
-    // Without --seed every install must draw its own AB groups: the shared source would
-    // otherwise start from the same state on every machine. The seed is logged so that
-    // a run can be replayed with it.
-    const uint32_t seed = _options.seed ? *_options.seed : std::random_device{}();
-    engine::Random::InitState(seed);
-    if (!_options.seed)
-        engine::Log::Info("random seed " + std::to_string(seed) + " (drawn from the system; --seed " +
-                          std::to_string(seed) + " replays it)");
-    // Headless runs always keep the report: they tell the run's story at the end.
-    if (!_options.reportPath.empty() || _options.headless) engine::RunReport::Enable();
     if (!_options.assetsDir.empty()) engine::Resources::SetRoot(_options.assetsDir);
     if (!CheckResourcesFolder()) return false;
-    // Physics settings name the layers that templates refer to; load them first.
-    engine::Physics::ResetToProjectSettings();
     MarkStartup("options");
-    if (!SetupServices()) return false;
+    if (!SetupSession()) return false;
     MarkStartup("services");
     if (!SetupPresentation()) return false;
     MarkStartup("presentation");
@@ -105,8 +91,6 @@ bool App::Setup() {
     };
     _loop.Stages().beginOverlay = [this] { BeginOverlay(); };
     _loop.Stages().endOverlay = [this] { EndOverlayAndPresent(); };
-    // Process-wide input switches start cleared, before the first scene exists.
-    GameInput::ResetOnPlayModeEnter();
     _scene = std::make_unique<engine::Scene>("Game");
     _scene->MakeActive();
     try {
@@ -138,31 +122,21 @@ bool App::CheckResourcesFolder() {
     return true;
 }
 
-bool App::SetupServices() {
-    // Saved data lives in one stored-settings file in the data folder.
-    auto folder = std::make_shared<engine::DataFolder>(engine::DataFolder::Locate(_options.dataDir));
-    if (!folder->EnsureCreated()) {
-        std::fprintf(stderr, "wobble: cannot use the data folder '%s'\n", folder->Path().c_str());
-        return false;
-    }
-    engine::DataFolder::SetDefault(folder);
-    // The run's log beside the saved data; the previous run's is kept as wobble.1.log.
-    _logFile = std::make_unique<engine::LogFile>(folder->Path() / engine::LogFile::FileName);
-    const std::filesystem::path settingsFile = folder->Path() / engine::StoredSettings::FileName;
-    if (KeepsProgressAside()) {
-        // One level tried directly: the player's settings and groups are read, but the
-        // saved progress is never written back.
-        engine::StoredSettings::SetDefault(StoredSettingsCopy(settingsFile));
-        engine::Log::Info("--level without --data-dir: the saved progress in " + folder->Path().string() +
-                          " is read but not written (--save-progress writes it)");
-    } else {
-        engine::StoredSettings::SetDefault(std::make_shared<engine::StoredSettings>(settingsFile));
-    }
-
-    _input = std::make_shared<engine::InputState>();
-    _input->FeedScreenSize(_options.width, _options.height);
-    engine::Input::SetCurrent(_input);
+bool App::SetupSession() {
+    PlaySession::Options session;
+    session.dataFolder = engine::DataFolder::Locate(_options.dataDir);
+    // Without --seed every install must draw its own AB groups: the shared source would
+    // otherwise start from the same state on every machine. The seed is logged so that
+    // a run can be replayed with it.
+    const uint32_t seed = _options.seed ? *_options.seed : std::random_device{}();
+    session.seed = seed;
+    session.screenWidth = _options.width;
+    session.screenHeight = _options.height;
+    session.echoInfos = !_options.quiet;
+    // Headless runs always keep the report: they tell the run's story at the end.
+    session.report = !_options.reportPath.empty() || _options.headless;
     try {
+        _session = std::make_unique<PlaySession>(std::move(session));
         if (!_options.inputScript.empty()) _script = engine::InputScript::Load(_options.inputScript);
         if (!_options.recordPath.empty()) _recorder = std::make_unique<engine::InputRecorder>(_options.recordPath);
         if (_options.thumb) {
@@ -190,6 +164,20 @@ bool App::SetupServices() {
     } catch (const std::exception& e) {
         std::fprintf(stderr, "wobble: %s\n", e.what());
         return false;
+    }
+    _input = &_session->Input();
+    if (!_options.seed)
+        engine::Log::Info("random seed " + std::to_string(seed) + " (drawn from the system; --seed " +
+                          std::to_string(seed) + " replays it)");
+    const std::filesystem::path folder = _session->DataFolder();
+    // The run's log beside the saved data; the previous run's is kept as wobble.1.log.
+    _logFile = std::make_unique<engine::LogFile>(folder / engine::LogFile::FileName);
+    if (KeepsProgressAside()) {
+        // One level tried directly: the player's settings and groups are read, but the
+        // saved progress is never written back.
+        engine::StoredSettings::SetDefault(StoredSettingsCopy(_session->StoreFile()));
+        engine::Log::Info("--level without --data-dir: the saved progress in " + folder.string() +
+                          " is read but not written (--save-progress writes it)");
     }
     return true;
 }
@@ -318,33 +306,11 @@ void App::BuildScene() {
     }
     // The game scene is a packaged template; a resources folder without one cannot be
     // played (the built-in demo scene is for a source tree without assets only).
-    auto game = engine::Resources::LoadTemplate("GameScene");
-    if (!game && !_options.assetsDir.empty())
+    if (!GameScene::IsPackaged() && !_options.assetsDir.empty())
         throw std::runtime_error("the assets folder '" + _options.assetsDir +
                                  "' has no game scene (GameScene.json); give the folder of the packaged resources");
-    if (game) {
-        if (_options.levelGiven) {
-            const auto level = engine::Resources::LoadTemplate(_options.level);
-            if (!level)
-                throw std::runtime_error("no level named '" + _options.level + "' in " +
-                                         engine::Resources::SearchedRootsText());
-            if (!level->RootHasComponent("Level"))
-                throw std::runtime_error("'" + _options.level + "' (" + level->File() + ") is not a level: its root has no Level");
-        }
-        engine::GameObject* root = engine::Instantiate(*game, nullptr, _scene.get());
-        if (Main* main = root->GetComponentInChildren<Main>(true); main && main->levelNames.empty() && !_options.levelGiven)
-            throw std::runtime_error("the game scene's Main has an empty levelNames: there is no level to play");
-        if (_options.levelGiven) {
-            // One level played directly: the cycle holds just that name.
-            Main* main = root->GetComponentInChildren<Main>(true);
-            if (!main) throw std::runtime_error("the game scene has no Main, so --level cannot be used");
-            main->levelNames = {_options.level};
-        }
-        if (_options.variant) {
-            Main* main = root->GetComponentInChildren<Main>(true);
-            if (!main) throw std::runtime_error("the game scene has no Main, so --variant cannot be used");
-            main->forcedPlayerVariantIndex = *_options.variant;
-        }
+    if (GameScene::IsPackaged()) {
+        GameScene::Build(*_scene, {_options.levelGiven ? _options.level : std::string(), _options.variant});
         return;
     }
     BuildDemoScene(*_scene);
@@ -470,6 +436,8 @@ bool App::Finish(double wallSeconds) {
                     _options.thumbSigma, _options.thumbHold, o.level.c_str(), o.rider.c_str(), how.c_str(), o.seconds,
                     o.reached, o.courseLength, o.changes, o.crouches, o.jumps);
     }
+    if (const std::string problems = _logTally.ProblemsText(); !problems.empty())
+        std::printf("wobble: %s\n", problems.c_str());
     std::printf("wobble: %lld frames, %lld physics steps, %.2f s simulated in %.3f s wall (%.0fx real time), "
                 "slowest frame %.2f ms\n",
                 static_cast<long long>(_loop.Frames()), static_cast<long long>(_loop.PhysicsSteps()), simulated,
@@ -484,6 +452,7 @@ bool App::Finish(double wallSeconds) {
             {"headless", _options.headless},
             {"firstFrameMilliseconds", _firstFrameSeconds * 1000.0},
             {"startupMilliseconds", _startup},
+            {"log", _logTally.ToJson()},
         };
         if (_thumb) summary["thumb"] = _thumb->Outcome().ToJson();
         if (!engine::RunReport::Write(_options.reportPath, summary)) {

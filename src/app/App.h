@@ -12,6 +12,8 @@
 #include "engine/input/InputScript.h"
 #include "engine/input/InputState.h"
 #include "app/AudioCapture.h"
+#include "app/LogTally.h"
+#include "common/PlaySession.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/platform/FrameLoop.h"
 #include "engine/platform/FramePacer.h"
@@ -60,7 +62,7 @@ public:
 private:
     bool Setup();
     bool CheckResourcesFolder();
-    bool SetupServices();
+    bool SetupSession();
     bool SetupPresentation();
     void PollInput();
     void DeliverUiEvents();
@@ -82,9 +84,12 @@ private:
     static std::shared_ptr<engine::StoredSettings> StoredSettingsCopy(const std::filesystem::path& file);
 
     AppOptions _options;
+    LogTally _logTally;  ///< from the start: counts what the run logs, for the report
+    // Declared before the scene, so that it ends after it (saved data, input, switches).
+    std::unique_ptr<PlaySession> _session;
     std::unique_ptr<engine::Scene> _scene;
     engine::FrameLoop _loop;
-    std::shared_ptr<engine::InputState> _input;
+    engine::InputState* _input = nullptr;  ///< the session's
     std::optional<engine::InputScript> _script;
     std::unique_ptr<engine::InputRecorder> _recorder;
     std::unique_ptr<ThumbDriver> _thumb;  ///< with --thumb

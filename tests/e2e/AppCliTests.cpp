@@ -6,6 +6,10 @@
 #include <fstream>
 #include <sstream>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "e2e/RunWobble.h"
 #include "engine/FifoReader.h"
 #include "engine/ScopedEnv.h"
@@ -24,6 +28,56 @@ TEST(AppCli, HeadlessRunWritesReport) {
     EXPECT_NEAR(j["simulatedSeconds"].get<double>(), 2.0, 1e-3);
     EXPECT_TRUE(j["events"].is_array());
     EXPECT_TRUE(j.contains("slowestFrame"));
+    ExpectNoLoggedProblems(j);
+}
+
+// What fails a run's test: the log's errors, exceptions and failed asserts and the runtime's
+// own reports, wherever they appear; not warnings, not info, not a line the test allows.
+TEST(AppCli, ProblemLinesAreTheLogsFaultsAndTheRuntimesReports) {
+    const std::string output =
+        "[info] Level0 loaded\n"
+        "[warning] a slow frame\n"
+        "[error] cannot save the settings\n"
+        "[exception] boom in Update (Rider)\n"
+        "[assert] mass must be positive (mass > 0 at Rigidbody.cpp:70)\n"
+        "wobble: 10 frames\n"
+        "terminate called after throwing an instance of 'std::runtime_error'\n"
+        "src/engine/core/Vector3.cpp:12:5: runtime error: signed integer overflow\n"
+        "==42==ERROR: AddressSanitizer: heap-use-after-free on address 0x6020\n"
+        "WARNING: ThreadSanitizer: data race (pid=42)\n"
+        "the rider said [error] in passing\n";
+    EXPECT_EQ(ProblemLines(output), (std::vector<std::string>{
+                                        "[error] cannot save the settings",
+                                        "[exception] boom in Update (Rider)",
+                                        "[assert] mass must be positive (mass > 0 at Rigidbody.cpp:70)",
+                                        "terminate called after throwing an instance of 'std::runtime_error'",
+                                        "src/engine/core/Vector3.cpp:12:5: runtime error: signed integer overflow",
+                                        "==42==ERROR: AddressSanitizer: heap-use-after-free on address 0x6020",
+                                        "WARNING: ThreadSanitizer: data race (pid=42)",
+                                    }));
+    EXPECT_EQ(ProblemLines(output, {"cannot save", "boom in", "mass must", "terminate", "runtime error", "Sanitizer"}),
+              std::vector<std::string>{});
+    EXPECT_EQ(ProblemLines("wobble: 120 frames, 100 physics steps\n[warning] slow\n"), std::vector<std::string>{});
+}
+
+// A run that logs an error still ends with code 0 (the game goes on without what is
+// missing), but the report counts it and the run's last lines say so.
+TEST(AppCli, ALoggedErrorIsCountedInTheReportAndTold) {
+    TempDir dir;
+    // Saved data that cannot be read: kept aside with an error, and the run starts afresh.
+    std::filesystem::create_directories(dir.path / "data");
+    std::ofstream(dir.path / "data" / "settings.json") << "this is not JSON";
+    const auto report = dir.path / "report.json";
+    const WobbleRun r = RunWobble("--headless --quiet --frames 10 --data-dir '" + (dir.path / "data").string() +
+                                      "' --report '" + report.string() + "'",
+                                  {"[StoredSettings] cannot read"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("wobble: the run logged 1 error, 0 exceptions and 0 failed asserts"), std::string::npos)
+        << r.output;
+    const auto log = ReadJsonFile(report)["log"];
+    EXPECT_EQ(log["errors"], 1) << log.dump();
+    EXPECT_EQ(log["exceptions"], 0) << log.dump();
+    EXPECT_EQ(log["asserts"], 0) << log.dump();
 }
 
 TEST(AppCli, BadUsageExitsWithTwo) {
@@ -54,8 +108,9 @@ TEST(AppCli, BadUsageExitsWithTwo) {
         {"--headless --scene RagdollTestScene --level Level0", "--level"},
         {"--headless --frames 1 --scene NoSuchScene", "NoSuchScene"},
     };
+    TempDir dir;  // runs that fail after making the data folder make it here
     for (const Case& c : cases) {
-        const WobbleRun r = RunWobble(c.args);
+        const WobbleRun r = RunWobble(std::string(c.args) + " --data-dir '" + (dir.path / "data").string() + "'");
         EXPECT_EQ(r.exitCode, 2) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find(c.mentions), std::string::npos) << c.args << "\n" << r.output;
     }
@@ -69,8 +124,7 @@ TEST(AppCli, DeveloperSceneFromTemplates) {
     const WobbleRun r = RunWobble("--headless --debug-log --seconds 1 --scene RagdollTestScene --scene RagdollSample --data-dir '" +
                                   dir.path.string() + "'");
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_NE(r.output.find("TriggerEnter: Ground"), std::string::npos) << r.output;
-    EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("TriggerEnter: Ground"), std::string::npos) << r.output;  // RunWobble fails on errors
 }
 
 // Refusals that need the file system or the packaged resources, each with exit code 2
@@ -96,7 +150,8 @@ TEST(AppCli, UnusableFilesFoldersAndNamesAreRefused) {
         {"--headless --frames 5 --level Level0 --variant 5", "--variant: '5' is not a rider of Level0"},
     };
     for (const Case& c : cases) {
-        const WobbleRun r = RunWobble(c.args + data);
+        // The physics settings are read before the game scene is looked for.
+        const WobbleRun r = RunWobble(c.args + data, 0, {c.mentions, "ProjectSettings/Physics.json was not found"});
         EXPECT_EQ(r.exitCode, 2) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find(c.mentions), std::string::npos) << c.args << "\n" << r.output;
         EXPECT_EQ(r.output.find(" frames, "), std::string::npos) << "ran anyway: " << c.args;
@@ -258,7 +313,7 @@ TEST(AppCli, AnOutputThatCannotBeWrittenFailsTheRun) {
         {"--screenshot '" + (dir.path / "late.png").string() + "' --at 50", "before --at 50.00 s"},
     };
     for (const Case& c : cases) {
-        const WobbleRun r = RunWobble(common + c.args, 120);
+        const WobbleRun r = RunWobble(common + c.args, 120, {c.mentions});
         if (r.output.find("cannot open a window") != std::string::npos) continue;  // no GL here for screenshots
         EXPECT_EQ(r.exitCode, 1) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find(c.mentions), std::string::npos) << c.args << "\n" << r.output;
@@ -270,7 +325,8 @@ TEST(AppCli, AnOutputThatCannotBeWrittenFailsTheRun) {
 TEST(AppCli, AFifoInTheDataFolderNeverHoldsTheStart) {
     TempDir dir;
     ASSERT_EQ(::mkfifo((dir.path / "settings.json").c_str(), 0600), 0);
-    const WobbleRun r = RunWobble("--headless --frames 30 --data-dir '" + dir.path.string() + "'", 120);
+    const WobbleRun r =
+        RunWobble("--headless --frames 30 --data-dir '" + dir.path.string() + "'", 120, {"is a FIFO, not a regular file"});
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("is a FIFO, not a regular file"), std::string::npos) << r.output;
     EXPECT_TRUE(std::filesystem::is_regular_file(dir.path / "settings.json"));

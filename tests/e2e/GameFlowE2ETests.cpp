@@ -198,7 +198,7 @@ TEST(GameFlowE2E, ABrokenLevelInTheCycleIsToldSkippedAndFailsAHeadlessRun) {
                                          {{"Broken.json", "{\"name\": \"Broken\", \"children\": [}"}});
     const WobbleRun r = RunWobble("--headless --seconds 3 --seed 1 --assets '" + assets.string() + "' --data-dir '" +
                                       dir.path.string() + "'",
-                                  120);
+                                  120, {"A level cannot be played and is skipped"});
     EXPECT_EQ(r.exitCode, 1) << r.output;
     EXPECT_NE(r.output.find("Broken cannot be played: "), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("Broken.json: invalid JSON"), std::string::npos) << r.output;
@@ -252,7 +252,7 @@ TEST(GameFlowE2E, SavesThatCannotReachTheDiskAreToldAndFailTheRun) {
     const auto report = dir.path / "report.json";
     const WobbleRun r = RunWobble("--headless --seconds 16 --seed 1 --level Level0 --input '" + std::string(WOBBLE_TEST_DATA) +
                                       "/Level0-clear.jsonl' " + data + " --report '" + report.string() + "'",
-                                  120);
+                                  120, {"could not save", "Progress could not be saved"});
     EXPECT_EQ(r.exitCode, 1) << r.output;
     EXPECT_NE(r.output.find("progress NOT saved (level index 1)"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("the saved data could not be written at the end of the run"), std::string::npos) << r.output;

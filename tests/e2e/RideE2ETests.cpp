@@ -39,7 +39,9 @@ nlohmann::json Ride(const TempDir& dir, const std::string& level, const std::str
     const WobbleRun r = RunWobble(args);
     if (output) *output = r.output;
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    return ReadJsonFile(report);
+    const nlohmann::json j = ReadJsonFile(report);
+    ExpectNoLoggedProblems(j);
+    return j;
 }
 
 /// World positions of a level's objects whose names start with prefix (the courses place

@@ -11,7 +11,6 @@
 #include "engine/assets/LayerNames.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
-#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterJoint.h"
@@ -21,6 +20,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/FrameLoop.h"
 #include "engine/scene/Scene.h"
+#include "common/PlaySession.h"
 #include "ragdoll/Ragdoll.h"
 #include "ragdoll/RagdollPart.h"
 #include "ragdoll/RagdollSettings.h"
@@ -32,13 +32,13 @@ protected:
     static constexpr float FrameSeconds = 1.0f / 60.0f;
 
     void SetUp() override {
-        engine::TimeControl::Reset();
-        engine::Random::InitState(12345);
-        engine::Physics::ResetToProjectSettings();
+        // The clocks, a seeded random source, the project's physics and the layer names that
+        // templates refer to, saved data in a throw-away folder.
+        PlaySession::Options options;
+        options.tag = "test";
+        options.seed = 12345;
+        session = std::make_unique<PlaySession>(std::move(options));
         engine::Physics::SetAutoSimulation(true);
-        // Templates name layers; the names are the physics project's.
-        const engine::PhysicsSettings& ps = engine::PhysicsSettings::Project();
-        for (int i = 0; i < engine::PhysicsSettings::LayerCount; ++i) engine::LayerNames::SetName(i, ps.layerNames[i]);
         scene = std::make_unique<engine::Scene>("RiderTest");
         scene->MakeActive();
     }
@@ -49,9 +49,8 @@ protected:
         RagdollPart::OnImpulseDeathSuppressed.Clear();
         RagdollPart::OnPartBroken.Clear();
         RagdollPart::OnNonLethalCollision.Clear();
-        engine::Physics::ResetToProjectSettings();
+        session.reset();
         engine::LayerNames::Reset();
-        engine::TimeControl::Reset();
     }
 
     static int Layer(const char* name) { return engine::LayerNames::NameToLayer(name); }
@@ -151,6 +150,7 @@ protected:
         return c;
     }
 
+    std::unique_ptr<PlaySession> session;  ///< ends after the scene
     std::unique_ptr<engine::Scene> scene;
     engine::FrameLoop loop;
 };

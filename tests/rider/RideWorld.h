@@ -5,15 +5,12 @@
 #include <functional>
 #include <string>
 
-#include "engine/assets/LayerNames.h"
 #include "engine/input/InputScript.h"
 #include "engine/platform/FrameLoop.h"
 #include "engine/assets/Resources.h"
-#include "engine/assets/Template.h"
-#include "engine/physics/Physics.h"
-#include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/GameFlowWorld.h"
+#include "game/GameScene.h"
 #include "level/Level.h"
 #include "game/Main.h"
 #include "ragdoll/Ragdoll.h"
@@ -28,30 +25,28 @@ protected:
     static constexpr int ScreenHeight = 960;
 
     void SetUp() override {
-        GameFlowWorld::SetUp();
+        // The shipped content as packaged, nothing of it cached yet.
         engine::Resources::ResetRoots();
         engine::Resources::ClearCache();
-        const engine::PhysicsSettings& physics = engine::PhysicsSettings::Project();
-        for (int i = 0; i < engine::PhysicsSettings::LayerCount; ++i)
-            engine::LayerNames::SetName(i, physics.layerNames[static_cast<size_t>(i)]);
-        engine::Physics::ResetToProjectSettings();
+        GameFlowWorld::SetUp();
         InputFeed().FeedScreenSize(ScreenWidth, ScreenHeight);
     }
     void TearDown() override {
         engine::Resources::ClearCache();
-        engine::Physics::ResetToProjectSettings();
         GameFlowWorld::TearDown();
     }
 
-    /// Builds the game scene playing only levelName (all of the cycle when empty); the level
-    /// loads on the first frame, which runs at once unless runFirstFrame is false.
+    /// Builds the game scene playing only levelName (all of the cycle when empty) as the app
+    /// does; the level loads on the first frame, which runs at once unless runFirstFrame is false.
     void BuildGame(const std::string& levelName, bool runFirstFrame = true) {
-        auto game = engine::Resources::LoadTemplate("GameScene");
-        ASSERT_TRUE(game) << "no GameScene template";
-        engine::GameObject* root = game->Instantiate(nullptr, &scene);
-        main = root->GetComponentInChildren<Main>(true);
-        ASSERT_NE(main, nullptr);
-        if (!levelName.empty()) main->levelNames = {levelName};
+        GameScene::Choice choice;
+        choice.level = levelName;
+        try {
+            main = GameScene::Build(scene, choice);
+        } catch (const std::exception& e) {
+            FAIL() << e.what();
+        }
+        ASSERT_NE(main, nullptr) << "the game scene has no Main";
         if (runFirstFrame) Tick();
     }
 

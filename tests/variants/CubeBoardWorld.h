@@ -15,39 +15,35 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "common/GameInput.h"
+#include "common/PlaySessionOwner.h"
 #include "../engine/SceneFixture.h"
 
 namespace testsupport {
 
-class CubeBoardWorld : public SceneFixture {
+class CubeBoardWorld : protected PlaySessionOwner, public SceneFixture {
 protected:
     void SetUp() override {
-        engine::Physics::ResetToProjectSettings();
+        PlaySession::Options options;
+        options.tag = "test";
+        options.screenWidth = 1080;
+        options.screenHeight = 1920;
+        session.emplace(std::move(options));
         engine::Physics::SetAutoSimulation(true);
-        GameInput::ResetOnPlayModeEnter();
-        _input = std::make_shared<engine::InputState>();
-        _input->FeedScreenSize(1080, 1920);
-        _previousInput = engine::Input::SetCurrent(_input);
-    }
-    void TearDown() override {
-        engine::Input::SetCurrent(_previousInput);
-        GameInput::ResetOnPlayModeEnter();
-        engine::Physics::ResetToProjectSettings();
     }
 
     /// One frame with the finger's per-frame edges cleared first.
     void Step(int n = 1) {
         for (int i = 0; i < n; ++i) {
-            _input->BeginFrame();
+            InputFeed().BeginFrame();
             Frame(0.02f);
         }
     }
     void Press(engine::Vector2 position) {
-        _input->FeedMouseMove(position);
-        _input->FeedMouseButton(0, true);
+        InputFeed().FeedMouseMove(position);
+        InputFeed().FeedMouseButton(0, true);
     }
-    void MoveFinger(engine::Vector2 position) { _input->FeedMouseMove(position); }
-    void Release() { _input->FeedMouseButton(0, false); }
+    void MoveFinger(engine::Vector2 position) { InputFeed().FeedMouseMove(position); }
+    void Release() { InputFeed().FeedMouseButton(0, false); }
 
     /// A static box whose top face is at y = topY, centred on (x, z).
     engine::GameObject* Ground(float topY = 0.0f, engine::Vector3 size = {40.0f, 1.0f, 200.0f},
@@ -65,11 +61,7 @@ protected:
         for (engine::Transform* r : roots) engine::GameObject::DestroyImmediate(r->gameObject());
     }
 
-    engine::InputState& InputFeed() { return *_input; }
-
-private:
-    std::shared_ptr<engine::InputState> _input;
-    std::shared_ptr<engine::InputState> _previousInput;
+    engine::InputState& InputFeed() { return session->Input(); }
 };
 
 }  // namespace testsupport

@@ -32,9 +32,11 @@ import struct
 import sys
 import wave
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from content import ASSETS  # noqa: E402
+
 RATE = 44100
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-OUT_DIR = os.path.join(ROOT, "assets", "Sounds")
+OUT_DIR = os.path.join(ASSETS, "Sounds")
 SEED = 20261223
 PEAK_LIMIT_DB = -1.0  # no clip may reach this
 TWO_PI = 2.0 * math.pi

@@ -11,37 +11,21 @@ its forwarders, the kill ground under everything and the scenery.
 Run from the repository root:  python3 tools/courses/build_courses.py
 Edit this script, not the generated files.
 """
-import json
 import math
 import os
 import sys
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-ASSETS = os.environ.get("WOBBLE_ASSETS_DIR", os.path.join(ROOT, "assets"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from content import ASSETS, layer_mask, layer_numbers, r3, read_asset, write_asset  # noqa: E402
 
 # ---------------------------------------------------------------------------
 # Layers: read from the project's physics settings so masks follow the numbering.
 
-
-def load_layers():
-    path = os.path.join(ASSETS, "ProjectSettings", "Physics.json")
-    if not os.path.exists(path):
-        sys.exit("build_courses: %s is missing (the layer names come from it)" % path)
-    text = open(path, encoding="utf-8").read()
-    # The settings file may hold // comments.
-    lines = [l for l in text.splitlines() if not l.strip().startswith("//")]
-    names = json.loads("\n".join(lines))["layers"]
-    return {n: i for i, n in enumerate(names) if n}
-
-
-LAYERS = load_layers()
+LAYERS = layer_numbers("build_courses")
 
 
 def mask(*names):
-    m = 0
-    for n in names:
-        m |= 1 << LAYERS[n]
-    return m
+    return layer_mask(LAYERS, *names)
 
 
 # ---------------------------------------------------------------------------
@@ -65,10 +49,6 @@ def heading_dir(heading_deg):
 def right_dir(heading_deg):
     h = math.radians(heading_deg)
     return [math.cos(h), 0.0, -math.sin(h)]
-
-
-def r3(v):
-    return [round(x, 3) for x in v]
 
 
 # ---------------------------------------------------------------------------
@@ -728,12 +708,8 @@ def level_template(course, goal_s, extra):
 
 def write_level(course, goal_s, extra=()):
     doc = level_template(course, goal_s, list(extra))
-    path = os.path.join(ASSETS, course.name + ".json")
-    with open(path, "w", encoding="utf-8") as f:
-        f.write("// %s: %s (%.0f m).\n" % (course.name, course.title, course.length))
-        f.write("// Written by tools/courses/build_courses.py; edit the script, not this file.\n")
-        json.dump(doc, f, ensure_ascii=False, indent=1)
-        f.write("\n")
+    path = write_asset(course.name, doc, "%s: %s (%.0f m)." % (course.name, course.title, course.length),
+                       "Written by tools/courses/build_courses.py; edit the script, not this file.")
     print("%s: %s, %.0f m of road, goal at %.0f m" % (path, course.title, course.length, goal_s))
 
 
@@ -997,16 +973,11 @@ RIDE_TUNING = {
 
 
 def write_ride_settings():
-    text = open(os.path.join(ASSETS, "WobblejackSettings.json"), encoding="utf-8").read()
-    base = json.loads("\n".join(l for l in text.splitlines() if not l.strip().startswith("//")))
-    fields = dict(base["fields"])
+    fields = dict(read_asset("WobblejackSettings")["fields"])
     fields.update(RIDE_TUNING)
-    path = os.path.join(ASSETS, "RideSettings.json")
-    with open(path, "w", encoding="utf-8") as f:
-        f.write("// The skater's tunables as the courses are ridden: WobblejackSettings with the values\n")
-        f.write("// tuned by playing. Written by tools/courses/build_courses.py; edit the script.\n")
-        json.dump({"type": "WobblejackSettings", "fields": fields}, f, ensure_ascii=False, indent=1)
-        f.write("\n")
+    write_asset("RideSettings", {"type": "WobblejackSettings", "fields": fields},
+                "The skater's tunables as the courses are ridden: WobblejackSettings with the values",
+                "tuned by playing. Written by tools/courses/build_courses.py; edit the script.")
 
 
 def main():

@@ -5,12 +5,12 @@ its pose library, its materials and the "RagdollTestScene" template, all under a
 The body follows standard anthropometric segment tables for a rider of height H and
 mass M (fractions of M and H). Run from anywhere: python3 tools/rider/make_rider.py
 """
-import json
 import math
 import os
+import sys
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
-ASSETS = os.path.join(ROOT, "assets")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from content import layer_mask, layer_numbers, r4, write_asset  # noqa: E402
 
 H = 1.70   # m, rider height
 M = 60.0   # kg, rider mass
@@ -69,10 +69,6 @@ def to_euler(q):
 
 def add(a, b):
     return tuple(a[i] + b[i] for i in range(3))
-
-
-def r3(v):
-    return [round(c, 4) for c in v]
 
 
 # ---- body plan --------------------------------------------------------------------------
@@ -171,16 +167,15 @@ GUARD_LAYER = "SphereGuard"
 # The rider's hit cubes ("CollisionHitCube") meet only the level's death cubes on the same
 # layer; the project's collision matrix keeps them off everything else.
 # Layer numbers of the project's physics settings (assets/ProjectSettings/Physics.json).
-LAYERS = {"Default": 0, "Ground": 3, "Obstacle": 6, "Goal": 7, "WobblejackBoard": 8, "Wobblejack": 9,
-          "WobblejackSpine": 10, "CollisionHitCube": 11, "SphereGuard": 12, "KillGround": 13, "Sensor": 14}
+LAYERS = layer_numbers("make_rider")
 # The ground sensors sit on "Sensor", which meets only the course.
 SENSOR_LAYER = "Sensor"
 # What the ground sensors count as ground: the course layers (never the rider's own).
-GROUND_LAYERS = sum(1 << LAYERS[n] for n in ("Default", "Ground", "Obstacle", "KillGround"))
+GROUND_LAYERS = layer_mask(LAYERS, "Default", "Ground", "Obstacle", "KillGround")
 
 # What the rider can hit with a sound: obstacles and walls (not the road, whose seams the
 # wheels knock against all the time, and never its own body).
-HIT_LAYERS = sum(1 << LAYERS[n] for n in ("Default", "Obstacle", "CollisionHitCube"))
+HIT_LAYERS = layer_mask(LAYERS, "Default", "Obstacle", "CollisionHitCube")
 
 
 def joint(connected, twist, swing1, swing2, breakForce, breakTorque, axis=(1, 0, 0), swingAxis=(0, 1, 0)):
@@ -212,19 +207,19 @@ def body(mass, drag=0.05, angularDrag=3.0):
 
 def capsule(radius, height, center, direction=1, friction=0.8):
     return {"type": "CapsuleCollider", "fields": {
-        "radius": radius, "height": height, "center": r3(center), "direction": direction, "friction": friction}}
+        "radius": radius, "height": height, "center": r4(center), "direction": direction, "friction": friction}}
 
 
 def box(size, center, friction=0.8):
-    return {"type": "BoxCollider", "fields": {"size": r3(size), "center": r3(center), "friction": friction}}
+    return {"type": "BoxCollider", "fields": {"size": r4(size), "center": r4(center), "friction": friction}}
 
 
 def sphere(radius, center=(0, 0, 0), trigger=False):
-    return {"type": "SphereCollider", "fields": {"radius": radius, "center": r3(center), "isTrigger": trigger}}
+    return {"type": "SphereCollider", "fields": {"radius": radius, "center": r4(center), "isTrigger": trigger}}
 
 
 def visual(name, mesh, position, scale, color, rotation=(0, 0, 0), shadows=True):
-    return {"name": name, "position": r3(position), "rotation": r3(rotation), "scale": r3(scale),
+    return {"name": name, "position": r4(position), "rotation": r4(rotation), "scale": r4(scale),
             "components": [
                 {"type": "MeshFilter", "fields": {"mesh": mesh}},
                 {"type": "MeshRenderer", "fields": {"color": COLORS[color], "castShadows": shadows}},
@@ -245,7 +240,7 @@ def bone(name, layer, position, rotation, components, children):
     for c in components:
         if c["type"] == "Rigidbody" and group in ANGULAR_DRAG:
             c["fields"]["angularDrag"] = ANGULAR_DRAG[group]
-    return {"name": name, "layer": layer, "position": r3(position), "rotation": r3(rotation),
+    return {"name": name, "layer": layer, "position": r4(position), "rotation": r4(rotation),
             "components": components, "children": children}
 
 
@@ -312,15 +307,15 @@ def trunk():
                  visual("RightEye", "Sphere", (0.045, head_len * 0.62, 0.115), (0.03, 0.035, 0.02), "eye"),
                  {"name": "HeadHitCube", "layer": HITCUBE_LAYER, "components": [
                      box((0.24, 0.26, 0.25), (0, head_len * 0.58, 0.01)) | {"fields": {
-                         "size": r3((0.24, 0.26, 0.25)), "center": r3((0, head_len * 0.58, 0.01)), "isTrigger": True}},
+                         "size": r4((0.24, 0.26, 0.25)), "center": r4((0, head_len * 0.58, 0.01)), "isTrigger": True}},
                      {"type": "CollisionHitCubeDeathDetector"}]}])
     spine3 = bone("Spine_3", SPINE_LAYER, (0, spine_rise[2], 0), stand_local("Spine", 1, "Spine_3"),
                   [body(trunk_mass * TRUNK_SPLIT["Spine_3"]), box(CHEST, (0, 0.12, 0)), part()] +
                   [joint("Hips/Spine_1/Spine_2", SPINE_TWIST, SPINE_SWING, SPINE_SWING, 9000, 900)],
                   [visual("Visual", "Box", (0, 0.095, 0), (CHEST[0], 0.19, CHEST[2]), "shirt"),
                    {"name": "ChestHitCube", "layer": HITCUBE_LAYER, "components": [
-                       {"type": "BoxCollider", "fields": {"size": r3((0.30, 0.14, 0.24)),
-                                                          "center": r3((0, 0.08, 0)), "isTrigger": True}},
+                       {"type": "BoxCollider", "fields": {"size": r4((0.30, 0.14, 0.24)),
+                                                          "center": r4((0, 0.08, 0)), "isTrigger": True}},
                        {"type": "CollisionHitCubeTimeDeathDetector"}]},
                    arm("Left"), arm("Right"), head])
     spine2 = bone("Spine_2", SPINE_LAYER, (0, spine_rise[1], 0), stand_local("Spine", 1, "Spine_2"),
@@ -345,7 +340,7 @@ def trunk():
 
 # ---- effects: the board trail and the curve sprays --------------------------------------
 # The ground the sprays count: the road and the level's plain ground (not obstacles, not the lava).
-SPRAY_GROUND_LAYERS = (1 << LAYERS["Default"]) | (1 << LAYERS["Ground"])
+SPRAY_GROUND_LAYERS = layer_mask(LAYERS, "Default", "Ground")
 # Spray points near the wheels, one per wheel; the sphere reaches just below the wheels'
 # contact so that a board rolling on the ground touches with all four.
 SPRAY_POINT_RADIUS = 0.06
@@ -404,7 +399,7 @@ def curve_effect_points():
         for sx, sn in ((-1, "Left"), (1, "Right")):
             # +Z of the spray object: up 30 degrees, turned back and out from the board's side.
             points.append({"name": f"{n}{sn}Point", "layer": SENSOR_LAYER,
-                           "position": r3((sx * (BOARD_WIDTH / 2 - 0.01), SPRAY_POINT_HEIGHT, z)),
+                           "position": r4((sx * (BOARD_WIDTH / 2 - 0.01), SPRAY_POINT_HEIGHT, z)),
                            # Isolated: a sensor for an effect must not change how the rider moves.
                            "components": [sphere(SPRAY_POINT_RADIUS, trigger=True) | {"fields": {
                                "radius": SPRAY_POINT_RADIUS, "center": [0, 0, 0], "isTrigger": True, "isolated": True}},
@@ -438,8 +433,8 @@ def board_object():
     return {"name": "Board", "layer": BOARD_LAYER, "position": [0, 0, 0], "components": [
         body(BOARD_MASS, drag=0.02, angularDrag=3.0),
         # Ground to deck top in one box: the wheels are only drawn.
-        {"type": "BoxCollider", "fields": {"size": r3((BOARD_WIDTH, collider_height, BOARD_LENGTH)),
-                                           "center": r3((0, collider_height / 2, 0)), "friction": 0.15}},
+        {"type": "BoxCollider", "fields": {"size": r4((BOARD_WIDTH, collider_height, BOARD_LENGTH)),
+                                           "center": r4((0, collider_height / 2, 0)), "friction": 0.15}},
         {"type": "WobblejackBoardConnector"},
         # The wheels: the board rolls along its length and grips across it.
         {"type": "BoardGrip", "fields": {"gripStrength": BOARD_GRIP, "truckSpacing": TRUCK_SPACING,
@@ -514,8 +509,7 @@ def ragdoll_settings():
         "lowerBodyTorqueMultiplier": 10.6,
         "upperBodyTorqueMultiplier": 0.83,
         # The rider's own body (board, body and spine layers) never breaks its arms.
-        "ragdollArmPartBreakIgnoreLayerMask": (1 << LAYERS["WobblejackBoard"]) | (1 << LAYERS["Wobblejack"]) |
-                                              (1 << LAYERS["WobblejackSpine"]),
+        "ragdollArmPartBreakIgnoreLayerMask": layer_mask(LAYERS, "WobblejackBoard", "Wobblejack", "WobblejackSpine"),
         # Impulses (kg m/s) on every body: the lightest parts fly fastest.
         "ragdollExplosionForce": 8.0,
         "soundSettings": "SoundSettings",
@@ -566,7 +560,7 @@ def pose(name, hips, spine, head, thigh, leg, arm, fore, hand=(0, 0, 0), left=No
         extra = (left if side == "Left" else right) or {}
         per.update(extra)
         for suffix in ("Thigh", "Leg", "Arm", "ForeArm", "Hand"):
-            bones.append({"boneName": f"{side}_{suffix}", "localEulerAngles": r3(per[suffix])})
+            bones.append({"boneName": f"{side}_{suffix}", "localEulerAngles": r4(per[suffix])})
     return {"poseName": name, "bones": bones}
 
 
@@ -677,12 +671,7 @@ def sample_scene():
 
 
 def write(name, data, header):
-    path = os.path.join(ASSETS, name + ".json")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(f"// {header}\n// Written by tools/rider/make_rider.py; edit the script, not this file.\n")
-        json.dump(data, f, ensure_ascii=False, indent=1)
-        f.write("\n")
+    write_asset(name, data, header, "Written by tools/rider/make_rider.py; edit the script, not this file.")
 
 
 def main():

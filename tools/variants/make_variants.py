@@ -21,18 +21,17 @@ riding the courses headless and looking at the pictures.
 Run from the repository root:  python3 tools/variants/make_variants.py
 Edit this script, not the generated files.
 """
-import json
 import math
 import os
+import sys
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-ASSETS = os.environ.get("WOBBLE_ASSETS_DIR", os.path.join(ROOT, "assets"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from content import layer_mask, layer_numbers, r4, read_asset, write_asset  # noqa: E402
 
 # Layer numbers of the project's physics settings (assets/ProjectSettings/Physics.json).
-LAYERS = {"Default": 0, "Ground": 3, "Obstacle": 6, "Goal": 7, "WobblejackBoard": 8, "Wobblejack": 9,
-          "WobblejackSpine": 10, "CollisionHitCube": 11, "SphereGuard": 12, "KillGround": 13, "Sensor": 14}
+LAYERS = layer_numbers("make_variants")
 # What the boards stand on: the course, never the rider's own layers.
-GROUND_MASK = sum(1 << LAYERS[n] for n in ("Default", "Ground", "Obstacle", "KillGround"))
+GROUND_MASK = layer_mask(LAYERS, "Default", "Ground", "Obstacle", "KillGround")
 
 # The rider template and where its feet stand: the skater's deck top (make_rider.py).
 RIDER_TEMPLATE = "CharacterWobblejack"
@@ -47,10 +46,6 @@ COLORS = {
     "skin": [0.98, 0.80, 0.66, 1], "shirt": [1.00, 0.55, 0.18, 1], "pants": [0.20, 0.32, 0.62, 1],
     "shoe": [0.96, 0.96, 0.94, 1], "cap": [0.16, 0.70, 0.62, 1],
 }
-
-
-def r3(v):
-    return [round(float(x), 4) for x in v]
 
 
 def euler_from_up(d):
@@ -105,11 +100,11 @@ def rider_figure(deck):
         visual("Cap", "Sphere", (0.04, 1.66, 0.0), (0.24, 0.12, 0.24), "cap"),
         visual("CapPeak", "Box", (0.15, 1.64, 0.0), (0.12, 0.02, 0.16), "cap"),
     ]
-    return {"name": "RiderFigure", "position": r3((0, deck, 0)), "children": parts}
+    return {"name": "RiderFigure", "position": r4((0, deck, 0)), "children": parts}
 
 
 def visual(name, mesh, position, scale, color, rotation=(0, 0, 0), shadows=True):
-    return {"name": name, "position": r3(position), "rotation": r3(rotation), "scale": r3(scale),
+    return {"name": name, "position": r4(position), "rotation": r4(rotation), "scale": r4(scale),
             "components": [
                 {"type": "MeshFilter", "fields": {"mesh": mesh}},
                 {"type": "MeshRenderer", "fields": {"color": COLORS[color], "castShadows": shadows}}]}
@@ -182,7 +177,7 @@ def cube_visual(color, extra=()):
 # HOVER_REST above the road, but at speed down the slope it rides higher (about 0.43 m, with
 # the controller still grounded), so the sphere reaches that far and a bit: deep into the
 # road at rest, still touching while the board carves downhill, clear after a hop.
-SPRAY_GROUND_LAYERS = (1 << LAYERS["Default"]) | (1 << LAYERS["Ground"])  # the road and plain ground
+SPRAY_GROUND_LAYERS = layer_mask(LAYERS, "Default", "Ground")  # the road and plain ground
 SPRAY_POINT_RADIUS = 0.18
 SPRAY_POINT_DROP = 0.30          # m, the sphere's centre below the box's centre (reach 0.48 m)
 SPRAY_POINT_INSET = (0.08, 0.20)  # m in from the box's sides and ends
@@ -217,14 +212,14 @@ def cube_curve_effect_points():
     for pz, n, spray in ((z, "Front", glow_spray(110, (2.5, 5.0), (0.3, 0.6))),
                          (-z, "Back", glow_spray(140, (3.5, 6.5), (0.25, 0.5)))):
         for sx, sn in ((-1, "Left"), (1, "Right")):
-            points.append({"name": f"{n}{sn}Point", "layer": "Sensor", "position": r3((sx * x, y, pz)),
+            points.append({"name": f"{n}{sn}Point", "layer": "Sensor", "position": r4((sx * x, y, pz)),
                            "components": [
                                {"type": "SphereCollider", "fields": {
                                    "radius": SPRAY_POINT_RADIUS, "center": [0, 0, 0], "isTrigger": True,
                                    "isolated": True}},
                                {"type": "CurveEffectPoint"}],
                            # +Z of the spray object: up 30 degrees, turned back and out from the side.
-                           "children": [{"name": "Spray", "position": r3((0, spray_y, 0)),
+                           "children": [{"name": "Spray", "position": r4((0, spray_y, 0)),
                                          "rotation": [-30, sx * 140, 0], "components": [spray]}]})
     return points
 
@@ -232,7 +227,7 @@ def cube_curve_effect_points():
 def rider_entry():
     """The skater's body standing on the box, without its skateboard."""
     top = HOVER_REST + CUBE_SIZE[1] / 2
-    return {"template": RIDER_TEMPLATE, "name": "Rider", "position": r3((0, top - RIDER_DECK_TOP + 0.005, 0)),
+    return {"template": RIDER_TEMPLATE, "name": "Rider", "position": r4((0, top - RIDER_DECK_TOP + 0.005, 0)),
             # The skater's board and its board-reading effects stay off: the boards ride
             # without them.
             "overrides": {"Board": {"active": False},
@@ -244,10 +239,10 @@ def cube_board(name, kind, controller_fields, anchor_fields, pose_fields, color)
     prefix = "PlayerCubeBoardV12." if kind == "v12" else ""
     ragdoll = {"ref": "Rider", "component": "Ragdoll"}
     board = {
-        "name": "Board", "layer": "WobblejackBoard", "position": r3((0, HOVER_REST, 0)),
+        "name": "Board", "layer": "WobblejackBoard", "position": r4((0, HOVER_REST, 0)),
         "components": [
             {"type": "Rigidbody", "fields": {"mass": CUBE_MASS, "drag": 0.0, "angularDrag": 4.0}},
-            {"type": "BoxCollider", "fields": {"size": r3(CUBE_SIZE), "friction": 0.0}},
+            {"type": "BoxCollider", "fields": {"size": r4(CUBE_SIZE), "friction": 0.0}},
             {"type": prefix + "PlayerCubeBoardController", "fields": dict(controller_fields, **{
                 "visualTransform": "Board/Visual"})},
             {"type": prefix + "PlayerCubeBoardRagdollAnchor", "fields": dict(anchor_fields, ragdoll=ragdoll)},
@@ -371,9 +366,7 @@ CUBE_POSES = {"type": "RagdollPoseData", "fields": {"poses": [
 
 def cube_rider_settings():
     """The skater's settings asset with the cube-board rider's poses and a gentler hip lean."""
-    text = open(os.path.join(ASSETS, "WobblejackSettings.json"), encoding="utf-8").read()
-    base = json.loads("\n".join(l for l in text.splitlines() if not l.strip().startswith("//")))
-    fields = dict(base["fields"])
+    fields = dict(read_asset("WobblejackSettings")["fields"])
     fields.update({"poseData": "CubeBoardPoseData", "standPoseName": "CubeStand", "crouchPoseName": "CubeCrouch",
                    "steerLeftPoseName": "CubeCarveLeft", "steerRightPoseName": "CubeCarveRight",
                    "jumpPoseName": "CubeJump", "idlePoseName": "", "maxLeanAngle": 10.0})
@@ -392,11 +385,7 @@ def camera(name, follower_type, settings, extra_fields=None):
 
 
 def write(name, data, header):
-    path = os.path.join(ASSETS, name + ".json")
-    with open(path, "w", encoding="utf-8") as f:
-        f.write("// %s\n// Written by tools/variants/make_variants.py; edit the script, not this file.\n" % header)
-        json.dump(data, f, ensure_ascii=False, indent=1)
-        f.write("\n")
+    write_asset(name, data, header, "Written by tools/variants/make_variants.py; edit the script, not this file.")
 
 
 def main():

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/TempFolder.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
@@ -278,7 +279,8 @@ TEST_F(GLRendererTest, ShowcaseScreenshot) {
         built.rider->transform()->Translate({0.0f, -0.004f, 0.12f});
         Frame(1.0f / 60.0f, gui);
     }
-    const std::string path = (std::filesystem::temp_directory_path() / "wobble_showcase.png").string();
+    testsupport::TempFolder folder;
+    const std::string path = (folder / "showcase.png").string();
     ASSERT_TRUE(renderer->Screenshot(path));
     EXPECT_GT(std::filesystem::file_size(path), 10000u);
     EXPECT_GT(renderer->Stats().visible, 100);
@@ -371,7 +373,8 @@ TEST_F(GLRendererTest, EffectsScreenshot) {
         Frame(1.0f / 60.0f, gui);
     }
     EXPECT_GT(renderer->Stats().particles, 50);
-    const std::string path = (std::filesystem::temp_directory_path() / "wobble_effects.png").string();
+    testsupport::TempFolder folder;
+    const std::string path = (folder / "effects.png").string();
     ASSERT_TRUE(renderer->Screenshot(path));
     if (const char* dir = std::getenv("WOBBLE_SCREENSHOT_DIR"))
         std::filesystem::copy_file(path, std::string(dir) + "/render-effects.png", std::filesystem::copy_options::overwrite_existing);

@@ -21,6 +21,12 @@
 #include "engine/physics/Physics.h"
 #include "game/GameInput.h"
 #include "game/Main.h"
+#include "engine/platform/BuildInfo.h"
+#include "replay/RunRecorder.h"
+#include "replay/RunsFolder.h"
+
+#include <cstdlib>
+#include <system_error>
 
 namespace {
 bool quitRequested = false;
@@ -30,7 +36,13 @@ constexpr double kDefaultHeadlessSeconds = 30.0;
 
 App::App(AppOptions options) : _options(std::move(options)) {}
 
-App::~App() { _scene.reset(); }
+App::~App() {
+    _scene.reset();
+    if (!_throwAwayDataDir.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(_throwAwayDataDir, ec);
+    }
+}
 
 void App::RequestQuit() { quitRequested = true; }
 
@@ -42,6 +54,7 @@ bool App::Setup() {
     // Headless runs always keep the report: they tell the run's story at the end.
     if (!_options.reportPath.empty() || _options.headless) engine::RunReport::Enable();
     if (!_options.assetsDir.empty()) engine::Resources::SetRoot(_options.assetsDir);
+    if (!_options.replayPath.empty() && !SetupReplay()) return false;
     // Physics settings name the layers that templates refer to; load them first.
     engine::Physics::ResetToProjectSettings();
     if (!SetupServices()) return false;
@@ -64,7 +77,62 @@ bool App::Setup() {
         std::fprintf(stderr, "wobble: cannot build the game scene: %s\n", e.what());
         return false;
     }
+    SetupRunRecording();
     return true;
+}
+
+bool App::SetupReplay() {
+    try {
+        _player = std::make_unique<RunPlayer>(RunRecording::Load(_options.replayPath));
+    } catch (const RunRecordingError& e) {
+        std::fprintf(stderr, "wobble: cannot replay: %s\n", e.what());
+        return false;
+    }
+    const RunRecording::Start& start = _player->Recording().start;
+    if (start.build != engine::BuildInfo::Version)
+        engine::Log::Warning("the recording " + _options.replayPath + " was made by build " + start.build +
+                             ", this is " + engine::BuildInfo::Version + ": the ride may go differently");
+    _options.level = start.level;
+    _options.variant = start.variant;
+    // The window shows what the recorded screen showed.
+    for (const engine::InputEvent& e : start.held)
+        if (e.type == engine::InputEventType::ScreenSize) {
+            _options.width = e.width;
+            _options.height = e.height;
+        }
+    // A replay never touches the player's saved progress or services: its own data folder.
+    if (_options.dataDir.empty()) {
+        std::error_code ec;
+        const std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
+        std::string pattern = ((ec ? std::filesystem::path("/tmp") : tmp) / "wobble-replay-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            std::fprintf(stderr, "wobble: cannot make a data folder for the replay in %s\n", pattern.c_str());
+            return false;
+        }
+        _throwAwayDataDir = pattern;
+        _options.dataDir = pattern;
+    }
+    return true;
+}
+
+void App::SetupRunRecording() {
+    Main* main = nullptr;
+    for (engine::Transform* root : _scene->Roots())
+        if ((main = root->gameObject()->GetComponentInChildren<Main>(true))) break;
+    if (!main) return;  // a developer scene: no runs to record
+    // A replay puts the recorded random state back before anything else hears of the load.
+    if (_player) main->OnLevelLoading.Add([player = _player.get()] { player->OnLevelLoading(); });
+    RunRecorder::Options recording;
+    if (!_player) {
+        recording.folder = std::make_shared<RunsFolder>(engine::DataFolder::Default().Path() / RunsFolder::FolderName);
+        _runs = recording.folder;
+    }
+    recording.seed = _options.seed;
+    recording.headless = _options.headless;
+    engine::GameObject* holder = _scene->CreateGameObject("RunRecorder");
+    RunRecorder* recorder = holder->AddComponent<RunRecorder>();
+    recorder->Configure(std::move(recording));
+    _runRecorder = recorder;
 }
 
 bool App::SetupServices() {
@@ -172,14 +240,17 @@ void App::EndOverlayAndPresent() {
 void App::PollInput() {
     _input->BeginFrame();
     if (_window) {
-        _window->PollEvents(_windowSink.get());
+        // A replay's input is the recording's alone; the window only says when to quit.
+        _window->PollEvents(_player ? nullptr : _windowSink.get());
         if (_window->QuitRequested()) RequestQuit();
     }
+    if (_player) _player->ApplyInput(*_input);
     // Scripted events land on the frame whose game time reaches them; the recorder
     // writes with the same clock, so a recording replays frame for frame.
     const double now = engine::Time::UnscaledTime();
     if (_script) _script->ApplyUntil(now, *_input);
     if (_recorder) _recorder->RecordFrame(now, *_input);
+    if (RunRecorder* runs = _runRecorder.Get()) runs->RecordInput(*_input);
     engine::HttpClient::Default().Poll();
     engine::Resources::Update();  // asynchronous loads and unloads due this frame
 }
@@ -221,9 +292,10 @@ void App::BuildScene() {
 
 bool App::ShouldStop() const {
     if (quitRequested) return true;
+    if (_player && _player->Finished()) return true;
     if (_options.frames && _loop.Frames() >= *_options.frames) return true;
     double limit = _options.seconds ? *_options.seconds : 0.0;
-    if (!_options.frames && !_options.seconds && _options.headless) limit = kDefaultHeadlessSeconds;
+    if (!_options.frames && !_options.seconds && _options.headless && !_player) limit = kDefaultHeadlessSeconds;
     return limit > 0.0 && engine::Time::TimeSinceStart() >= limit - 1e-6;
 }
 
@@ -233,12 +305,23 @@ int App::Run() {
     const auto start = Clock::now();
     const float frameSeconds = static_cast<float>(1.0 / _options.fps);
     auto last = start;
+    if (_player) _player->Begin();
     while (!ShouldStop()) {
         const auto frameStart = Clock::now();
-        // Headless: a fixed frame time. Windowed: the wall clock.
-        const float dt = _options.headless ? frameSeconds : std::chrono::duration<float>(frameStart - last).count();
+        // A replay: the recorded frame time. Headless: a fixed frame time. Windowed: the
+        // wall clock in whole microseconds (a recording keeps it short and exact).
+        float dt = frameSeconds;
+        if (_player) {
+            dt = _player->FrameTime();
+        } else if (!_options.headless) {
+            const auto us = std::chrono::duration_cast<std::chrono::microseconds>(frameStart - last).count();
+            dt = static_cast<float>(static_cast<double>(us) / 1e6);
+        }
         last = frameStart;
+        if (RunRecorder* runs = _runRecorder.Get()) runs->BeginFrame(dt, *_input);
         _loop.Step(dt);
+        if (RunRecorder* runs = _runRecorder.Get()) runs->EndFrame();
+        if (_player) _player->EndFrame();
         const double took = std::chrono::duration<double>(Clock::now() - frameStart).count();
         if (took > _slowestFrameSeconds) {
             _slowestFrameSeconds = took;
@@ -251,6 +334,7 @@ int App::Run() {
 
 void App::Finish(double wallSeconds) {
     if (_recorder) _recorder->Close();
+    if (RunRecorder* runs = _runRecorder.Get()) runs->Finish();
     engine::StoredSettings::Default().Save();
     if (_audioCapture) _audioCapture->Write(_options.audioOutPath, _audio->SampleRate());
     const double simulated = engine::Time::TimeSinceStart();

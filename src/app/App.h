@@ -2,6 +2,7 @@
 // The program: sets up the engine services from the command line, builds the game
 // scene and runs the frame loop until the run is over.
 #include <chrono>
+#include <filesystem>
 #include <memory>
 
 #include "app/AppOptions.h"
@@ -16,7 +17,12 @@
 #include "engine/platform/WindowInputSink.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Overlay.h"
+#include "engine/scene/Ref.h"
 #include "engine/scene/Scene.h"
+#include "replay/RunPlayer.h"
+
+class RunRecorder;
+class RunsFolder;
 
 class App {
 public:
@@ -31,7 +37,9 @@ public:
 
 private:
     bool Setup();
+    bool SetupReplay();
     bool SetupServices();
+    void SetupRunRecording();
     bool SetupPresentation();
     void PollInput();
     void DeliverUiEvents();
@@ -48,6 +56,11 @@ private:
     std::shared_ptr<engine::InputState> _input;
     std::optional<engine::InputScript> _script;
     std::unique_ptr<engine::InputRecorder> _recorder;
+    // Run recordings: every run is recorded (into runs/ of the data folder); --replay plays one.
+    std::shared_ptr<RunsFolder> _runs;
+    engine::Ref<RunRecorder> _runRecorder;
+    std::unique_ptr<RunPlayer> _player;
+    std::filesystem::path _throwAwayDataDir;  ///< a replay's own data folder, removed at the end
     // Presentation: a window and GL renderer, or a null renderer and null audio headless.
     std::unique_ptr<engine::Window> _window;
     std::unique_ptr<engine::WindowInputSink> _windowSink;

@@ -20,6 +20,10 @@ std::optional<AppOptions> ParseAppOptions(int argc, char** argv, int& exitCode) 
     cli.add_option("--data-dir", o.dataDir, "Folder for saved data (default: the user's data folder)");
     cli.add_option("--input", o.inputScript, "Replay timed input events from FILE")->check(CLI::ExistingFile);
     cli.add_option("--record", o.recordPath, "Record this run's input to FILE");
+    auto* replayOpt = cli.add_option("--replay", o.replayPath,
+                                     "Ride a run recording (runs/ in the data folder) again, in a window or with "
+                                     "--headless; the level, rider, frame times and input come from FILE")
+                          ->check(CLI::ExistingFile);
     auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random source");
     cli.add_option("--report", o.reportPath, "Write a JSON summary of the run to FILE at exit");
     cli.add_option("--audio-out", o.audioOutPath, "Record the game's audio into the WAV FILE (plays silently)");
@@ -30,6 +34,8 @@ std::optional<AppOptions> ParseAppOptions(int argc, char** argv, int& exitCode) 
                                     "Build the scene from the packaged template NAME instead of the game; repeat "
                                     "for several roots (--scene RagdollTestScene --scene RagdollSample)");
     sceneOpt->excludes("--level")->excludes("--variant");
+    replayOpt->excludes("--input")->excludes("--level")->excludes("--variant")->excludes("--scene")->excludes("--seed")
+        ->excludes("--fps");
     cli.add_option("--assets", o.assetsDir, "Folder of packaged resources")->check(CLI::ExistingDirectory);
     cli.add_option("--width", o.width, "Window width in pixels (default 540)")->check(CLI::Range(64, 8192));
     cli.add_option("--height", o.height, "Window height in pixels (default 960)")->check(CLI::Range(64, 8192));

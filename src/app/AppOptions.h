@@ -12,6 +12,7 @@ struct AppOptions {
     std::string dataDir;            ///< stored settings folder; empty: the user's data folder
     std::string inputScript;        ///< timed input events to replay
     std::string recordPath;         ///< where to record this run's input
+    std::string replayPath;         ///< a run recording to play again (runs/ in the data folder)
     std::optional<unsigned> seed;   ///< seed of the shared random source
     std::string reportPath;         ///< JSON summary written at exit
     std::string level;              ///< play this level directly instead of the level cycle

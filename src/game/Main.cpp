@@ -161,6 +161,7 @@ void Main::SaveLevelIndex() {
 }
 
 void Main::LoadLevel() {
+    if (OnLevelLoading.HasSubscribers()) OnLevelLoading.Invoke();
     if (levelComplete) levelComplete->Hide();
 
     if (Level* old = _level.Get()) {

@@ -473,6 +473,7 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
         if (other->parentBody == b) other->parentBody = nullptr;
     w.structureDirty = true;
     w.orderDirty = true;
+    w.RestartIfEmpty();
 }
 
 void PhysicsWorld::AddCollider(Collider* collider) {
@@ -514,6 +515,7 @@ void PhysicsWorld::RemoveCollider(Collider* collider) {
     }
     w.structureDirty = true;
     w.ExitPairsOf(*c);
+    w.RestartIfEmpty();
 }
 
 void PhysicsWorld::AddJoint(Joint* joint) {
@@ -539,6 +541,22 @@ void PhysicsWorld::RemoveJoint(Joint* joint) {
     auto& js = _impl->joints;
     auto it = std::find_if(js.begin(), js.end(), [j](const auto& p) { return p.get() == j; });
     if (it != js.end()) js.erase(it);
+    _impl->RestartIfEmpty();
+}
+
+void PhysicsWorld::Impl::RestartIfEmpty() {
+    if (!bodies.empty() || !colliders.empty() || !joints.empty() || world.getNumCollisionObjects() != 0) return;
+    // Nothing is left in the world: it starts afresh, as a new world would. What is
+    // simulated next (the next level) then goes the same whatever was simulated before,
+    // to the last bit: the broadphase's trees and proxy numbers, the solver's state, the
+    // collider numbers and the touching pairs' table all begin again.
+    broadphase.resetPool(&dispatcher);
+    solver.reset();
+    nextId = 1;
+    active = decltype(active){};
+    stepIndex = decltype(stepIndex){};
+    stepPairs.clear();
+    stepPoints.clear();
 }
 
 void PhysicsWorld::MarkBodyDirty(Rigidbody* rb) {
@@ -569,6 +587,13 @@ void PhysicsWorld::RefilterAll() {
     for (auto& b : w.bodies) w.UpdateTag(b->tag, b->children);
     for (auto& c : w.colliders)
         if (c->object) w.UpdateTag(c->tag, {c.get()});
+    // Only what is in Bullet now needs a fresh proxy: what is added later is filtered by
+    // the new rules from the start. (Refreshing those too would renumber the broadphase's
+    // proxies, and with them the order of its pairs, depending on whether the world
+    // happened to exist when the rules changed: a level would not ride the same after a
+    // reload as in a new world.)
+    for (auto& b : w.bodies) b->refilter = b->refilter || b->inBullet;
+    for (auto& c : w.colliders) c->refilter = c->refilter || c->inBullet;
     w.refilterAll = true;
 }
 
@@ -796,6 +821,7 @@ void PhysicsWorld::Impl::PlaceOwnObject(ColliderRecord& c) {
     }
     world.addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     c.inBullet = true;
+    c.refilter = false;  // a new proxy is filtered by the rules as they are
 }
 
 void PhysicsWorld::Impl::RemoveBodyFromBullet(BodyRecord& b) {
@@ -968,6 +994,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
     UpdateTag(b.tag, b.children);
     body.setUserPointer(&b.tag);
     world.addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    b.refilter = false;  // a new proxy is filtered by the rules as they are
     if (rb.IsKinematic()) body.forceActivationState(DISABLE_DEACTIVATION);
     else {
         body.forceActivationState(ACTIVE_TAG);
@@ -1239,10 +1266,14 @@ void PhysicsWorld::Impl::SyncBeforeStep(float dt) {
     ApplyStructure();
     if (refilterAll) {
         refilterAll = false;
-        for (auto& b : bodies)
-            if (b->inBullet) Refilter(b->body.get());
-        for (auto& c : colliders)
-            if (c->inBullet) Refilter(c->object.get());
+        for (auto& b : bodies) {
+            if (b->refilter && b->inBullet) Refilter(b->body.get());
+            b->refilter = false;
+        }
+        for (auto& c : colliders) {
+            if (c->refilter && c->inBullet) Refilter(c->object.get());
+            c->refilter = false;
+        }
     }
 
     // ---- colliders: layer changes, static shapes moved by hand, child shapes moved ----

@@ -21,7 +21,7 @@
 #include "engine/render/TrailRenderer.h"
 #include "feedback/BoardTrailEffect.h"
 #include "feedback/WobblejackCurveEffect.h"
-#include "game/Level.h"
+#include "level/Level.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "engine/platform/FrameLoop.h"
 #include "engine/platform/StoredSettings.h"
 #include "engine/scene/Scene.h"
-#include "game/GameInput.h"
+#include "common/GameInput.h"
 #include "game/Main.h"
 
 class HeadlessGame {

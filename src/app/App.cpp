@@ -19,7 +19,7 @@
 #include "engine/platform/RunReport.h"
 #include "engine/platform/StoredSettings.h"
 #include "engine/physics/Physics.h"
-#include "game/GameInput.h"
+#include "common/GameInput.h"
 #include "game/Main.h"
 #include "engine/platform/BuildInfo.h"
 #include "replay/RunRecorder.h"

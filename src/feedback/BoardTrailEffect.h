@@ -14,7 +14,7 @@
 #include "engine/render/TrailRenderer.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
-#include "game/IPlayerCubeBoard.h"
+#include "common/IPlayerCubeBoard.h"
 #include "ragdoll/WobblejackSettings.h"
 
 class SkaterInputController;

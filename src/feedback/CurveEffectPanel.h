@@ -8,7 +8,7 @@
 
 #include "engine/scene/Ref.h"
 #include "feedback/CurveEffectPoint.h"
-#include "game/DebugApp.h"
+#include "common/DebugApp.h"
 
 struct CurveEffectPanel {
     /// One switch line at the top ("MasterFlag: True"), green when on.

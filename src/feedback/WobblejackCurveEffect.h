@@ -18,7 +18,7 @@
 #include "engine/scene/Ref.h"
 #include "feedback/CurveEffectPoint.h"
 #include "feedback/ICurveEffectEmission.h"
-#include "game/DebugApp.h"
+#include "common/DebugApp.h"
 #include "ragdoll/WobblejackSettings.h"
 
 class SkaterInputController;

@@ -13,8 +13,8 @@
 #include "engine/ui/DebugPanel.h"
 #include "engine/ui/Gui.h"
 #include "feedback/SoundManager.h"
-#include "game/DebugGamePause.h"
-#include "game/GoalArea.h"
+#include "common/DebugGamePause.h"
+#include "level/GoalArea.h"
 #include "ragdoll/BoardCollisionReporter.h"
 #include "ragdoll/Ragdoll.h"
 #include "rider/SkaterInputController.h"
@@ -102,22 +102,40 @@ void WobblejackSoundController::StopLoop(const SeDef* def, bool& flag) {
 
 void WobblejackSoundController::StopAllLoops() {
     const WobblejackSeSettings* s = seSettings.get();
-    StopLoop(s ? &s->slide : nullptr, _slidePlaying);
-    StopLoop(s ? &s->air : nullptr, _airPlaying);
-    StopLoop(s ? &s->curve : nullptr, _curvePlaying);
-    _slideChannel = _airChannel = _curveChannel = -1;
+    StopLoop(s ? &s->slide : nullptr, _slide.playing);
+    StopLoop(s ? &s->air : nullptr, _air.playing);
+    StopLoop(s ? &s->curve : nullptr, _curve.playing);
+    _slide.channel = _air.channel = _curve.channel = -1;
+}
+
+WobblejackSoundController::Mix WobblejackSoundController::Modulated(bool modulated, float dbAtMin, float dbAtMax,
+                                                                   float pitchAtMin, float pitchAtMax, float t,
+                                                                   const SeDef* def) {
+    if (modulated) return {Lerp(dbAtMin, dbAtMax, t), Lerp(pitchAtMin, pitchAtMax, t)};
+    return {def ? def->volumeDb : 0.0f, def ? def->pitch : 1.0f};
+}
+
+void WobblejackSoundController::UpdateLoop(bool on, const SeDef* def, LoopState& loop, bool modulated, const Mix& mix,
+                                           bool setPitch) {
+    if (!on) {
+        StopLoop(def, loop.playing);
+        loop.channel = -1;
+        return;
+    }
+    const int32_t ch = StartLoop(def, loop.playing);
+    if (ch >= 0) loop.channel = ch;
+    SoundManager* manager = SoundManager::Instance();
+    if (!modulated || loop.channel < 0 || !manager) return;
+    manager->SetSeVolume(loop.channel, mix.volumeDb);
+    if (setPitch) manager->SetSePitch(loop.channel, mix.pitch);
 }
 
 void WobblejackSoundController::PlayTakeoff(float speed) {
     const WobblejackSeSettings* s = seSettings.get();
     if (!s) return;
-    if (enableTakeoffSpeedModulation) {
-        const float t = SpeedT01(speed, 0.0f, takeoffModulationMaxSpeed);
-        PlayOneShot(&s->takeoff, Lerp(takeoffVolumeDbAtMin, takeoffVolumeDbAtMax, t),
-                    Lerp(takeoffPitchAtMin, takeoffPitchAtMax, t));
-    } else {
-        PlayOneShot(&s->takeoff, s->takeoff.volumeDb, s->takeoff.pitch);
-    }
+    const Mix m = Modulated(enableTakeoffSpeedModulation, takeoffVolumeDbAtMin, takeoffVolumeDbAtMax, takeoffPitchAtMin,
+                            takeoffPitchAtMax, SpeedT01(speed, 0.0f, takeoffModulationMaxSpeed), &s->takeoff);
+    PlayOneShot(&s->takeoff, m.volumeDb, m.pitch);
 }
 
 void WobblejackSoundController::PlaySnag(float speedBefore) {
@@ -221,10 +239,16 @@ void WobblejackSoundController::Step(const RiderReadings& rider, float dt) {
     const bool slideCond = floorDetected && speed >= slideMinSpeed;
 
     const WobblejackSeSettings* s = seSettings.get();
-    SoundManager* manager = SoundManager::Instance();
-    const float slideT = SpeedT01(speed, slideMinSpeed, slideModulationMaxSpeed);
-    const float curveT = SpeedT01(speed, 0.0f, curveModulationMaxSpeed);
-    const float airT = SpeedT01(rider.smoothedSpeed, 0.0f, airVolumeMaxSpeed);
+    // Slide: level and pitch follow the speed above the minimum. Air: level only, by the
+    // smoothed 3D speed. Curve: level and pitch by the horizontal speed.
+    const Mix slideMix = Modulated(enableSlideSpeedModulation, slideVolumeDbAtMin, slideVolumeDbAtMax, slidePitchAtMin,
+                                slidePitchAtMax, SpeedT01(speed, slideMinSpeed, slideModulationMaxSpeed),
+                                s ? &s->slide : nullptr);
+    const Mix airMix = Modulated(enableAirVolumeModulation, airVolumeDbAtMin, airVolumeDbAtMax, 1.0f, 1.0f,
+                              SpeedT01(rider.smoothedSpeed, 0.0f, airVolumeMaxSpeed), s ? &s->air : nullptr);
+    const Mix curveMix = Modulated(enableCurveSpeedModulation, curveVolumeDbAtMin, curveVolumeDbAtMax, curvePitchAtMin,
+                                curvePitchAtMax, SpeedT01(speed, 0.0f, curveModulationMaxSpeed),
+                                s ? &s->curve : nullptr);
 
     if (!abTestSeEnabled) {
         if (!_silentLoopsStopped) {
@@ -247,40 +271,9 @@ void WobblejackSoundController::Step(const RiderReadings& rider, float dt) {
                     PlayTakeoff(speed);
                 }
             }
-            // Slide loop: level and pitch follow the speed above the minimum.
-            if (slideCond) {
-                const int32_t ch = StartLoop(s ? &s->slide : nullptr, _slidePlaying);
-                if (ch >= 0) _slideChannel = ch;
-                if (enableSlideSpeedModulation && _slideChannel >= 0 && manager) {
-                    manager->SetSeVolume(_slideChannel, Lerp(slideVolumeDbAtMin, slideVolumeDbAtMax, slideT));
-                    manager->SetSePitch(_slideChannel, Lerp(slidePitchAtMin, slidePitchAtMax, slideT));
-                }
-            } else {
-                StopLoop(s ? &s->slide : nullptr, _slidePlaying);
-                _slideChannel = -1;
-            }
-            // Air loop: level only, by the 3D speed.
-            if (airCond) {
-                const int32_t ch = StartLoop(s ? &s->air : nullptr, _airPlaying);
-                if (ch >= 0) _airChannel = ch;
-                if (enableAirVolumeModulation && _airChannel >= 0 && manager)
-                    manager->SetSeVolume(_airChannel, Lerp(airVolumeDbAtMin, airVolumeDbAtMax, airT));
-            } else {
-                StopLoop(s ? &s->air : nullptr, _airPlaying);
-                _airChannel = -1;
-            }
-            // Curve loop: level and pitch by the horizontal speed.
-            if (curveCond) {
-                const int32_t ch = StartLoop(s ? &s->curve : nullptr, _curvePlaying);
-                if (ch >= 0) _curveChannel = ch;
-                if (enableCurveSpeedModulation && _curveChannel >= 0 && manager) {
-                    manager->SetSeVolume(_curveChannel, Lerp(curveVolumeDbAtMin, curveVolumeDbAtMax, curveT));
-                    manager->SetSePitch(_curveChannel, Lerp(curvePitchAtMin, curvePitchAtMax, curveT));
-                }
-            } else {
-                StopLoop(s ? &s->curve : nullptr, _curvePlaying);
-                _curveChannel = -1;
-            }
+            UpdateLoop(slideCond, s ? &s->slide : nullptr, _slide, enableSlideSpeedModulation, slideMix, true);
+            UpdateLoop(airCond, s ? &s->air : nullptr, _air, enableAirVolumeModulation, airMix, false);
+            UpdateLoop(curveCond, s ? &s->curve : nullptr, _curve, enableCurveSpeedModulation, curveMix, true);
             if (snagCondRaw && floorDetected && _snagCooldownTimer <= 0.0f) {
                 PlaySnag(_prevSpeed);
                 _lastSnagFireDecel = decel;
@@ -301,23 +294,19 @@ void WobblejackSoundController::Step(const RiderReadings& rider, float dt) {
     d.horizSpeed = speed;
     d.decel = decel;
     d.slideCond = slideCond;
-    d.slideVolDb = enableSlideSpeedModulation ? Lerp(slideVolumeDbAtMin, slideVolumeDbAtMax, slideT)
-                                              : (s ? s->slide.volumeDb : 0.0f);
-    d.slidePitch = enableSlideSpeedModulation ? Lerp(slidePitchAtMin, slidePitchAtMax, slideT)
-                                              : (s ? s->slide.pitch : 1.0f);
-    const float takeoffT = SpeedT01(speed, 0.0f, takeoffModulationMaxSpeed);
-    d.takeoffVolDb = enableTakeoffSpeedModulation ? Lerp(takeoffVolumeDbAtMin, takeoffVolumeDbAtMax, takeoffT)
-                                                  : (s ? s->takeoff.volumeDb : 0.0f);
-    d.takeoffPitch = enableTakeoffSpeedModulation ? Lerp(takeoffPitchAtMin, takeoffPitchAtMax, takeoffT)
-                                                  : (s ? s->takeoff.pitch : 1.0f);
+    d.slideVolDb = slideMix.volumeDb;
+    d.slidePitch = slideMix.pitch;
+    const Mix takeoff = Modulated(enableTakeoffSpeedModulation, takeoffVolumeDbAtMin, takeoffVolumeDbAtMax,
+                                  takeoffPitchAtMin, takeoffPitchAtMax,
+                                  SpeedT01(speed, 0.0f, takeoffModulationMaxSpeed), s ? &s->takeoff : nullptr);
+    d.takeoffVolDb = takeoff.volumeDb;
+    d.takeoffPitch = takeoff.pitch;
     d.airCond = airCond;
     d.heightAboveFloor = height;
-    d.airVolDb = enableAirVolumeModulation ? Lerp(airVolumeDbAtMin, airVolumeDbAtMax, airT) : (s ? s->air.volumeDb : 0.0f);
+    d.airVolDb = airMix.volumeDb;
     d.curveCond = curveCond;
-    d.curveVolDb = enableCurveSpeedModulation ? Lerp(curveVolumeDbAtMin, curveVolumeDbAtMax, curveT)
-                                              : (s ? s->curve.volumeDb : 0.0f);
-    d.curvePitch = enableCurveSpeedModulation ? Lerp(curvePitchAtMin, curvePitchAtMax, curveT)
-                                              : (s ? s->curve.pitch : 1.0f);
+    d.curveVolDb = curveMix.volumeDb;
+    d.curvePitch = curveMix.pitch;
     d.snagCondRaw = snagCondRaw;
     d.snagCooldownRemaining = std::max(0.0f, _snagCooldownTimer);
     d.slideMinSpeed = slideMinSpeed;

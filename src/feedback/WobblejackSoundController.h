@@ -21,7 +21,7 @@
 #include "engine/scene/Ref.h"
 #include "feedback/ICurveEffectEmission.h"
 #include "feedback/WobblejackSeSettings.h"
-#include "game/DebugApp.h"
+#include "common/DebugApp.h"
 #include "ragdoll/RagdollPart.h"
 
 class SkaterInputController;
@@ -119,12 +119,12 @@ public:
     const WobblejackSeSettings* SeSettings() const { return seSettings.get(); }
     Diagnostics CurrentDiagnostics() const { return _diag; }
     /// Channel of each loop, -1 when none.
-    int32_t SlideChannel() const { return _slideChannel; }
-    int32_t AirChannel() const { return _airChannel; }
-    int32_t CurveChannel() const { return _curveChannel; }
-    bool IsSlidePlaying() const { return _slidePlaying; }
-    bool IsAirPlaying() const { return _airPlaying; }
-    bool IsCurvePlaying() const { return _curvePlaying; }
+    int32_t SlideChannel() const { return _slide.channel; }
+    int32_t AirChannel() const { return _air.channel; }
+    int32_t CurveChannel() const { return _curve.channel; }
+    bool IsSlidePlaying() const { return _slide.playing; }
+    bool IsAirPlaying() const { return _air.playing; }
+    bool IsCurvePlaying() const { return _curve.playing; }
 
     /// t in 0..1 of speed between min and max; 0 when the span is 0.0001 or less.
     static float SpeedT01(float speed, float min, float max);
@@ -150,8 +150,26 @@ public:
     bool abTestSeEnabled = true;  ///< AB-test switch (see SetAbTestEnabled)
 
 private:
+    /// One of the three loops (slide, air, curve): on while its condition holds, on the
+    /// channel it was started on (-1 when none was given).
+    struct LoopState {
+        bool playing = false;
+        int32_t channel = -1;
+    };
+    /// What a loop (or a one-shot) plays at: level in dB and pitch.
+    struct Mix {
+        float volumeDb = 0.0f;
+        float pitch = 1.0f;
+    };
+    /// The level and pitch from the speed share t when modulated, else def's own (def may be null).
+    static Mix Modulated(bool modulated, float dbAtMin, float dbAtMax, float pitchAtMin, float pitchAtMax, float t,
+                         const SeDef* def);
+
     bool Playable(const SeDef* def) const;
     void PlayOneShot(const SeDef* def, float level, float pitch);
+    /// One step of a loop: started while on and, when modulated, set to mix (the pitch
+    /// too when setPitch); stopped while off.
+    void UpdateLoop(bool on, const SeDef* def, LoopState& loop, bool modulated, const Mix& mix, bool setPitch);
     int32_t StartLoop(const SeDef* def, bool& flag);
     void StopLoop(const SeDef* def, bool& flag);
     void StopAllLoops();
@@ -172,11 +190,10 @@ private:
     bool _prevDead = false;
     float _prevSpeed = 0.0f;
     bool _initialized = false;
-    bool _slidePlaying = false, _airPlaying = false, _curvePlaying = false;
+    LoopState _slide, _air, _curve;
     float _snagCooldownTimer = 0.0f, _hitCooldownTimer = 0.0f;
     bool _silentLoopsStopped = false;
     bool _goaled = false;
-    int32_t _slideChannel = -1, _airChannel = -1, _curveChannel = -1;
     int32_t _snagFireCount = 0, _hitFireCount = 0;
     float _lastSnagFireDecel = 0.0f, _lastHitSpeed = 0.0f, _lastHitVolDb = 0.0f;
     Diagnostics _diag;

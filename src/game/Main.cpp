@@ -13,11 +13,11 @@
 #include "engine/ui/Button.h"
 #include "feedback/WobblejackCurveEffect.h"
 #include "feedback/WobblejackSoundController.h"
-#include "game/DebugGamePause.h"
-#include "game/FullScreenInputHandler.h"
-#include "game/Level.h"
+#include "common/DebugGamePause.h"
+#include "common/FullScreenInputHandler.h"
+#include "level/Level.h"
 #include "game/LevelComplete.h"
-#include "game/PlayerVariantSwitcher.h"
+#include "level/PlayerVariantSwitcher.h"
 #include "game/ResourcesLevelSource.h"
 #include "ragdoll/DeathImpactDebugDisplay.h"
 #include "services/SystemService.h"
@@ -190,6 +190,7 @@ void Main::LoadLevel() {
 
     ApplyPlayerVariant();  // before the level's start, so that it finds the active rider
     _level->ManualStart(this);
+    if (DeathImpactDebugDisplay* display = deathImpactDebugDisplay.Get()) display->Clear();
     if (SystemService* hub = systemService.Get()) hub->OnLevelStart({}, true, false, false);
     engine::RunReport::Add("levelStart",
                            {{"name", _levelName}, {"variant", _currentPlayerVariantIndex}, {"levelIndex", _levelIndex}});

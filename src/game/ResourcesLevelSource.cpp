@@ -4,7 +4,7 @@
 #include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
-#include "game/Level.h"
+#include "level/Level.h"
 
 Level* ResourcesLevelSource::InstantiateLevel(const std::string& name, engine::Transform* parent) {
     const std::shared_ptr<const engine::Template> level = engine::Resources::LoadTemplate(name);

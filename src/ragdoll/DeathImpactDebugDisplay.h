@@ -11,7 +11,7 @@
 #include "engine/assets/Reflect.h"
 #include "engine/core/Color.h"
 #include "engine/scene/Behaviour.h"
-#include "game/DebugApp.h"
+#include "common/DebugApp.h"
 
 class RagdollPart;
 

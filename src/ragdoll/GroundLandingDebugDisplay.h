@@ -12,7 +12,7 @@
 #include "engine/core/Color.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
-#include "game/DebugApp.h"
+#include "common/DebugApp.h"
 
 class Ragdoll;
 class RagdollPart;

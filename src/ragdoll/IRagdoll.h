@@ -1,7 +1,7 @@
 #pragma once
 // What the rest of the game may ask of a rider's ragdoll. Death is a latch: once
 // IsDead reads true it stays true for the life of the body; the level polls it.
-#include "game/DeathCause.h"
+#include "common/DeathCause.h"
 
 class RagdollPart;
 class IGroundStateProvider;

@@ -7,8 +7,8 @@
 #include "engine/render/TrailRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-#include "feedback/CameraManager.h"
-#include "feedback/CameraShaker.h"
+#include "common/CameraManager.h"
+#include "common/CameraShaker.h"
 #include "ragdoll/RagdollSettings.h"
 #include "ragdoll/SoundSettings.h"
 

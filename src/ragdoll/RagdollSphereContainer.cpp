@@ -9,7 +9,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
-#include "game/AppSettings.h"
+#include "common/AppSettings.h"
 #include "ragdoll/Ragdoll.h"
 
 ENGINE_REGISTER_COMPONENT(RagdollSphereContainer) {

@@ -11,7 +11,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
-#include "game/Level.h"
+#include "level/Level.h"
 #include "game/Main.h"
 #include "replay/RunsFolder.h"
 #include "replay/StateHash.h"

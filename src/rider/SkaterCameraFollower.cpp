@@ -16,7 +16,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/DebugPanel.h"
 #include "engine/ui/Gui.h"
-#include "game/Level.h"
+#include "level/Level.h"
 #include "ragdoll/Ragdoll.h"
 #include "rider/SkaterInputController.h"
 

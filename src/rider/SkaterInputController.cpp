@@ -17,13 +17,13 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/DebugPanel.h"
 #include "engine/ui/Gui.h"
-#include "game/GameInput.h"
+#include "common/GameInput.h"
+#include "common/IServiceHub.h"
 #include "ragdoll/GroundPenetrationDetector.h"
 #include "ragdoll/Ragdoll.h"
 #include "ragdoll/RagdollStabilizer.h"
 #include "ragdoll/RecoveryTriggerSphere.h"
 #include "ragdoll/SphereGravityChecker.h"
-#include "services/SystemService.h"
 
 using engine::Mathf;
 using engine::Quaternion;
@@ -95,8 +95,8 @@ const SkaterInputController::Pose* SkaterInputController::PoseFor(SkaterPose kin
 
 void SkaterInputController::OnDestroy() {
     // The hub may already be gone when the whole scene is torn down.
-    if (Ovelto::HyperCasual::SystemService* hub = systemService.Get(); hub && _debugMenuOpenedToken != 0)
-        hub->OnDebugMenuOpened.Remove(_debugMenuOpenedToken);
+    if (Ovelto::HyperCasual::IServiceHub* hub = systemService.Get(); hub && _debugMenuOpenedToken != 0)
+        hub->DebugMenuOpened().Remove(_debugMenuOpenedToken);
     _debugMenuOpenedToken = 0;
 }
 
@@ -109,10 +109,10 @@ void SkaterInputController::OnDebugMenuOpened() {
 
 void SkaterInputController::Start() {
     // 1. The service hub (automatic play; the debug menu).
-    if (engine::Scene* s = scene()) systemService = s->FindObjectOfType<Ovelto::HyperCasual::SystemService>();
-    if (Ovelto::HyperCasual::SystemService* hub = systemService.Get()) {
+    if (engine::Scene* s = scene()) systemService = s->FindObjectOfType<Ovelto::HyperCasual::IServiceHub>();
+    if (Ovelto::HyperCasual::IServiceHub* hub = systemService.Get()) {
         const engine::Ref<SkaterInputController> self(this);
-        _debugMenuOpenedToken = hub->OnDebugMenuOpened.Add([self] {
+        _debugMenuOpenedToken = hub->DebugMenuOpened().Add([self] {
             if (self) self->OnDebugMenuOpened();
         });
     }

@@ -24,8 +24,9 @@
 #include "engine/scene/Event.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Transform.h"
-#include "game/AppSettings.h"
-#include "game/DebugApp.h"
+#include "common/AppSettings.h"
+#include "common/DebugApp.h"
+#include "common/ISkaterInputController.h"
 #include "ragdoll/RagdollPoseData.h"
 #include "ragdoll/WobblejackSettings.h"
 #include "rider/SkaterControlRules.h"
@@ -36,10 +37,10 @@ class RecoveryTriggerSphere;
 class SphereGravityChecker;
 class GroundPenetrationDetector;
 namespace Ovelto::HyperCasual {
-class SystemService;
+class IServiceHub;
 }
 
-class SkaterInputController : public engine::Behaviour {
+class SkaterInputController : public engine::Behaviour, public ISkaterInputController {
 public:
     ENGINE_COMPONENT(SkaterInputController)
     using Pose = RagdollPoseData::Pose;
@@ -104,6 +105,8 @@ public:
 
     /// The debug menu opened: the finger reads as up so the touch that opened it does not steer.
     void OnDebugMenuOpened();
+    /// The goal was reached: the controller is switched off, which ends its control.
+    void StopForGoal() override { SetEnabled(false); }
 
     void Start() override;
     /// Unsubscribes from the hub's debug-menu event.
@@ -164,7 +167,7 @@ private:
     std::shared_ptr<const RagdollPoseData> _poseDataHeld;  // keeps the pose pointers valid
     std::map<std::string, engine::Ref<engine::Transform>> boneCache;
     std::vector<engine::Ref<engine::Rigidbody>> ragdollRigidbodies;
-    engine::Ref<Ovelto::HyperCasual::SystemService> systemService;
+    engine::Ref<Ovelto::HyperCasual::IServiceHub> systemService;
     engine::Vector3 debugMoveDir;
     bool _wasCrouching = false;
     bool _jumpPending = false;

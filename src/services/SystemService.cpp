@@ -1,10 +1,8 @@
 #include "services/SystemService.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <charconv>
 #include <chrono>
-#include <cmath>
 #include <ctime>
 #include <limits>
 
@@ -15,13 +13,13 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Screen.h"
-#include "engine/platform/StoredSettings.h"
 #include "engine/render/RenderPipelineSettings.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "game/GameInput.h"
-#include "services/AdKeys.h"
+#include "common/GameInput.h"
+#include "feedback/SoundManager.h"
+#include "services/AbTestDraw.h"
 #include "services/AdService.h"
 #include "services/AppAnalyticsWrapper.h"
 #include "services/AttributionWrapper.h"
@@ -69,9 +67,9 @@ void SystemService::ManualStart(AbTestEntries abTestEntries, std::function<void(
     LoadSaveData();
 
     try {
-        const float dpi = ApplyResolution(_saveData->urpDpi, _saveData->msaa, _saveData->shadowCascadeEnabled);
-        if (dpi != _saveData->urpDpi) {
-            _saveData->urpDpi = dpi;
+        const float dpi = ApplyResolution(Data()->urpDpi, Data()->msaa, Data()->shadowCascadeEnabled);
+        if (dpi != Data()->urpDpi) {
+            Data()->urpDpi = dpi;
             Save();
         }
     } catch (const std::exception& e) {
@@ -79,23 +77,13 @@ void SystemService::ManualStart(AbTestEntries abTestEntries, std::function<void(
         engine::Log::Error(std::string("SystemService.ManualStart: ") + e.what(), this);
     }
 
-    if (!_saveData->testGroupAssigned) {
+    if (!Data()->testGroupAssigned) {
         InitializeAbTests(*_lastSetAbTestEntries);
         if (onTestGroupAssign) onTestGroupAssign();
     }
 
     const engine::Ref<SystemService> self(this);
-    _logInbox = std::make_shared<LogInbox>();
-    _logInbox->mainThread = std::this_thread::get_id();
-    _logListener = engine::Log::AddListener([self, inbox = _logInbox](const engine::LogEntry& entry) {
-        if (entry.type != engine::LogType::Error && entry.type != engine::LogType::Exception) return;
-        // The log may be written on any thread; entries from other threads wait for the
-        // next frame, so that the hub is only ever touched on the main thread.
-        if (std::this_thread::get_id() != inbox->mainThread) {
-            std::lock_guard lock(inbox->mutex);
-            inbox->entries.push_back(entry);
-            return;
-        }
+    _logListener.Start([self](const engine::LogEntry& entry) {
         if (self) self->OnLogReceived(entry.message, entry.stackTrace, entry.type);
     });
     _pauseListener = engine::AppEvents::SubscribePause([self](bool paused) {
@@ -127,7 +115,7 @@ void SystemService::ManualStart(AbTestEntries abTestEntries, std::function<void(
             adSound.fadeMasterVolume = [sm](float db, float seconds) { if (sm) sm->FadeMasterVolume(db, seconds); };
     }
     StartRoutine(CoStart());
-    _spike = spikeInitialValue;
+    _level.Start(SpikeSettings());
 }
 
 engine::Routine SystemService::CoStart() {
@@ -145,7 +133,7 @@ engine::Routine SystemService::CoStart() {
     _analytics->Start(_appAnalyticsWrapper, attribution);
 
     UserProperty groups;
-    const std::vector<std::string>& values = _saveData->testGroupValues;
+    const std::vector<std::string>& values = Data()->testGroupValues;
     for (size_t i = 0; i < values.size(); ++i) groups.Pairs.emplace_back("test_group_" + std::to_string(i), values[i]);
     _analytics->SetUserProperty(std::move(groups));
 
@@ -178,85 +166,45 @@ void SystemService::OnDestroy() {
     // Events still waiting on the analytics check (a short run ends before it reports)
     // leave now rather than vanish with the queue.
     if (_analytics) _analytics->Flush(QuitFlushTimeout);
-    if (_logListener) engine::Log::RemoveListener(_logListener);
+    _logListener.Stop();
     if (_pauseListener) engine::AppEvents::Unsubscribe(_pauseListener);
     if (_lowMemoryListener) engine::AppEvents::Unsubscribe(_lowMemoryListener);
-    _logListener = _pauseListener = _lowMemoryListener = 0;
+    _pauseListener = _lowMemoryListener = 0;
 }
 
 void SystemService::LoadSaveData() {
-    engine::StoredSettings& store = engine::StoredSettings::Default();
-    const std::string text = store.GetString(SaveDataKey);
-    std::optional<SaveData> record;
-    try {
-        record = SaveData::FromJson(text);
-    } catch (const std::exception& e) {
-        engine::Log::Exception(std::runtime_error(std::string("SystemService: the stored saved data is unreadable: ") +
-                                                  e.what()),
-                               this);
-        KeepUnreadable(text, e.what());
-    }
-    if (record) {
-        record->Verify(resolutionSettings.defaultUrpDpi);
-        _saveData = std::move(record);
-        return;
-    }
-    // First start (or unreadable data): a fresh record. It reaches storage with the
-    // next save (the first level start saves).
-    _saveData = SaveData(resolutionSettings.defaultUrpDpi, false);
-    _saveData->firstOpenTime = UtcText(std::chrono::system_clock::now());
+    if (_record.Load(resolutionSettings.defaultUrpDpi) == SavedRecord::Found::Stored) return;
+    // First start (or unreadable data): the fresh record is reported as a first open.
+    Data()->firstOpenTime = UtcText(std::chrono::system_clock::now());
     _installTimestamp = GetInstallTimestamp(InstallTimestampCandidates());
     if (_analytics) _analytics->AddEvent("ov_first_open", {Param("install_time", *_installTimestamp)});
-}
-
-void SystemService::KeepUnreadable(const std::string& text, const std::string& reason) {
-    engine::StoredSettings& store = engine::StoredSettings::Default();
-    const std::string base = std::string(SaveDataKey) + ".unreadable-" +
-                             UtcText(std::chrono::system_clock::now(), "%Y%m%dT%H%M%SZ");
-    std::string key = base;
-    for (int n = 2; store.HasKey(key); ++n) key = base + "-" + std::to_string(n);
-    if (store.SetString(key, text) && store.Save()) {
-        engine::Log::Error("SystemService: unreadable saved data (" + reason + ") kept under \"" + key +
-                               "\"; starting with a fresh record",
-                           this);
-    } else {
-        engine::Log::Error("SystemService: unreadable saved data (" + reason +
-                               ") could not be kept aside; its text was: " + text,
-                           this);
-    }
 }
 
 // ---- frame update ----------------------------------------------------------------
 
 void SystemService::ManualUpdate(float /*dt*/) {
     if (!_started) return;
-    DrainForeignLogs();
+    _logListener.Drain();
 
     const float unscaled = engine::Time::UnscaledDeltaTime();
-    const float e = unscaled - 1.0f / static_cast<float>(engine::Time::TargetFrameRate());
-    const float b = std::pow(e, spikePowK);
-    const float f = spikeDecay >= 0.0f ? 1.0f - std::min(spikeDecay, 1.0f) : 1.0f;
-    _spike = b + _spike * f;
+    const float b = _level.MeasureFrame(SpikeSettings(), unscaled, engine::Time::TargetFrameRate());
 
     const float dt = std::min(unscaled, engine::Time::MaximumDeltaTime());
     if (Ovelto::SoundManager* sound = soundManager.Get()) sound->ManualUpdate(dt);
 
     if (!AdPlaying()) {
-        if (_saveData) {
+        if (SaveData* d = Data()) {
             // Saved with the next save of any kind (each level start saves).
-            _saveData->totalPlayTime += static_cast<double>(dt);
-            if (_saveData->totalPlayTime >= _lastSendTotalPlayTime + engagementIntervalSeconds) {
-                _analytics->AddEvent("ov_engagement", {Param("total_play_time", _saveData->totalPlayTime)});
-                _lastSendTotalPlayTime = _saveData->totalPlayTime;
+            d->totalPlayTime += static_cast<double>(dt);
+            if (d->totalPlayTime >= _lastSendTotalPlayTime + engagementIntervalSeconds) {
+                _analytics->AddEvent("ov_engagement", {Param("total_play_time", d->totalPlayTime)});
+                _lastSendTotalPlayTime = d->totalPlayTime;
             }
         }
-        const float threshold = resolutionSettings.resolutionUpdateTimeThreshold;
-        if (_levelTime < threshold && threshold <= _levelTime + dt)
-            TryChangeResolution(static_cast<double>(_levelTime) * 1000.0 / static_cast<double>(_levelFrames), true);
-        _levelTime += dt;
-        _levelFrames += 1;
-        _interstitialTimer += dt;
-        _levelSpikePowKSum += b;
+        if (_level.ReachesTime(resolutionSettings.resolutionUpdateTimeThreshold, dt))
+            TryChangeResolution(_level.AverageFrameTimeMs(), true);
+        _level.AddPlayedFrame(dt, b);
+        _pacing.Tick(dt);
     }
 
     if (AdService* ads = GetAdService()) ads->ManualUpdate();
@@ -288,26 +236,20 @@ void SystemService::ReportAttributionOnce() {
 
 // ---- level bookkeeping -----------------------------------------------------------
 
-float SystemService::CalcFrameSpike() const {
-    if (_levelFrames <= 0) return 0.0f;
-    if (_levelSpikePowKSum < 0.0f) return -1.0f;
-    return std::pow(_levelSpikePowKSum / static_cast<float>(_levelFrames), 1.0f / spikePowK);
-}
+float SystemService::CalcFrameSpike() const { return _level.CalcFrameSpike(SpikeSettings()); }
 
 void SystemService::OnLevelStart(const std::string& levelName, bool sendEvent, bool enableOpaqueTexture,
                                  bool enableDepthTexture) {
     // The finished level is judged before its counters are cleared.
-    if (_levelTime >= resolutionSettings.resolutionUpdateTimeThreshold)
-        TryChangeResolution(static_cast<double>(_levelTime) * 1000.0 / static_cast<double>(_levelFrames), false);
-    _levelTime = 0.0f;
-    _levelFrames = 0;
-    _levelSpikePowKSum = 0.0f;
-    if (sendEvent && _analytics && _saveData) {
+    if (_level.LevelTime() >= resolutionSettings.resolutionUpdateTimeThreshold)
+        TryChangeResolution(_level.AverageFrameTimeMs(), false);
+    _level.ClearLevel();
+    if (sendEvent && _analytics && Data()) {
         std::vector<Param> params;
         if (!levelName.empty()) params.emplace_back("level_name", levelName);
-        params.emplace_back("total_play_time", _saveData->totalPlayTime);
+        params.emplace_back("total_play_time", Data()->totalPlayTime);
         _analytics->AddEvent(EventType::LevelStart, std::move(params));
-        _lastSendTotalPlayTime = _saveData->totalPlayTime;
+        _lastSendTotalPlayTime = Data()->totalPlayTime;
     }
     // Play time and the rest of the record reach storage here, once per level.
     Save();
@@ -317,10 +259,11 @@ void SystemService::OnLevelStart(const std::string& levelName, bool sendEvent, b
 }
 
 std::vector<Param> SystemService::LevelFigures() {
-    const double levelTime = _levelTime;
+    const double levelTime = _level.LevelTime();
     return {Param("level_time", levelTime),
-            Param("avg_frame_time", static_cast<double>(static_cast<float>(levelTime / static_cast<double>(_levelFrames)))),
-            Param("total_play_time", _saveData ? _saveData->totalPlayTime : 0.0),
+            Param("avg_frame_time",
+                  static_cast<double>(static_cast<float>(levelTime / static_cast<double>(_level.LevelFrames())))),
+            Param("total_play_time", Data() ? Data()->totalPlayTime : 0.0),
             Param("frame_spike", static_cast<double>(CalcFrameSpike()))};
 }
 
@@ -331,19 +274,19 @@ void SystemService::OnLevelEnd(const std::string& levelName, bool sendEvent) {
     for (Param& p : LevelFigures()) params.push_back(std::move(p));
     params.emplace_back("success", 1);
     _analytics->AddEvent(EventType::LevelEnd, std::move(params));
-    if (_saveData) _lastSendTotalPlayTime = _saveData->totalPlayTime;
+    if (Data()) _lastSendTotalPlayTime = Data()->totalPlayTime;
 }
 
 void SystemService::OnLevelFail(bool sendEvent) {
     if (!sendEvent || !_analytics) return;
     _analytics->AddEvent("ov_level_fail", LevelFigures());
-    if (_saveData) _lastSendTotalPlayTime = _saveData->totalPlayTime;
+    if (Data()) _lastSendTotalPlayTime = Data()->totalPlayTime;
 }
 
 void SystemService::OnPastLevelEnd(bool sendEvent) {
     if (!sendEvent || !_analytics) return;
     _analytics->AddEvent("ov_past_level_end", LevelFigures());
-    if (_saveData) _lastSendTotalPlayTime = _saveData->totalPlayTime;
+    if (Data()) _lastSendTotalPlayTime = Data()->totalPlayTime;
 }
 
 void SystemService::OnPastLevelFail(bool sendEvent) {
@@ -354,44 +297,24 @@ void SystemService::OnPastLevelFail(bool sendEvent) {
 // ---- AB tests --------------------------------------------------------------------
 
 AbTestValueList SystemService::GetAbTestValueList() const {
-    return AbTestValueList(_saveData ? &_saveData->testGroupValues : nullptr);
+    return AbTestValueList(Data() ? &Data()->testGroupValues : nullptr);
 }
 
 void SystemService::InitializeAbTests(const AbTestEntries& entries) {
-    if (!_saveData) return;
-    std::vector<std::string>& list = _saveData->testGroupValues;
-    for (const std::optional<AbTestEntry>& slot : entries) {
-        if (!slot) continue;
-        const AbTestEntry& entry = *slot;
-        if (entry.values.empty()) {
-            engine::Log::Error("SystemService.InitializeAbTest(): Entry has no value. index=" +
-                                   std::to_string(entry.index) + " prefix=" + entry.prefix,
-                               this);
-            continue;
-        }
-        while (static_cast<int>(list.size()) < entry.index) list.emplace_back();
-        if (entry.requiredFeature == RequiredFeature::Vibrator && !Vibrator::Instance().Enabled) {
-            list.push_back(entry.prefix + "_null");
-        } else {
-            const int pick = engine::Random::Range(0, static_cast<int>(entry.values.size()));
-            list.push_back(entry.prefix + "_" + entry.values[static_cast<size_t>(pick)]);
-        }
-    }
-    _saveData->testGroupAssigned = true;
+    if (!Data()) return;
+    AbTestDraw::DrawGroups(entries, Data()->testGroupValues, Vibrator::Instance().Enabled, this);
+    Data()->testGroupAssigned = true;
     Save();
 }
 
 bool SystemService::RerollAbTestValueIfDeprecated(const AbTestEntry* entry, const std::string& deprecatedValueBody) {
-    if (!entry || entry->values.empty() || !_saveData) return false;
-    std::vector<std::string>& list = _saveData->testGroupValues;
-    if (entry->index < 0 || entry->index >= static_cast<int>(list.size())) return false;
-    std::string& stored = list[static_cast<size_t>(entry->index)];
-    if (stored != entry->prefix + "_" + deprecatedValueBody) return false;
-    const std::string old = stored;
-    const int pick = engine::Random::Range(0, static_cast<int>(entry->values.size()));
-    stored = entry->prefix + "_" + entry->values[static_cast<size_t>(pick)];
+    if (!entry || !Data()) return false;
+    const std::string old = AbTestDraw::RerollIfDeprecated(*entry, deprecatedValueBody, Data()->testGroupValues);
+    if (old.empty()) return false;
     Save();
-    engine::Log::Info("SystemService.RerollAbTestValueIfDeprecated: " + old + " -> " + stored, this);
+    engine::Log::Info("SystemService.RerollAbTestValueIfDeprecated: " + old + " -> " +
+                          Data()->testGroupValues[static_cast<size_t>(entry->index)],
+                      this);
     return true;
 }
 
@@ -406,120 +329,15 @@ void SystemService::SetEnableLevelMoveDebug(bool enabled) {
     if (engine::GameObject* root = levelButtonsRoot.Get()) root->SetActive(enabled);
 }
 
-// ---- advertising and pacing ------------------------------------------------------
-
-AdService* SystemService::GetAdService() const {
-    if (AdService* a = adService.Get()) return a;
-    return gameObject() ? gameObject()->GetComponent<AdService>() : nullptr;
-}
-
-AttributionWrapper* SystemService::GetAttributionWrapper() const {
-    if (AttributionWrapper* a = attributionWrapper.Get()) return a;
-    return gameObject() ? gameObject()->GetComponent<AttributionWrapper>() : nullptr;
-}
-
-bool SystemService::AdPlaying() const {
-    const AdService* a = GetAdService();
-    return a && a->Playing();
-}
-
-bool SystemService::LastRewardedReceived() const {
-    const AdService* a = GetAdService();
-    return a && a->LastRewardedReceived();
-}
-
-bool SystemService::RewardedReady() const {
-    const AdService* a = GetAdService();
-    return a && a->RewardedReady();
-}
-
-bool SystemService::InterstitialReady() const {
-    const AdService* a = GetAdService();
-    return a && a->InterstitialReady();
-}
-
-bool SystemService::WillShowInterstitial(float interval, float additionalTime) const {
-    return interval <= _interstitialTimer + additionalTime;
-}
-
-void SystemService::MuteForFullScreenAd(float& savedVolume) {
-    if (adSound.stopAllSe) adSound.stopAllSe();
-    savedVolume = adSound.masterVolume ? adSound.masterVolume() : 0.0f;
-    if (adSound.fadeMasterVolume) adSound.fadeMasterVolume(adSound.silenceDb ? adSound.silenceDb() : -80.0f, 0.5f);
-}
-
-void SystemService::RestoreAfterFullScreenAd(float savedVolume) {
-    if (adSound.fadeMasterVolume) adSound.fadeMasterVolume(savedVolume, 0.5f);
-}
-
-engine::Routine SystemService::CoTryShowInterstitial(float interval, std::string placement) {
-    _lastInterstitialShown = false;
-    if (_saveData && !_saveData->reviewRequested && _saveData->totalPlayTime >= reviewRequestTimeInSeconds) {
-        engine::Log::Info("StoreReview: " + DoubleText(_saveData->totalPlayTime) + " >= " +
-                              std::to_string(reviewRequestTimeInSeconds),
-                          this);
-        if (requestStoreReview) co_await requestStoreReview();
-        else engine::Log::Info("StoreReview: no in-app review service in this build", this);
-        if (_analytics) _analytics->AddEvent("ov_store_review");
-        _saveData->reviewRequested = true;
-        Save();
-        co_return;
-    }
-    if (_interstitialTimer < interval) co_return;
-    AdService* ads = GetAdService();
-    if (!ads) co_return;
-    float volume = 0.0f;
-    MuteForFullScreenAd(volume);
-    co_await ads->CoShowInterstitial(std::move(placement));
-    RestoreAfterFullScreenAd(volume);
-    if (ads->LastAdShown()) {
-        _interstitialTimer = 0.0f;
-        _lastInterstitialShown = true;
-    }
-}
-
-engine::Routine SystemService::CoShowRewarded() {
-    AdService* ads = GetAdService();
-    if (!ads) co_return;
-    float volume = 0.0f;
-    MuteForFullScreenAd(volume);
-    co_await ads->CoShowRewarded();
-    RestoreAfterFullScreenAd(volume);
-}
-
-void SystemService::LoadRewarded() {
-    if (AdService* a = GetAdService()) a->LoadRewarded();
-}
-
-void SystemService::HideBanner() {
-    if (AdService* a = GetAdService()) a->HideBanner();
-}
-
-void SystemService::ShowMediationDebugger() {
-    if (AdService* a = GetAdService()) a->ShowMediationDebugger();
-}
-
-void SystemService::ShowCreativeDebugger() {
-    if (AdService* a = GetAdService()) a->ShowCreativeDebugger();
-}
-
-void SystemService::CheckAttStatus() {
-    if (AttributionWrapper* a = GetAttributionWrapper()) a->CheckNewAttStatus();
-}
-
-void SystemService::OnPurchase(const PurchasedItem& item) {
-    if (_analytics) _analytics->AddPurchaseEvent(item);
-}
-
 // ---- vibration -------------------------------------------------------------------
 
 bool SystemService::HasVibrator() const { return Vibrator::Instance().Enabled; }
 
-bool SystemService::VibrationEnabled() const { return _saveData && _saveData->vibrationEnabled; }
+bool SystemService::VibrationEnabled() const { return Data() && Data()->vibrationEnabled; }
 
 void SystemService::SetEnableVibration(bool enabled) {
-    if (!_saveData || _saveData->vibrationEnabled == enabled) return;
-    _saveData->vibrationEnabled = enabled;
+    if (!Data() || Data()->vibrationEnabled == enabled) return;
+    Data()->vibrationEnabled = enabled;
     Save();
 }
 
@@ -553,8 +371,8 @@ float SystemService::CalcResoScore(float fps, float dpi, int msaa, bool cascaded
 }
 
 void SystemService::TryChangeResolution(double avgFrameTime, bool downOnly) {
-    if (!(avgFrameTime > 0.0) || !_saveData) return;
-    SaveData& d = *_saveData;
+    if (!(avgFrameTime > 0.0) || !Data()) return;
+    SaveData& d = *Data();
     const float fps = static_cast<float>(1000.0 / avgFrameTime);
     const float maxFps = static_cast<float>(engine::DeviceInfo::DisplayRefreshRate().Value());
     ResolutionLearning learning{d.prevFps, d.prevUrpDpi, d.prevMsaa, d.prevShadowCascadeEnabled, d.dFpsPerReso};
@@ -575,8 +393,8 @@ void SystemService::TryChangeResolution(double avgFrameTime, bool downOnly) {
 }
 
 void SystemService::TryApplyResolution(float newDpi, int newMsaa, bool newShadowCascadeEnabled, float fps) {
-    if (!_saveData) return;
-    SaveData& d = *_saveData;
+    if (!Data()) return;
+    SaveData& d = *Data();
     if (newDpi == d.urpDpi && newMsaa == d.msaa && newShadowCascadeEnabled == d.shadowCascadeEnabled) return;
     const float oldDpi = d.urpDpi;
     const int oldMsaa = d.msaa;
@@ -593,20 +411,10 @@ void SystemService::TryApplyResolution(float newDpi, int newMsaa, bool newShadow
 
 void SystemService::SetShadowDistanceOverride(float value) {
     _shadowDistanceOverride = value;
-    Tuner().ApplyShadowDistance(_shadowDistanceOverride, _saveData && _saveData->shadowCascadeEnabled);
+    Tuner().ApplyShadowDistance(_shadowDistanceOverride, Data() && Data()->shadowCascadeEnabled);
 }
 
 // ---- notifications ---------------------------------------------------------------
-
-void SystemService::DrainForeignLogs() {
-    if (!_logInbox) return;
-    std::vector<engine::LogEntry> entries;
-    {
-        std::lock_guard lock(_logInbox->mutex);
-        entries.swap(_logInbox->entries);
-    }
-    for (const engine::LogEntry& e : entries) OnLogReceived(e.message, e.stackTrace, e.type);
-}
 
 void SystemService::OnLogReceived(const std::string& logString, const std::string& stackTrace, engine::LogType type) {
     if (_reportingException) return;  // the hub's own report of an exception
@@ -641,44 +449,27 @@ void SystemService::OnException(const std::string& logString, const std::string&
 }
 
 void SystemService::OnApplicationPause(bool paused) {
-    if (paused) _levelSpikePowKSum = -FLT_MAX;
+    if (paused) _level.MarkAppPaused();
 }
 
 void SystemService::OnLowMemory() { engine::Resources::UnloadUnusedAssets(); }
 
 // ---- saved data ------------------------------------------------------------------
 
-void SystemService::Save() {
-    if (_onceSaveDataReseted) {
-        engine::Log::Error("SaveData has been reseted. REBOOT APPLICATION. Save() is ignored.", this);
-        return;
-    }
-    if (!_saveData) {
-        engine::Log::Error("SystemService.Save: no saved data loaded (call ManualStart first); nothing is written",
-                           this);
-        return;
-    }
-    engine::StoredSettings& store = engine::StoredSettings::Default();
-    if (store.SetString(SaveDataKey, _saveData->ToJson())) store.Save();
-}
+void SystemService::Save() { _record.Save(); }
 
 void SystemService::ResetSaveData() {
     if (!_lastSetAbTestEntries) {
         engine::Log::Error("No AB TestEntries Set. ResetSaveData() is ignored.", this);
         return;
     }
-    _onceSaveDataReseted = false;
-    _saveData = SaveData(resolutionSettings.defaultUrpDpi, false);
+    _record.BeginReset(resolutionSettings.defaultUrpDpi);
     InitializeAbTests(*_lastSetAbTestEntries);  // saves the new record
     engine::Log::Warning("SaveData has been reseted. REBOOT APPLICATION.", this);
-    _onceSaveDataReseted = true;
+    _record.FinishReset();
 }
 
-void SystemService::DeleteSaveData() {
-    engine::StoredSettings& store = engine::StoredSettings::Default();
-    store.DeleteKey(SaveDataKey);
-    store.Save();
-}
+void SystemService::DeleteSaveData() { _record.Delete(); }
 
 // ---- install time ----------------------------------------------------------------
 

@@ -6,15 +6,20 @@
 // interstitial pacing, tunes the rendering resolution from measured frame times,
 // measures play, level and spike figures and reports them, and applies the player's
 // vibration switch. Main thread only.
+//
+// The hub is the facade the game calls; the work sits in its parts: the saved record
+// (SavedRecord), the AB-test draw (AbTestDraw), analytics (Analytics), advertising
+// (AdService) and its pacing (InterstitialPacing), the resolution tuning
+// (ResolutionTuner), the level figures (LevelBookkeeping) and the log listener
+// (ServiceLogListener). The debug tools are in SystemServiceDebug.cpp, the advertising
+// calls in SystemServiceAds.cpp.
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -25,13 +30,20 @@
 #include "engine/scene/Event.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Routine.h"
-#include "feedback/SoundManager.h"
+#include "common/IServiceHub.h"
 #include "services/AbTestEntry.h"
 #include "services/AbTestValueList.h"
 #include "services/Analytics.h"
+#include "services/IDebugMenu.h"
+#include "services/IFpsView.h"
 #include "services/IVibrator.h"
+#include "services/InterstitialPacing.h"
+#include "services/LevelBookkeeping.h"
 #include "services/ResolutionSettings.h"
 #include "services/ResolutionTuner.h"
+#include "services/SavedRecord.h"
+#include "services/ServiceLogListener.h"
+#include "services/ServiceSaveData.h"
 
 namespace engine {
 class Button;
@@ -41,10 +53,10 @@ class Template;
 class Transform;
 }  // namespace engine
 namespace Ovelto {
-class DebugMenuBase;
 class FullScreenInputHandler;
 class HiddenCommand;
 class NoConnectionWindow;
+class SoundManager;
 }  // namespace Ovelto
 
 namespace Ovelto::HyperCasual {
@@ -53,9 +65,8 @@ class AdService;
 class AppAnalyticsWrapper;
 class AttributionWrapper;
 class CpiTestKit;
-class FpsView;
 
-class SystemService : public engine::Behaviour, public IVibrator {
+class SystemService : public engine::Behaviour, public IVibrator, public IServiceHub {
 public:
     ENGINE_COMPONENT(SystemService)
 
@@ -66,42 +77,8 @@ public:
     /// Longest wait at quit for the analytics check, so that queued events still leave.
     static constexpr std::chrono::milliseconds QuitFlushTimeout{2000};
 
-    /// Everything the services remember between runs. Stored as one JSON object whose
-    /// keys are the field names, in this order.
-    class SaveData {
-    public:
-        double totalPlayTime = 0.0;               ///< s of play, ad time excluded
-        bool vibrationEnabled = true;             ///< the player allows vibration
-        bool soundEnabled = true;                 ///< sound switch (stored with its default)
-        bool testGroupAssigned = false;           ///< AB-test groups have been drawn
-        bool reviewRequested = false;             ///< the store review has been asked for
-        std::vector<std::string> testGroupValues; ///< per test index: prefix + "_" + value
-        float urpDpi = 0.0f;                      ///< rendering resolution, dots per inch
-        int msaa = 1;                             ///< multisample count (1, 2 or 4)
-        bool shadowCascadeEnabled = false;        ///< two shadow cascades instead of one
-        std::string firstOpenTime;                ///< UTC date and time of the first start
-        std::string userData;                     ///< JSON text of the game's own record
-        float prevFps = 0.0f;                     ///< frame rate at the previous resolution decision
-        float prevUrpDpi = 0.0f;                  ///< dots per inch at the previous decision
-        int prevMsaa = 0;                         ///< multisample count at the previous decision
-        bool prevShadowCascadeEnabled = false;    ///< cascade flag at the previous decision
-        float dFpsPerReso = 0.0f;                 ///< smoothed fps change per resolution-score unit
-
-        /// The record as read from JSON before any key is applied.
-        SaveData() = default;
-        /// A fresh record: the defaults, then Verify(urpDpi) and the cascade flag.
-        SaveData(float urpDpi, bool shadowCascadeEnabled);
-        /// msaa 0 becomes 1; urpDpi 0 becomes the given value.
-        void Verify(float defaultUrpDpi);
-
-        /// The JSON text of the record, keys in field order.
-        std::string ToJson() const;
-        /// Reads a record from JSON text. Empty text gives none; text that is no JSON
-        /// object throws (nlohmann::json::exception or std::invalid_argument). Missing
-        /// keys keep their defaults, unknown keys are ignored, and a key whose value
-        /// has the wrong type keeps its default with a warning.
-        static std::optional<SaveData> FromJson(const std::string& text);
-    };
+    /// Everything the services remember between runs (see ServiceSaveData).
+    using SaveData = ServiceSaveData;
 
     /// The scene's sound manager, started and updated by the hub; may be unset (no sound).
     engine::Ref<Ovelto::SoundManager> soundManager;
@@ -159,7 +136,7 @@ public:
     /// entry's current values, and saves; false when nothing was redrawn.
     bool RerollAbTestValueIfDeprecated(const AbTestEntry* entry, const std::string& deprecatedValueBody);
     /// Automatic play switched on from the debug menu.
-    bool IsAutoPlay() const { return _isAutoPlay; }
+    bool IsAutoPlay() const override { return _isAutoPlay; }
     void SetIsAutoPlay(bool value) { _isAutoPlay = value; }
     /// Sets IsAutoPlay and the game input's automatic finger.
     void SetEnableAutoPlay(bool enabled);
@@ -177,16 +154,17 @@ public:
 
     engine::Ref<Ovelto::HiddenCommand> hiddenCommand;           ///< opens the debug menu; may be null
     engine::Ref<engine::Transform> canvasTransform;             ///< parent of the menu, FPS view, window
-    std::shared_ptr<const engine::Template> debugMenuTemplate;  ///< root holds a DebugMenuBase
+    std::shared_ptr<const engine::Template> debugMenuTemplate;  ///< root holds the debug menu (an IDebugMenu)
 
     /// Raised after the debug menu was shown (game input is blocked by then).
     engine::Event<> OnDebugMenuOpened;
+    engine::Event<>& DebugMenuOpened() override { return OnDebugMenuOpened; }
     /// Raised after the debug menu was closed (game input is unblocked by then).
     engine::Event<> OnDebugMenuClosed;
 
     /// Creates the menu on first call (from debugMenuTemplate under canvasTransform);
     /// every call shows it, blocks game input and raises OnDebugMenuOpened. Logs an error
-    /// and does nothing when there is no template or it holds no DebugMenuBase.
+    /// and does nothing when there is no template or it holds no debug menu.
     void ShowDebugMenu();
     /// Replaces the hidden command's match action (ShowDebugMenu by default).
     void OverrideOnHiddenCommandEnter(std::function<void()> action);
@@ -204,8 +182,8 @@ public:
     engine::Transform* CanvasTransform() const { return canvasTransform.Get(); }
     /// The debug menu, null until first opened; the FPS view, null until first enabled;
     /// the no-connection window, null unless InitNoConnectionWindow made it.
-    Ovelto::DebugMenuBase* DebugMenu() const { return debugMenu.Get(); }
-    FpsView* GetFpsView() const { return fpsView.Get(); }
+    IDebugMenu* DebugMenu() const { return debugMenu.Get(); }
+    IFpsView* GetFpsView() const { return fpsView.Get(); }
     Ovelto::NoConnectionWindow* GetNoConnectionWindow() const { return noConnectionWindow.Get(); }
 
     // ---- advertising and pacing ----
@@ -217,7 +195,7 @@ public:
     engine::Routine CoTryShowInterstitial(float interval, std::string placement = {});
     /// interval <= InterstitialTimer() + additionalTime.
     bool WillShowInterstitial(float interval, float additionalTime) const;
-    void ResetInterstitialTimer() { _interstitialTimer = 0.0f; }
+    void ResetInterstitialTimer() { _pacing.ResetTimer(); }
     /// Fades the sound out, runs a rewarded ad and fades back; then read LastRewardedReceived().
     engine::Routine CoShowRewarded();
     void LoadRewarded();
@@ -290,19 +268,19 @@ public:
     AdService* GetAdService() const;
     AttributionWrapper* GetAttributionWrapper() const;
     AppAnalyticsWrapper* GetAppAnalyticsWrapper() const { return _appAnalyticsWrapper.get(); }
-    float LevelTime() const { return _levelTime; }
-    int LevelFrames() const { return _levelFrames; }
-    float InterstitialTimer() const { return _interstitialTimer; }
+    float LevelTime() const { return _level.LevelTime(); }
+    int LevelFrames() const { return _level.LevelFrames(); }
+    float InterstitialTimer() const { return _pacing.Timer(); }
     double LastSendTotalPlayTime() const { return _lastSendTotalPlayTime; }
-    float LevelSpikePowKSum() const { return _levelSpikePowKSum; }
-    float Spike() const { return _spike; }
-    void SetSpike(float value) { _spike = value; }
+    float LevelSpikePowKSum() const { return _level.LevelSpikePowKSum(); }
+    float Spike() const { return _level.Spike(); }
+    void SetSpike(float value) { _level.SetSpike(value); }
     const std::string& LastError() const { return _lastError; }
     void SetLastError(std::string value) { _lastError = std::move(value); }
     int BuildVersion() const { return _buildVersion; }
     void SetBuildVersion(int value) { _buildVersion = value; }
-    bool LastInterstitialShown() const { return _lastInterstitialShown; }
-    void SetLastInterstitialShown(bool value) { _lastInterstitialShown = value; }
+    bool LastInterstitialShown() const { return _pacing.LastShown(); }
+    void SetLastInterstitialShown(bool value) { _pacing.SetLastShown(value); }
     bool HasPersistentDebugUI() const { return _hasPersistentDebugUI; }
     void SetHasPersistentDebugUI(bool value) { _hasPersistentDebugUI = value; }
     bool AdPlaying() const;
@@ -317,11 +295,11 @@ public:
     int PhysicalWidth() const { return _physicalWidth; }
     int PhysicalHeight() const { return _physicalHeight; }
     float PhysicalDpi() const { return _physicalDpi; }
-    float ScreenDpi() const { return _saveData ? _saveData->urpDpi : 0.0f; }
-    int MsaaSamples() const { return _saveData ? _saveData->msaa : 1; }
-    bool ShadowCascaded() const { return _saveData && _saveData->shadowCascadeEnabled; }
+    float ScreenDpi() const { return Data() ? Data()->urpDpi : 0.0f; }
+    int MsaaSamples() const { return Data() ? Data()->msaa : 1; }
+    bool ShadowCascaded() const { return Data() && Data()->shadowCascadeEnabled; }
     /// Renders at full physical resolution (saved dpi >= physical dpi).
-    bool HasHighPerformance() const { return _saveData && _saveData->urpDpi >= _physicalDpi; }
+    bool HasHighPerformance() const { return Data() && Data()->urpDpi >= _physicalDpi; }
 
     // ---- saved data ----
 
@@ -343,9 +321,9 @@ public:
     /// when none is stored or it cannot be read (the error is logged).
     template <class T> T LoadUserData() const;
     /// Some user data is stored.
-    bool HasUserData() const { return _saveData && !_saveData->userData.empty(); }
+    bool HasUserData() const { return Data() && !Data()->userData.empty(); }
     /// The live record; null before ManualStart.
-    const SaveData* GetSaveData() const { return _saveData ? &*_saveData : nullptr; }
+    const SaveData* GetSaveData() const { return Data(); }
     /// ManualStart has run.
     bool IsStarted() const { return _started; }
     /// Install time judged at a first start (for the first-open report); none otherwise.
@@ -364,66 +342,57 @@ private:
     // Debug tools: the hidden command's action (start-up), the serialised references.
     void StartDebugTools();
     static void ReflectDebugFields(engine::TypeBuilder<SystemService>& t);
-    engine::Ref<Ovelto::DebugMenuBase> debugMenu;
-    engine::Ref<FpsView> fpsView;
+    engine::Ref<IDebugMenu> debugMenu;
+    engine::Ref<IFpsView> fpsView;
     engine::Ref<Ovelto::NoConnectionWindow> noConnectionWindow;
 
     void LoadSaveData();
-    /// Keeps unreadable stored text under a new key so that it can be recovered.
-    void KeepUnreadable(const std::string& text, const std::string& reason);
+    SaveData* Data() { return _record.Get(); }
+    const SaveData* Data() const { return _record.Get(); }
+    LevelBookkeeping::Settings SpikeSettings() const { return {spikeInitialValue, spikeDecay, spikePowK}; }
     void LoadBuildVersion();
     void ReportAttributionOnce();
     /// Draws the hub's canvas exactly while something on it shows (dt: capped frame time).
     void UpdateCanvasVisibility(float dt);
-    void DrainForeignLogs();
     /// The level figures of a failure-like report.
     std::vector<Param> LevelFigures();
     void MuteForFullScreenAd(float& savedVolume);
     void RestoreAfterFullScreenAd(float savedVolume);
     ResolutionTuner& Tuner();
 
-    // Run-time state
-    bool _lastInterstitialShown = false;
-    int _buildVersion = 0;
-    std::string _lastError;
-    float _spike = 1.0f;
-    bool _hasPersistentDebugUI = false;
-    bool _isAutoPlay = false;
-    std::optional<SaveData> _saveData;
+    // The parts
+    SavedRecord _record{SaveDataKey, this};
+    LevelBookkeeping _level;
+    InterstitialPacing _pacing;
+    ServiceLogListener _logListener;
     std::shared_ptr<Analytics> _analytics;
     std::shared_ptr<AppAnalyticsWrapper> _appAnalyticsWrapper;
+    std::unique_ptr<ResolutionTuner> _tuner;
+
+    // Run-time state
+    int _buildVersion = 0;
+    std::string _lastError;
+    bool _hasPersistentDebugUI = false;
+    bool _isAutoPlay = false;
     bool _attributionSent = false;
-    float _levelTime = 0.0f;
-    int _levelFrames = 0;
     int _physicalWidth = 0;
     int _physicalHeight = 0;
     float _physicalDpi = 0.0f;
-    float _interstitialTimer = 0.0f;
     float _shadowDistanceOverride = 0.0f;
     std::optional<AbTestEntries> _lastSetAbTestEntries;
-    bool _onceSaveDataReseted = false;
-    float _levelSpikePowKSum = 0.0f;
     double _lastSendTotalPlayTime = 0.0;
 
     bool _started = false;
     bool _startRoutineDone = false;
     bool _canvasVisible = false;
     std::optional<int64_t> _installTimestamp;
-    std::unique_ptr<ResolutionTuner> _tuner;
-    int _logListener = 0;
     int _pauseListener = 0;
     int _lowMemoryListener = 0;
     bool _reportingException = false;
-    struct LogInbox {
-        std::thread::id mainThread;
-        std::mutex mutex;
-        std::vector<engine::LogEntry> entries;  // logged on other threads, handled next frame
-    };
-    std::shared_ptr<LogInbox> _logInbox;
 };
 
 template <class T> bool SystemService::SaveUserData(const T& data) {
-    if (!_saveData) {
+    if (!Data()) {
         engine::Log::Error("SystemService.SaveUserData: no saved data loaded (call ManualStart first)", this);
         return false;
     }
@@ -435,17 +404,17 @@ template <class T> bool SystemService::SaveUserData(const T& data) {
         engine::Log::Exception(e, this);
         return false;
     }
-    _saveData->userData = std::move(text);
+    Data()->userData = std::move(text);
     Save();
     return true;
 }
 
 template <class T> T SystemService::LoadUserData() const {
-    if (!_saveData || _saveData->userData.empty()) return T();
+    if (!Data() || Data()->userData.empty()) return T();
     try {
-        const nlohmann::json j = nlohmann::json::parse(_saveData->userData);
+        const nlohmann::json j = nlohmann::json::parse(Data()->userData);
         if (j.is_object()) return j.get<T>();
-        engine::Log::Error("SystemService.LoadUserData: stored user data is no JSON object: " + _saveData->userData,
+        engine::Log::Error("SystemService.LoadUserData: stored user data is no JSON object: " + Data()->userData,
                            this);
     } catch (const std::exception& e) {
         engine::Log::Exception(e, this);

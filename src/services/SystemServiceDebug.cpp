@@ -11,11 +11,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
-#include "game/GameInput.h"
+#include "common/GameInput.h"
 #include "services/AdService.h"
 #include "services/SystemService.h"
-#include "ui/DebugMenuBase.h"
-#include "ui/FpsView.h"
 #include "ui/HiddenCommand.h"
 #include "ui/NoConnectionWindow.h"
 #include "ui/StoreReview.h"
@@ -39,13 +37,13 @@ void SystemService::UpdateCanvasVisibility(float dt) {
         window->ManualUpdate(dt);
         visible = visible || window->Visible();
     }
-    if (Ovelto::DebugMenuBase* menu = debugMenu.Get(); menu && menu->Visible()) {
+    if (IDebugMenu* menu = debugMenu.Get(); menu && menu->Visible()) {
         menu->ManualUpdate();
         visible = true;
     }
     if (engine::GameObject* root = levelButtonsRoot.Get(); root && root->ActiveSelf()) visible = true;
     if (_hasPersistentDebugUI) visible = true;
-    if (FpsView* view = fpsView.Get(); view && view->Visible()) visible = true;
+    if (IFpsView* view = fpsView.Get(); view && view->Visible()) visible = true;
     _canvasVisible = visible;
     if (engine::Canvas* c = canvas.Get(); c && c->IsEnabledSelf() != visible) c->SetEnabled(visible);
 }
@@ -57,16 +55,16 @@ void SystemService::ShowDebugMenu() {
             return;
         }
         engine::GameObject* go = engine::Instantiate(*debugMenuTemplate, canvasTransform.Get());
-        Ovelto::DebugMenuBase* menu = go ? go->GetComponent<Ovelto::DebugMenuBase>() : nullptr;
+        IDebugMenu* menu = go ? go->GetComponent<IDebugMenu>() : nullptr;
         if (!menu) {
-            engine::Log::Error("[SystemService] the debug menu template has no DebugMenuBase at its root", this);
+            engine::Log::Error("[SystemService] the debug menu template has no debug menu at its root", this);
             if (go) engine::GameObject::Destroy(go);
             return;
         }
         debugMenu = menu;
         menu->ManualStart(this);
         const engine::Ref<SystemService> self(this);
-        menu->OnClosed.Add([self] {
+        menu->Closed().Add([self] {
             GameInput::SetBlockGameInput(false);
             if (self) self->OnDebugMenuClosed.Invoke();
         });
@@ -84,12 +82,12 @@ void SystemService::OverrideOnHiddenCommandEnter(std::function<void()> action) {
 }
 
 void SystemService::UpdateInputStateOnDebugMenu(Ovelto::FullScreenInputHandler* inputHandler) {
-    if (Ovelto::DebugMenuBase* menu = debugMenu.Get(); menu && menu->Visible()) menu->UpdateInputState(inputHandler);
+    if (IDebugMenu* menu = debugMenu.Get(); menu && menu->Visible()) menu->UpdateInputState(inputHandler);
 }
 
 void SystemService::SetEnableFpsView(bool enabled) {
     if (!enabled) {
-        if (FpsView* view = fpsView.Get()) view->Hide();
+        if (IFpsView* view = fpsView.Get()) view->Hide();
         return;
     }
     if (!fpsView) {
@@ -99,7 +97,7 @@ void SystemService::SetEnableFpsView(bool enabled) {
             return;
         }
         engine::GameObject* go = engine::Instantiate(*tpl, canvasTransform.Get());
-        FpsView* view = go ? go->GetComponentInChildren<FpsView>(true) : nullptr;
+        IFpsView* view = go ? go->GetComponentInChildren<IFpsView>(true) : nullptr;
         if (!view) {
             engine::Log::Error(std::string("[SystemService] \"") + FpsViewTemplateName + "\" holds no FpsView", this);
             if (go) engine::GameObject::Destroy(go);

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/platform/InAppReview.h"
+#include "engine/ui/InAppReview.h"
 #include "engine/scene/Component.h"
 
 namespace Ovelto {

@@ -4,10 +4,10 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
-#include "game/DeathCause.h"
-#include "game/GoalArea.h"
-#include "game/KillZone.h"
-#include "game/Level.h"
+#include "common/DeathCause.h"
+#include "level/GoalArea.h"
+#include "level/KillZone.h"
+#include "level/Level.h"
 #include "variants/CubeBoardRules.h"
 
 using engine::Vector3;

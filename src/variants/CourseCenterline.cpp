@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "engine/scene/Transform.h"
-#include "game/CourseTrack.h"
+#include "level/CourseTrack.h"
 
 using engine::Vector3;
 

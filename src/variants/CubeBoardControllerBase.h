@@ -25,8 +25,8 @@
 #include "engine/scene/Event.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Transform.h"
-#include "game/DebugApp.h"
-#include "game/IPlayerCubeBoard.h"
+#include "common/DebugApp.h"
+#include "common/IPlayerCubeBoard.h"
 #include "variants/CourseCenterline.h"
 #include "variants/CubeBoardPointer.h"
 

@@ -17,7 +17,7 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Transform.h"
-#include "game/DebugApp.h"
+#include "common/DebugApp.h"
 #include "ragdoll/RagdollPoseData.h"
 #include "ragdoll/WobblejackSettings.h"
 #include "variants/CubeBoardRules.h"

@@ -18,7 +18,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
-#include "game/IPlayerCubeBoardRagdollAnchor.h"
+#include "common/IPlayerCubeBoardRagdollAnchor.h"
 
 class Ragdoll;
 class CubeBoardControllerBase;

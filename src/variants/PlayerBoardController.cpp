@@ -15,7 +15,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/DebugPanel.h"
 #include "engine/ui/Gui.h"
-#include "game/Level.h"
+#include "level/Level.h"
 #include "variants/BoardRideActions.h"
 #include "variants/CubeBoardRules.h"
 

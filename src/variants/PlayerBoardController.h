@@ -20,8 +20,8 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Transform.h"
-#include "game/DebugApp.h"
-#include "game/IPlayerBoardController.h"
+#include "common/DebugApp.h"
+#include "common/IPlayerBoardController.h"
 #include "variants/CharacterMover.h"
 #include "variants/CubeBoardPointer.h"
 

@@ -7,8 +7,8 @@
 #include "feedback/SoundTestWorld.h"
 #include "ragdoll/BoardCollisionReporter.h"
 #include "rider/RideWorld.h"
-#include "game/DebugGamePause.h"
-#include "game/GoalArea.h"
+#include "common/DebugGamePause.h"
+#include "level/GoalArea.h"
 #include "ragdoll/Ragdoll.h"
 #include "ragdoll/RagdollPart.h"
 

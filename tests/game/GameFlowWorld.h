@@ -18,8 +18,8 @@
 #include "engine/SceneFixture.h"
 #include "engine/scene/Scene.h"
 #include "engine/TempFolder.h"
-#include "game/DebugGamePause.h"
-#include "game/GameInput.h"
+#include "common/DebugGamePause.h"
+#include "common/GameInput.h"
 
 namespace testsupport {
 

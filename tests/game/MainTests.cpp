@@ -10,7 +10,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "game/FullScreenInputHandler.h"
+#include "common/FullScreenInputHandler.h"
 #include "game/GameFlowWorld.h"
 #include "game/LevelComplete.h"
 #include "feedback/WobblejackCurveEffect.h"

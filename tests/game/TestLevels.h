@@ -9,9 +9,9 @@
 
 #include "engine/scene/Scene.h"
 #include "game/ILevelSource.h"
-#include "game/Level.h"
-#include "game/Player.h"
-#include "game/PlayerVariantSwitcher.h"
+#include "level/Level.h"
+#include "level/Player.h"
+#include "level/PlayerVariantSwitcher.h"
 #include "ragdoll/IRagdoll.h"
 
 namespace testsupport {

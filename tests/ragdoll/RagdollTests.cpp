@@ -12,8 +12,8 @@
 #include "engine/physics/CharacterJoint.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
-#include "feedback/CameraManager.h"
-#include "feedback/CameraShaker.h"
+#include "common/CameraManager.h"
+#include "common/CameraShaker.h"
 #include "ragdoll/RiderWorld.h"
 #include "ragdoll/SoundSettings.h"
 

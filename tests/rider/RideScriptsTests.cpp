@@ -28,7 +28,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/platform/RunReport.h"
-#include "game/CourseTrack.h"
+#include "level/CourseTrack.h"
 #include "ragdoll/RagdollPart.h"
 #include "rider/RideWorld.h"
 

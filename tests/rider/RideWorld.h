@@ -14,7 +14,7 @@
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/GameFlowWorld.h"
-#include "game/Level.h"
+#include "level/Level.h"
 #include "game/Main.h"
 #include "ragdoll/Ragdoll.h"
 #include "rider/SkaterCameraFollower.h"

@@ -7,7 +7,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/Level.h"
+#include "level/Level.h"
 #include "ragdoll/Ragdoll.h"
 #include "rider/SkaterCameraFollower.h"
 #include "ragdoll/WobblejackSettings.h"

@@ -11,7 +11,7 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/PhysicsTestFixture.h"
-#include "game/GameInput.h"
+#include "common/GameInput.h"
 #include "ragdoll/GroundPenetrationDetector.h"
 #include "ragdoll/Ragdoll.h"
 #include "ragdoll/RagdollPoseData.h"

@@ -2,12 +2,12 @@
 // and its settings, the finger driven by the test.
 #include <gtest/gtest.h>
 
-#include "game/GameInput.h"
+#include "common/GameInput.h"
 #include "game/LevelComplete.h"
 #include "engine/core/Random.h"
 #include "engine/render/Camera.h"
-#include "feedback/CameraManager.h"
-#include "feedback/CameraShaker.h"
+#include "common/CameraManager.h"
+#include "common/CameraShaker.h"
 #include "rider/RideWorld.h"
 #include "services/SystemService.h"
 

@@ -9,9 +9,9 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-#include "game/GameInput.h"
-#include "ui/DebugMenuWorld.h"
-#include "ui/FpsView.h"
+#include "common/GameInput.h"
+#include "debug/DebugMenuWorld.h"
+#include "debug/FpsView.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ TEST_F(SystemServiceDebugMenuTest, TheGestureOpensTheMenuWhichBlocksGameInputUnt
     EXPECT_FALSE(canvas->IsEnabledSelf()) << "nothing on the canvas shows yet";
 
     OpenByGesture();
-    Ovelto::DebugMenuBase* menu = hub->DebugMenu();
+    auto* menu = dynamic_cast<Ovelto::DebugMenuBase*>(hub->DebugMenu());
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->Visible());
     EXPECT_TRUE(GameInput::BlockGameInput());
@@ -88,13 +88,13 @@ TEST_F(SystemServiceDebugMenuTest, MenuTogglesDriveTheFpsViewLevelButtonsAndAuto
     StartHub();
     EXPECT_FALSE(levelButtons->ActiveSelf()) << "level-move buttons start hidden";
     hub->ShowDebugMenu();
-    Ovelto::DebugMenuBase* menu = hub->DebugMenu();
+    auto* menu = dynamic_cast<Ovelto::DebugMenuBase*>(hub->DebugMenu());
 
     hub->SetEnableFpsView(false);  // before any view exists: nothing
     EXPECT_EQ(hub->GetFpsView(), nullptr);
     Tap(CentreOf(menu->fpsToggle.Get()));
     EXPECT_TRUE(menu->fpsToggle->IsOn());
-    Ovelto::HyperCasual::FpsView* view = hub->GetFpsView();
+    auto* view = dynamic_cast<Ovelto::HyperCasual::FpsView*>(hub->GetFpsView());
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->Visible());
     Tap(CentreOf(menu->lvMoveToggle.Get()));
@@ -150,7 +150,7 @@ TEST_F(SystemServiceDebugMenuTest, PointerLinesReachTheMenuOnlyWhileItShows) {
     handler->OnPointerDown(d);
     hub->UpdateInputStateOnDebugMenu(handler);  // no menu yet: nothing to do
     hub->ShowDebugMenu();
-    Ovelto::DebugMenuBase* menu = hub->DebugMenu();
+    auto* menu = dynamic_cast<Ovelto::DebugMenuBase*>(hub->DebugMenu());
     hub->UpdateInputStateOnDebugMenu(handler);
     EXPECT_EQ(menu->inputText->text, "3:D 0.50 0.89\n");
     menu->Hide();

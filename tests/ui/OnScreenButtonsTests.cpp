@@ -15,7 +15,7 @@
 #include "ragdoll/RagdollSphereContainer.h"
 #include "ui/DownButton.h"
 #include "ui/ToggleButton.h"
-#include "ui/UIBalanceSupportButton.h"
+#include "debug/UIBalanceSupportButton.h"
 #include "ui/UIDebugHideAllUIButton.h"
 #include "ui/VibrationToggleButton.h"
 

@@ -8,8 +8,8 @@
 #include "engine/SceneFixture.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DeviceInfo.h"
-#include "engine/platform/InAppReview.h"
-#include "engine/platform/ReviewNotice.h"
+#include "engine/ui/InAppReview.h"
+#include "engine/ui/ReviewNotice.h"
 #include "engine/ui/Image.h"
 #include "ui/StoreReview.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/CourseTrack.h"
+#include "level/CourseTrack.h"
 #include "CubeBoardWorld.h"
 
 using engine::GameObject;

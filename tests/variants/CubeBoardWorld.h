@@ -14,7 +14,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-#include "game/GameInput.h"
+#include "common/GameInput.h"
 #include "../engine/SceneFixture.h"
 
 namespace testsupport {

@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "engine/core/Mathf.h"
-#include "game/GameInput.h"
-#include "game/KillZone.h"
-#include "game/Level.h"
+#include "common/GameInput.h"
+#include "level/KillZone.h"
+#include "level/Level.h"
 #include "CubeBoardWorld.h"
 
 using engine::GameObject;

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
-#include "game/KillZone.h"
-#include "game/Level.h"
+#include "level/KillZone.h"
+#include "level/Level.h"
 #include "CubeBoardWorld.h"
 
 using engine::GameObject;

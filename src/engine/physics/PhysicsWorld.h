@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsProfile.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -38,6 +39,9 @@ public:
     void Simulate(float dt);
     /// Steps taken so far.
     int64_t StepCount() const;
+    /// Time per stage of the steps taken (since the world was made or ResetProfile).
+    const PhysicsProfile& Profile() const;
+    void ResetProfile();
     Scene& GetScene() const { return _scene; }
 
     // ---- queries (see Physics) ----

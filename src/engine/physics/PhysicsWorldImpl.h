@@ -3,6 +3,7 @@
 // components to Bullet objects, and the world's state. Bullet comes in through
 // PhysicsConversions.h.
 #include <array>
+#include <cmath>
 #include <deque>
 #include <cstdint>
 #include <memory>
@@ -12,13 +13,15 @@
 #include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 
 #include "engine/physics/Collision.h"
+#include "engine/physics/DynamicsWorld.h"
 #include "engine/physics/PhysicsConversions.h"
+#include "engine/physics/PhysicsProfile.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
 class BoxCollider;
-class Transform;
 }
 
 namespace engine::physics_detail {
@@ -169,53 +172,23 @@ struct Report {
     float force = 0.0f;
 };
 
+// ---- small helpers shared by the world's files ----
+constexpr float kMinExtent = 0.0005f;  ///< m, thinnest shape half extent we build
+
+inline ObjectTag* TagOf(const btCollisionObject* o) { return o ? static_cast<ObjectTag*>(o->getUserPointer()) : nullptr; }
+
+inline btTransform PoseOf(const Transform* t) { return ToBt(t->Position(), t->Rotation()); }
+
+inline bool SameScale(const Vector3& a, const Vector3& b) {
+    return std::fabs(a.x - b.x) < 1e-6f && std::fabs(a.y - b.y) < 1e-6f && std::fabs(a.z - b.z) < 1e-6f;
+}
+
+/// Where a collider's shape sits in the world.
+btTransform ShapeWorldPose(const ColliderRecord& c);
+
 }  // namespace engine::physics_detail
 
 namespace engine {
-
-namespace physics_detail {
-/// A static box collider with seam ends (BoxCollider::SetSeamEnds), or null.
-const BoxCollider* SeamBox(const btCollisionObject* o, const btCollisionShape* shape);
-/// Whether a contact's normal lies on one of the seam faces of the box shape placed at tr
-/// (the box being the manifold's body B when boxIsB, else body A).
-bool OnSeamFace(const btManifoldPoint& cp, const btCollisionShape* shape, const btTransform& tr, bool boxIsB);
-}  // namespace physics_detail
-
-/// Bullet's world with two additions. The speculative (predictive) contact manifolds that
-/// continuous detection makes for fast bodies live until the next step, so an object taken
-/// out of the world between steps must have its own dropped, or they point at freed memory.
-/// And a fast body's sweep that meets the seam face of a road box (the next box of the
-/// same surface) neither makes a speculative contact nor clamps the body's motion: the
-/// surface goes on, and either would stop the body at the joint.
-class DynamicsWorld : public btDiscreteDynamicsWorld {
-public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-    /// Moves the bodies to their integrated poses; a fast body's motion stops where its
-    /// swept sphere first meets something solid (not a seam face).
-    void integrateTransforms(btScalar timeStep) override;
-    void createPredictiveContacts(btScalar timeStep) override {
-        btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
-        for (int i = 0; i < m_predictiveManifolds.size(); ++i) {
-            btPersistentManifold* m = m_predictiveManifolds[i];
-            // The swept body is body A; the object it met is body B.
-            const btCollisionObject* b = m->getBody1();
-            if (!physics_detail::SeamBox(b, b->getCollisionShape())) continue;
-            for (int k = m->getNumContacts() - 1; k >= 0; --k)
-                if (physics_detail::OnSeamFace(m->getContactPoint(k), b->getCollisionShape(), b->getWorldTransform(), true))
-                    m->removeContactPoint(k);
-        }
-    }
-    /// Releases the predictive manifolds that involve o (call before o leaves the world).
-    void ReleasePredictiveContactsOf(const btCollisionObject* o) {
-        for (int i = m_predictiveManifolds.size() - 1; i >= 0; --i) {
-            btPersistentManifold* m = m_predictiveManifolds[i];
-            if (m->getBody0() != o && m->getBody1() != o) continue;
-            m_dispatcher1->releaseManifold(m);
-            m_predictiveManifolds.swap(i, m_predictiveManifolds.size() - 1);
-            m_predictiveManifolds.pop_back();
-        }
-    }
-};
 
 struct PhysicsWorld::Impl {
     explicit Impl(PhysicsWorld& owner);
@@ -255,45 +228,69 @@ struct PhysicsWorld::Impl {
     std::deque<std::vector<Component*>> receiverScratch;  // one list per nesting level
     int deliveryDepth = 0;
 
-    // ---- structure ----
+    PhysicsProfile profile;
+
+    // ---- structure (PhysicsWorld.cpp) ----
     physics_detail::BodyRecord* FindBody(const Rigidbody* rb) const;
     void ApplyStructure();
-    void ResolveAttachment(physics_detail::ColliderRecord& c);
+    void RecomputeOrder();
+    void UpdateTag(physics_detail::ObjectTag& tag, const std::vector<physics_detail::ColliderRecord*>& cs);
+    void Refilter(btCollisionObject* o);
+
+    // ---- colliders' shapes (PhysicsShapes.cpp) and own objects (PhysicsColliders.cpp) ----
     void BuildShape(physics_detail::ColliderRecord& c);
-    void RebuildBody(physics_detail::BodyRecord& b);
-    void RemoveBodyFromBullet(physics_detail::BodyRecord& b);
+    void ResolveAttachment(physics_detail::ColliderRecord& c);
     void PlaceOwnObject(physics_detail::ColliderRecord& c);
     void RemoveOwnObject(physics_detail::ColliderRecord& c);
     void WakeTouching(const btCollisionObject* o);
-    void BuildJoint(physics_detail::JointRecord& j);
-    void RemoveJointFromBullet(physics_detail::JointRecord& j);
-    void UpdateJointLimits(physics_detail::JointRecord& j);
-    void UpdateTag(physics_detail::ObjectTag& tag, const std::vector<physics_detail::ColliderRecord*>& cs);
-    void RecomputeOrder();
-    void Refilter(btCollisionObject* o);
+    btTransform TriggerPose(const physics_detail::ColliderRecord& c) const;
+
+    // ---- bodies (PhysicsBodies.cpp) ----
+    void RebuildBody(physics_detail::BodyRecord& b);
+    void RemoveBodyFromBullet(physics_detail::BodyRecord& b);
     void ApplyBodySettings(physics_detail::BodyRecord& b);
     /// Once the last body, collider and joint have left, puts the world back to how a new
     /// one starts (the step count and clocks aside).
     void RestartIfEmpty();
-    btTransform TriggerPose(const physics_detail::ColliderRecord& c) const;
 
-    // ---- step ----
+    // ---- joints (PhysicsJoints.cpp; each kind's constraint in its own file) ----
+    void BuildJoint(physics_detail::JointRecord& j);
+    void RemoveJointFromBullet(physics_detail::JointRecord& j);
+    void UpdateJointLimits(physics_detail::JointRecord& j);
+
+    // ---- step (PhysicsStep.cpp) ----
     void SyncBeforeStep(float dt);
-    void AfterStep();
+    /// Structural changes and a pending refilter of every object.
+    void SyncStructure();
+    /// Colliders: new layers, static shapes moved by hand, child shapes moved.
+    void SyncColliders();
+    /// Bodies whose transforms were set by hand since the last step.
+    void SyncTeleports();
+    /// Pending kinematic moves, drag, and the pre-step poses (and triggers following bodies).
+    void SyncMovesAndDrag(float dt);
+    /// Caps spins and puts back bodies that got non-finite values.
+    void GuardAfterStep();
     void WriteBack();
+
+    // ---- contacts, triggers and joint breaks (PhysicsContacts.cpp) ----
     void FindContacts();
-    /// Adds the overlaps of the isolated triggers (tested against the world now) to the
-    /// step's points.
     void AddStepPoint(physics_detail::ColliderRecord* c0, physics_detail::ColliderRecord* c1, bool trigger,
                       const btManifoldPoint& p, std::vector<std::pair<uint32_t, physics_detail::PointData>>& raw);
+    /// Adds the overlaps of the isolated triggers (tested against the world now) to the
+    /// step's points.
     void FindIsolatedTriggerPoints(std::vector<std::pair<uint32_t, physics_detail::PointData>>& raw);
+    /// Turns the step's touching pairs into begin and stay reports, and the pairs no
+    /// longer touching into end reports.
+    void DiffPairs();
     void CheckJoints();
+
+    // ---- delivery to the components (PhysicsDelivery.cpp) ----
     void Deliver();
     void DeliverReport(const physics_detail::Report& r, const std::vector<physics_detail::PointData>& points);
     template <class F> void DeliverTo(GameObject* go, F&& call);
     void ExitPairsOf(physics_detail::ColliderRecord& c);
 
-    // ---- filtering ----
+    // ---- filtering (PhysicsWorld.cpp) ----
     bool MayCollide(const physics_detail::ObjectTag& a, const physics_detail::ObjectTag& b) const;
 };
 

@@ -15,7 +15,7 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Transform.h"
-#include "game/DebugApp.h"
+#include "common/DebugApp.h"
 #include "variants/v12/PlayerCubeBoardCameraSettings.h"
 
 namespace PlayerCubeBoardV12 {

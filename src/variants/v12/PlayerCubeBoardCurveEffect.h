@@ -17,7 +17,7 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
 #include "feedback/CurveEffectPoint.h"
-#include "game/DebugApp.h"
+#include "common/DebugApp.h"
 
 namespace PlayerCubeBoardV12 {
 

@@ -1,6 +1,7 @@
 // PhysicsWorld: stepping modes, contact reports (impulse, relative velocity, points,
 // both sides, compounds), delivery safety, layer and pair switches, ragdoll-chain
 // stability and determinism.
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -17,6 +18,41 @@ namespace {
 class PhysicsWorldTest : public PhysicsFixture {};
 
 // ---- stepping ----
+
+/// Holds the thread for a while in every contact stay it hears (a slow handler).
+class SlowHandler : public Behaviour {
+public:
+    double microseconds = 3000.0;
+    int calls = 0;
+    void OnCollisionStay(const Collision&) override {
+        ++calls;
+        const auto start = std::chrono::steady_clock::now();
+        while (std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() < microseconds) {
+        }
+    }
+};
+
+TEST_F(PhysicsWorldTest, ProfileTimesEachStageAndPutsHandlersUnderDelivery) {
+    CreateGround();
+    GameObject* box = CreateBox("Box", {0, 0.5f, 0}, {1, 1, 1}, 1);
+    auto* slow = box->AddComponent<SlowHandler>();
+    StepFixed(10);
+    ASSERT_GT(slow->calls, 0);
+    const PhysicsProfile& p = World().Profile();
+    EXPECT_EQ(p.steps, World().StepCount());
+    for (double us : {p.total.syncUs, p.total.bulletUs, p.total.writeBackUs, p.total.contactsUs})
+        EXPECT_GE(us, 0.0);
+    // The handler's time is the delivery's, never the step's own stages.
+    EXPECT_GE(p.total.deliveryUs, slow->calls * slow->microseconds);
+    EXPECT_GE(p.last.deliveryUs, slow->microseconds);
+    EXPECT_GE(p.PerStep().deliveryUs, p.total.deliveryUs / static_cast<double>(p.steps) - 1e-9);
+    World().ResetProfile();
+    EXPECT_EQ(World().Profile().steps, 0);
+    EXPECT_EQ(World().Profile().total.TotalUs(), 0.0);
+    EXPECT_EQ(World().Profile().PerStep().TotalUs(), 0.0);
+    StepFixed(1);
+    EXPECT_EQ(World().Profile().steps, 1);
+}
 
 /// Steps the physics from its FixedUpdate, as the game driver does.
 class Driver : public Behaviour {

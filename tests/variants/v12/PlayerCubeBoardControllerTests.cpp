@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "engine/core/Mathf.h"
-#include "game/CourseTrack.h"
-#include "game/GoalArea.h"
-#include "game/KillZone.h"
-#include "game/Level.h"
+#include "level/CourseTrack.h"
+#include "level/GoalArea.h"
+#include "level/KillZone.h"
+#include "level/Level.h"
 #include "variants/CourseCenterline.h"
 #include "../CubeBoardWorld.h"
 

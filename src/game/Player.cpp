@@ -1,4 +1,0 @@
-#include "game/Player.h"
-
-// A marker: no serialised fields.
-ENGINE_REGISTER_COMPONENT(Player) {}

@@ -1,0 +1,54 @@
+#include "level/Level.h"
+
+#include "engine/core/Time.h"
+#include "level/Player.h"
+#include "ragdoll/IRagdoll.h"
+
+namespace {
+// Retry delay when the level has no settings asset.
+constexpr float kDefaultRetryDelay = 3.0f;
+}  // namespace
+
+void Level::SetPlayer(::Player* player) { _player = player; }
+
+IRagdoll* Level::Ragdoll() const { return _ragdoll.Get(); }
+
+bool Level::IsDied() const {
+    const IRagdoll* ragdoll = Ragdoll();
+    return (ragdoll && ragdoll->IsDead()) || _deathNotified;
+}
+
+float Level::ElapsedSinceStart() const { return engine::Time::TimeSinceStart() - _levelStartTime; }
+
+void Level::ManualStart(const engine::Ref<::Main>& main) {
+    _main = main;
+    _levelStartTime = engine::Time::TimeSinceStart();
+    _player = GetComponentInChildren<::Player>(false);
+    _ragdoll = GetComponentInChildren<IRagdoll>(false);
+}
+
+void Level::ManualFixedUpdate(float deltaTime, bool pointerDown, engine::Vector2 pointer) {
+    if (::Player* player = Player()) player->ManualFixedUpdate(deltaTime, pointerDown, pointer);
+}
+
+void Level::ManualUpdate(float deltaTime) {
+    if (::Player* player = Player()) player->ManualUpdate(deltaTime);
+    if (!IsDied() || End) return;
+    _deathTimer += deltaTime;
+    const float limit = appSettings ? appSettings->retryDelay : kDefaultRetryDelay;
+    if (_deathTimer >= limit) End = true;
+}
+
+void Level::NotifyDeath(DeathCause /*cause*/) {
+    if (End) return;
+    _deathNotified = true;
+}
+
+void Level::ForceClear() {
+    _deathNotified = false;
+    End = true;
+    Cleared = true;
+    _deathTimer = 0.0f;
+}
+
+ENGINE_REGISTER_COMPONENT(Level) { t.Field("appSettings", &Level::appSettings); }

@@ -131,7 +131,11 @@ engine::TimeControl::Clocks ReadClocks(const json& j, const std::string& source,
 std::vector<engine::InputEvent> ReadEvents(const json& list, const std::string& source, int line) {
     if (!list.is_array()) Reader(list, source, line).Fail("input events must be a list");
     std::vector<engine::InputScript::Entry> entries;
-    for (const json& e : list) engine::InputScript::ParseEvent(e, source, line, entries);
+    try {
+        for (const json& e : list) engine::InputScript::ParseEvent(e, source, line, entries);
+    } catch (const engine::InputScriptError& e) {
+        throw RunRecordingError(e.what());  // already "source:line: reason"
+    }
     std::vector<engine::InputEvent> out;
     out.reserve(entries.size());
     for (const auto& entry : entries) {

@@ -7,7 +7,7 @@ BUILD_DIR := build/$(PRESET)
 PLAY_ARGS ?=
 DEMO_ARGS := --seed 1 --seconds 16 --input tests/data/Level0-clear.jsonl
 
-.PHONY: deps configure build play test bench clean
+.PHONY: deps configure build play test bench pin-rides clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -30,6 +30,13 @@ test: deps build
 bench: deps
 	@$(MAKE) --no-print-directory build PRESET=release
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
+
+# Pins the rider's state each second of every shipped clearing ride (tests/data/*.hashes):
+# run it, deliberately, after a change meant to alter the rides (physics, the rider, its
+# tuning, a course) or after recording the ride scripts again, and commit the files.
+pin-rides:
+	@$(MAKE) --no-print-directory build PRESET=release
+	@WOBBLE_PIN_HASHES=1 build/release/tests/wobble_tests --gtest_filter='Shipped/PinnedRides.*'
 
 clean:
 	rm -rf build

@@ -22,6 +22,7 @@
 #include "common/GameInput.h"
 #include "game/Main.h"
 #include "engine/platform/BuildInfo.h"
+#include "replay/GhostRider.h"
 #include "replay/RunRecorder.h"
 #include "replay/RunsFolder.h"
 
@@ -129,6 +130,11 @@ void App::SetupRunRecording() {
     }
     recording.seed = _options.seed;
     recording.headless = _options.headless;
+    // The ghost rides the best clears of the folder (a replay shows none: it has no folder).
+    if (_runs)
+        for (engine::Transform* root : _scene->Roots())
+            if (GhostRider* ghost = root->gameObject()->GetComponentInChildren<GhostRider>(true))
+                ghost->SetBestSource([runs = _runs](const std::string& level, int variant) { return runs->Best(level, variant); });
     engine::GameObject* holder = _scene->CreateGameObject("RunRecorder");
     RunRecorder* recorder = holder->AddComponent<RunRecorder>();
     recorder->Configure(std::move(recording));

@@ -10,23 +10,12 @@
 #include "engine/platform/RunReport.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Transform.h"
 #include "level/Level.h"
 #include "game/Main.h"
 #include "replay/RunsFolder.h"
 #include "replay/StateHash.h"
 #include "services/ServiceText.h"
 
-namespace {
-
-// "CharacterWobblejack/Hips/Spine_1": the path from below the level down to t.
-std::string PathUnder(const engine::Transform* t, const engine::Transform* root) {
-    std::string path;
-    for (; t && t != root; t = t->Parent()) path = path.empty() ? t->gameObject()->Name() : t->gameObject()->Name() + "/" + path;
-    return path;
-}
-
-}  // namespace
 
 Main* RunRecorder::FindMain() {
     if (!_main && scene()) _main = scene()->FindObjectOfType<Main>(true);
@@ -68,8 +57,7 @@ void RunRecorder::OnLevelLoading() {
     _frame.samples.clear();
     _frame.steps = 0;
     _level.Reset();
-    _bodies.clear();
-    _bodiesCaptured = false;
+    _bodies.Clear();
     _steps = 0;
     _clearSeconds.reset();
     _deathSeconds.reset();
@@ -77,45 +65,27 @@ void RunRecorder::OnLevelLoading() {
 }
 
 void RunRecorder::CaptureBodies() {
-    _bodiesCaptured = true;
-    Level* level = _level.Get();
-    if (!level) return;
-    std::vector<std::string> names;
-    for (engine::Rigidbody* rb : level->GetComponentsInChildren<engine::Rigidbody>(false)) {
-        _bodies.emplace_back(rb);
-        names.push_back(PathUnder(rb->transform(), level->transform()));
+    if (const Level* level = _level.Get()) {
+        _bodies.Capture(*level);
+        if (_run) _run->track = PoseTrack(_bodies.Paths());
     }
-    if (_run) _run->track = PoseTrack(std::move(names));
 }
 
-std::vector<engine::Rigidbody*> RunRecorder::Bodies() const {
-    std::vector<engine::Rigidbody*> out;
-    out.reserve(_bodies.size());
-    for (const auto& b : _bodies) out.push_back(b.Get());
-    return out;
-}
+std::vector<engine::Rigidbody*> RunRecorder::Bodies() const { return _bodies.Bodies(); }
 
 void RunRecorder::FixedUpdate() {
     // Only steps the driver took count: it steps before this runs, not at all while paused.
-    const engine::PhysicsWorld* world = scene() ? scene()->FindSystem<engine::PhysicsWorld>() : nullptr;
-    const int64_t count = world ? world->StepCount() : 0;  // a world not made yet has taken no step
-    const bool stepped = count != _worldSteps;
-    _worldSteps = count;
-    if (!stepped || !_run || !_frame.open || _headerPending) return;
-    if (!_bodiesCaptured) CaptureBodies();
+    if (!_stepWatch.Stepped(scene()) || !_run || !_frame.open || _headerPending) return;
+    if (!_bodies.Captured()) CaptureBodies();
     ++_frame.steps;
-    const std::vector<engine::Rigidbody*> bodies = Bodies();
     if (_run->track) {
-        std::vector<PoseTrack::Pose> poses;
-        poses.reserve(bodies.size());
-        for (size_t i = 0; i < bodies.size(); ++i) {
-            const engine::Rigidbody* rb = bodies[i];
-            // A body gone keeps its last pose.
-            poses.push_back(rb ? PoseTrack::Pose{rb->Position(), rb->Rotation()}
-                               : (_frame.samples.empty() ? _run->track->At(_run->track->LastStep(), static_cast<int>(i))
-                                                         : _frame.samples.back()[i]));
+        const std::vector<PoseTrack::Pose>* last = _frame.samples.empty() ? nullptr : &_frame.samples.back();
+        std::vector<PoseTrack::Pose> previous;
+        if (!last && !_run->track->Empty()) {
+            for (int i = 0; i < _run->track->BodyCount(); ++i) previous.push_back(_run->track->At(_run->track->LastStep(), i));
+            last = &previous;
         }
-        _frame.samples.push_back(std::move(poses));
+        _frame.samples.push_back(_bodies.Poses(last));
     }
     const int64_t total = _steps + _frame.steps;
     // The ride is over once the level's run has ended: after a clear it keeps running
@@ -123,7 +93,7 @@ void RunRecorder::FixedUpdate() {
     const Level* level = _level.Get();
     const bool over = level && level->End;
     if (!over && total % RunRecording::StepsPerHash == 0)
-        _frame.hashes.push_back({static_cast<int>(total / RunRecording::StepsPerHash), StateHash::OfBodies(bodies)});
+        _frame.hashes.push_back({static_cast<int>(total / RunRecording::StepsPerHash), StateHash::OfBodies(_bodies.Bodies())});
 }
 
 void RunRecorder::Update() {

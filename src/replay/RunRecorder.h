@@ -23,6 +23,7 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Event.h"
 #include "engine/scene/Ref.h"
+#include "replay/LevelBodies.h"
 #include "replay/PoseTrack.h"
 #include "replay/RunRecording.h"
 
@@ -105,10 +106,9 @@ private:
     bool _headerPending = false;  // name, variant and index are read after the load
     int _runNumber = 0;
     engine::Ref<Level> _level;
-    std::vector<engine::Ref<engine::Rigidbody>> _bodies;
-    bool _bodiesCaptured = false;
+    LevelBodies _bodies;
+    LevelBodies::StepWatch _stepWatch;
     int64_t _steps = 0;          // committed steps of the run
-    int64_t _worldSteps = 0;     // the physics world's step count when last seen
     std::optional<double> _clearSeconds, _deathSeconds;
     bool _ended = false;         // the level's End was seen
 };

@@ -101,11 +101,14 @@ TEST_F(CrashSlowMotionTest, TheRunStillEndsTheRetryDelayOfGameTimeAfterTheDeath)
     Body()->OnDeath(nullptr, DeathCause::Contact);
     const double diedAt = engine::Time::TimeSinceStart();
     int frames = 0;
-    while (!level->End && frames < 600) {
+    while (!level->End && frames < 60 * 30) {
         Tick();
         ++frames;
     }
     ASSERT_TRUE(level->End);
     EXPECT_NEAR(engine::Time::TimeSinceStart() - diedAt, 3.0, 0.05);  // AppSettings.retryDelay
-    EXPECT_GT(frames * FrameSeconds, 3.5f);  // but longer in real time: the crash was slowed
+    // Longer in real time: the crash was slowed (and played again before the retry).
+    EXPECT_GT(frames * FrameSeconds, 3.5f);
+    Ride(0.1f);
+    EXPECT_NE(CurrentLevel(), level);  // retried
 }

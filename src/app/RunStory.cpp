@@ -49,6 +49,11 @@ std::string Tell(const nlohmann::json& e) {
         return Flag(e, "saved") ? "progress saved (level index " + index + ")"
                                 : "progress NOT saved (level index " + index + ")";
     }
+    if (kind == "ghost") return "the ghost of the best clear (" + Seconds(Number(e, "bestSeconds")) + ") rides along";
+    if (kind == "instantReplay")
+        return Flag(e, "skipped") ? "the crash played again, skipped after " + Seconds(Number(e, "playedSeconds"))
+                                  : "the crash played again (" + Seconds(Number(e, "playedSeconds")) + ")";
+    if (kind == "bestClear") return "a new best clear of " + Text(e, "level") + ": " + Seconds(Number(e, "seconds"));
     if (kind == "levelMove")
         return "moved to level index " + std::to_string(static_cast<long long>(Number(e, "levelIndex")));
     return {};

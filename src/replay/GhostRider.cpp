@@ -4,6 +4,7 @@
 
 #include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
+#include "engine/platform/RunReport.h"
 #include "engine/render/Material.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -63,6 +64,7 @@ void GhostRider::Update() {
         material->color = settings->ghostColor;
         material->transparent = true;
         _puppet.Build(*transform(), "Ghost", *now->transform(), _best->track->Bodies(), material);
+        engine::RunReport::Add("ghost", {{"level", main->CurrentLevelName()}, {"bestSeconds", _best->end.seconds}});
     }
 }
 

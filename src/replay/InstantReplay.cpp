@@ -7,6 +7,7 @@
 #include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/platform/RunReport.h"
 #include "engine/render/Camera.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
@@ -161,6 +162,7 @@ void InstantReplay::StartPlaying() {
     _from = std::max(static_cast<double>(_track.FirstStep()), static_cast<double>(_crashStep) - before);
     _to = std::min(static_cast<double>(_track.LastStep()), static_cast<double>(_crashStep) + after);
     _at = _from;
+    _startedAt = engine::Time::UnscaledTime();
     _heldAtEnd = 0.0f;
     _pressed = _scrubbing = false;
     // Game time stands still: the physics, the retry delay and the dead body wait.
@@ -213,6 +215,10 @@ void InstantReplay::StartPlaying() {
 void InstantReplay::StopPlaying() {
     if (_phase != Phase::Playing) return;
     _phase = Phase::Done;
+    engine::RunReport::Add("instantReplay", {{"playedSeconds", engine::Time::UnscaledTime() - _startedAt},
+                                             {"skipped", _at < _to},
+                                             {"fromStep", _from},
+                                             {"toStep", _to}});
     _puppet.SetVisible(false);
     for (const auto& r : _hidden)
         if (engine::MeshRenderer* m = r.Get()) m->SetEnabled(true);

@@ -85,6 +85,7 @@ private:
     int64_t _crashStep = 0;
     double _from = 0.0, _to = 0.0, _at = 0.0;
     float _heldAtEnd = 0.0f;        // real s shown at the end
+    double _startedAt = 0.0;        // unscaled time it began
     int _focusBody = 0;             // the body the camera follows (the hips)
     engine::Vector3 _side;          // unit, horizontal: where the camera stands from the body
     engine::Vector3 _cameraVelocity;

@@ -149,3 +149,22 @@ TEST(ReplayE2E, AReplayLeavesThePlayersDataAlone) {
     EXPECT_FALSE(Replay(runs[0], false, &output).empty()) << output;
     EXPECT_TRUE(fs::is_empty(home.path)) << "the replay wrote into the player's data folder";
 }
+
+// A clear becomes the level's best; the next run rides beside its ghost, and the ghost
+// changes nothing of the ride: that run replays (without a ghost) to the last bit.
+TEST(ReplayE2E, TheNextRunRidesWithTheGhostAndStillReplaysBitForBit) {
+    TempDir dir;
+    const WobbleRun r = RunWobble("--headless --seed 1 --seconds 22 --level Level0 --input '" +
+                                  Script("Level0-clear.jsonl") + "' --data-dir '" + dir.path.string() + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("a new best clear of Level0"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("the ghost of the best clear"), std::string::npos) << r.output;
+    const RunRecording best = RunRecording::Load(dir.path / "runs" / "best-Level0.jsonl");
+    ASSERT_TRUE(best.track);
+    EXPECT_TRUE(best.track->Complete());
+    const std::vector<fs::path> runs = RunFiles(dir.path);
+    ASSERT_EQ(runs.size(), 2u);
+    const RunRecording withGhost = RunRecording::Load(runs[1]);
+    ASSERT_GE(withGhost.hashes.size(), 5u);
+    EXPECT_EQ(Replay(runs[1], false), HashesOf(withGhost));
+}

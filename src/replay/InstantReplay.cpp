@@ -9,6 +9,8 @@
 #include "engine/input/Input.h"
 #include "engine/platform/RunReport.h"
 #include "engine/render/Camera.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
@@ -181,12 +183,15 @@ void InstantReplay::StartPlaying() {
     _puppet.SetVisible(true);
     _puppet.PoseFrom(_track, _at);
 
-    // From the side of the line the body took (or from behind it), looking at the body.
+    // From the side of the line the body took (or from behind it), looking at the body;
+    // from the other side when a pillar or a wall stands between the camera and the crash.
     Vector3 travel = Focus(_crashStep) - Focus(_from);
     travel.y = 0.0f;
     if (travel.SqrMagnitude() < 0.01f) travel = Vector3::Forward();
     travel = travel.Normalized();
-    _side = settings->sideCamera ? Vector3::Cross(Vector3::Up(), travel).Normalized() : travel * -1.0f;
+    const Vector3 right = Vector3::Cross(Vector3::Up(), travel).Normalized();
+    _side = settings->sideCamera ? right : travel * -1.0f;
+    if (settings->sideCamera && BlockedViews(right * -1.0f) < BlockedViews(right)) _side = right * -1.0f;
 
     CameraManager* cameras = CameraManager::Instance();
     engine::Camera* current = cameras ? cameras->Current() : engine::Camera::Main();
@@ -210,6 +215,26 @@ void InstantReplay::StartPlaying() {
     }
     _cameraVelocity = Vector3::Zero();
     PlaceCamera(true);
+}
+
+int InstantReplay::BlockedViews(const Vector3& side) const {
+    // The rider's own bodies (the live one lies at the crash) do not block the view; the
+    // line starts a little off the body, so that a body against a pillar still sees it.
+    const int rider = engine::LayerMask::GetMask({"Wobblejack", "WobblejackBoard", "WobblejackSpine"});
+    int blocked = 0;
+    for (double step = _from; step <= _to; step += 10.0) {
+        const Vector3 focus = Focus(step);
+        const Vector3 eye = focus + side * settings->cameraDistance + Vector3::Up() * settings->cameraHeight;
+        const Vector3 along = (eye - focus).Normalized();
+        const Vector3 start = focus + along * 0.25f;
+        const float length = (eye - start).Magnitude();
+        // The seconds around the crash count most.
+        const int weight = std::fabs(step - static_cast<double>(_crashStep)) <= 60.0 ? 3 : 1;
+        if (engine::Physics::Raycast(start, along, length, ~rider & engine::Physics::DefaultRaycastLayers,
+                                     engine::QueryTriggerInteraction::Ignore))
+            blocked += weight;
+    }
+    return blocked;
 }
 
 void InstantReplay::StopPlaying() {
@@ -267,11 +292,12 @@ void InstantReplay::OnGUI() {
     title.fontSize = std::max(22.0f, h * 0.045f);
     title.bold = true;
     title.alignment = engine::TextAnchor::UpperCenter;
-    engine::Gui::Label(engine::Rect(0.0f, h * 0.06f, w, title.fontSize * 1.4f), "REPLAY", title);
+    // Below the level buttons at the top.
+    engine::Gui::Label(engine::Rect(0.0f, h * 0.14f, w, title.fontSize * 1.4f), "REPLAY", title);
     engine::GuiStyle hint;
     hint.fontSize = std::max(13.0f, h * 0.02f);
     hint.alignment = engine::TextAnchor::UpperCenter;
-    engine::Gui::Label(engine::Rect(0.0f, h * 0.06f + title.fontSize * 1.5f, w, hint.fontSize * 1.4f),
+    engine::Gui::Label(engine::Rect(0.0f, h * 0.14f + title.fontSize * 1.5f, w, hint.fontSize * 1.4f),
                        "drag to scrub - tap to retry", hint);
     // How far through the replay, and where the crash is.
     const float barW = w * 0.7f, barX = (w - barW) * 0.5f, barY = h * 0.9f;

@@ -73,6 +73,9 @@ private:
     void HandleInput();
     void PlaceCamera(bool atOnce);
     engine::Vector3 Focus(double step) const;
+    /// How often something solid stands between the body and a camera on that side over
+    /// the replay (the seconds around the crash weigh three times).
+    int BlockedViews(const engine::Vector3& side) const;
 
     engine::Ref<Main> _main;
     engine::Ref<Level> _level;

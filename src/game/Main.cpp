@@ -20,6 +20,7 @@
 #include "level/PlayerVariantSwitcher.h"
 #include "game/ResourcesLevelSource.h"
 #include "ragdoll/DeathImpactDebugDisplay.h"
+#include "services/CpiTestKit.h"
 #include "services/SystemService.h"
 
 using Ovelto::HyperCasual::SystemService;
@@ -249,6 +250,7 @@ ENGINE_REGISTER_COMPONENT(Main) {
     t.Field("levelNames", &Main::levelNames);
     t.Field("levelComplete", &Main::levelComplete);
     t.Field("inputHandler", &Main::inputHandler);
+    t.Field("cpiTestKit", &Main::cpiTestKit);
     t.Field("deathImpactDebugDisplay", &Main::deathImpactDebugDisplay);
     t.Field("retryButton", &Main::retryButton);
     t.Field("nextStageButton", &Main::nextStageButton);

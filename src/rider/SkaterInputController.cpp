@@ -605,10 +605,20 @@ void SkaterInputController::ApplyDeathBraking() {
     if (a != Vector3::Zero()) board->AddForce(a, engine::ForceMode::Acceleration);
 }
 
+SkaterInputController::DragPadArrows SkaterInputController::PadArrowsFor(Vector2 drag) {
+    DragPadArrows pad;
+    pad.up = drag.y > 0.0f;
+    pad.down = drag.y < 0.0f;
+    pad.left = drag.x < 0.0f;
+    pad.right = drag.x > 0.0f;
+    return pad;
+}
+
 void SkaterInputController::DrawDevelopmentArrows() const {
-    // Development aid: shown only while the controller's debug overlay is on.
+    // Development aid, switched by the settings' gizmo switches alone (the shipped
+    // settings assets turn them off).
     Rigidbody* board = boardRigidbody.Get();
-    if (!board || !settings || !debugApp || !debugApp->showSkaterInputDebugUI) return;
+    if (!board || !settings) return;
     const float len = settings->gizmoArrowLength;
     const float head = settings->gizmoArrowHeadScale * len;
     const Vector3 origin = board->Position() + Vector3::Up() * 0.5f;
@@ -665,13 +675,15 @@ void SkaterInputController::OnGUI() {
     const int lines = 24;
     DebugPanel panel(engine::Rect(10.0f, 10.0f, 340.0f, line * static_cast<float>(lines) + 36.0f), "Input Debug",
                      font, line);
-    // The pad: the arrow of the drag's direction lights around the finger indicator.
-    const bool up = dragDelta.y > 0.0f, down = dragDelta.y < 0.0f;
-    const bool left = dragDelta.x < 0.0f, right = dragDelta.x > 0.0f;
+    // The pad: the arrows the drag points to light around the finger indicator.
+    const DragPadArrows pad = PadArrowsFor(dragDelta);
     auto lit = [](bool on) { return on ? DebugPanel::Green : DebugPanel::Grey; };
-    panel.Line("      ↑", lit(up), true);
-    panel.Line(std::string("  ←  ") + (isPointerDown ? "●" : "○") + "  →", lit(left || right), true);
-    panel.Line("      ↓", lit(down), true);
+    panel.Line("      ↑", lit(pad.up), true);
+    panel.Pieces({{"  ←", lit(pad.left)},
+                  {std::string("  ") + (isPointerDown ? "●" : "○"), DebugPanel::White},
+                  {"  →", lit(pad.right)}},
+                 true);
+    panel.Line("      ↓", lit(pad.down), true);
     panel.Line(Fmt("Drag: x %.3f  y %.3f", dragDelta.x, dragDelta.y));
     panel.Line(Fmt("Lean: %.1f°  %s  pose %s", currentLeanAngle, isCrouching ? "Crouch" : "Stand",
                    SkaterPoseName(_currentPose)),

@@ -103,6 +103,14 @@ public:
     /// Number of bones cached at set-up.
     int CachedBoneCount() const { return static_cast<int>(boneCache.size()); }
 
+    /// Which arrows of the "Input Debug" panel's pad light for a drag: each one the drag
+    /// points to along its axis (a diagonal drag lights two, no drag none).
+    struct DragPadArrows {
+        bool up = false, down = false, left = false, right = false;
+        bool operator==(const DragPadArrows&) const = default;
+    };
+    static DragPadArrows PadArrowsFor(engine::Vector2 drag);
+
     /// The debug menu opened: the finger reads as up so the touch that opened it does not steer.
     void OnDebugMenuOpened();
     /// The goal was reached: the controller is switched off, which ends its control.

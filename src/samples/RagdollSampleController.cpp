@@ -3,16 +3,19 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RendererBounds.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
@@ -83,20 +86,11 @@ void RagdollSampleController::FrameCamera() {
     ::Ragdoll* body = _ragdoll.Get();
     engine::Camera* cam = engine::Camera::Main();
     if (!body || !cam || cam->GetComponent<SkaterCameraFollower>()) return;
-    bool any = false;
-    engine::Bounds bounds;
-    for (engine::MeshRenderer* r : body->GetComponentsInChildren<engine::MeshRenderer>(true)) {
-        const engine::Bounds b = r->WorldBounds();
-        if (!any) bounds = b;
-        else bounds.Encapsulate(b);
-        any = true;
-    }
-    Vector3 centre = body->transform()->Position() + Vector3::Up();
-    float halfHeight = 1.0f;
-    if (any) {
-        centre = bounds.center;
-        halfHeight = bounds.extents.y;
-    }
+    // Everything the ragdoll draws: its meshes, and its trails and sprays while they show.
+    const std::optional<engine::Bounds> bounds =
+        engine::RendererBounds::Under(*body->gameObject(), true, engine::Time::TimeSinceStart());
+    const Vector3 centre = bounds ? bounds->center : body->transform()->Position() + Vector3::Up();
+    const float halfHeight = bounds ? bounds->extents.y : 1.0f;
     const float needed = halfHeight / std::tan(cam->fieldOfView * 0.5f * 3.14159265f / 180.0f) * 1.4f;
     engine::Transform* t = cam->transform();
     t->SetPosition(Vector3(centre.x, centre.y + cameraHeightOffset, centre.z + std::max(cameraDistance, needed)));
@@ -210,9 +204,10 @@ engine::Routine RagdollSampleController::CoReload(std::shared_ptr<const engine::
 void RagdollSampleController::OnGUI() {
     if (!engine::Gui::Active()) return;
     const bool nav = Count() >= 2;
-    engine::Gui::Box({4.0f, 4.0f, 238.0f, nav ? 416.0f : 372.0f}, "Ragdoll Sample");
+    // The title has a band of its own above the controls, so that the buttons never cover it.
+    engine::Gui::Box({4.0f, 4.0f, 238.0f, (nav ? 416.0f : 372.0f) + TitleH}, "Ragdoll Sample");
     const float x = 4.0f + Margin / 2.0f;
-    float y = 4.0f + Margin;
+    float y = 4.0f + TitleH + Margin;
     engine::GuiStyle buttonStyle;
     buttonStyle.alignment = engine::TextAnchor::MiddleCenter;
     buttonStyle.fontSize = 13.0f;

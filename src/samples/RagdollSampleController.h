@@ -31,6 +31,8 @@ public:
     ENGINE_COMPONENT(RagdollSampleController)
 
     static constexpr float ButtonW = 230.0f, ButtonH = 44.0f, NavH = 36.0f, Margin = 8.0f;
+    /// Height of the panel's title band (the title at 15 px, 4 px below the box's top).
+    static constexpr float TitleH = 20.0f;
 
     float projectileSpeedWeak = 12.0f;     ///< m/s
     float projectileSpeedStrong = 35.0f;   ///< m/s

@@ -67,6 +67,8 @@ public:
     /// The queued events, oldest first.
     const std::deque<Event>& Queue() const { return _eventQueue; }
     const std::shared_ptr<AppAnalyticsWrapper>& AppAnalytics() const { return _appAnalyticsWrapper; }
+    /// The CPI test kit given at construction (null when none, or once it is destroyed).
+    CpiTestKit* CpiKit() const { return _cpiTestKit.Get(); }
 
 private:
     std::deque<Event> _eventQueue;

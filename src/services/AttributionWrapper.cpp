@@ -52,13 +52,12 @@ void AttributionWrapper::OnAttributionChanged(const LocalAttributionSdk::Attribu
 
 void AttributionWrapper::SendPurchaseEvent(double revenue, const std::string& currencyCode,
                                            const std::string& transactionId) {
-    if (!_sdk) return;
-    try {
-        const std::string token = _adKeys ? _adKeys->AttributionPurchaseEventToken().value_or("") : std::string();
-        _sdk->TrackEvent(token, revenue, currencyCode, transactionId);
-    } catch (const std::exception& e) {
-        engine::Log::Exception(e, this);
-    }
+    LocalAttributionSdk::Event ev;
+    ev.token = _adKeys ? _adKeys->AttributionPurchaseEventToken().value_or("") : std::string();
+    ev.revenue = revenue;
+    ev.currency = currencyCode;
+    ev.deduplicationId = transactionId;
+    SendEvent(ev);
 }
 
 void AttributionWrapper::SendAdRevenueEvent(double revenue, const std::string& networkName, const std::string& adUnitId,
@@ -72,9 +71,16 @@ void AttributionWrapper::SendAdRevenueEvent(double revenue, const std::string& n
 }
 
 void AttributionWrapper::SendEvent(const std::string& token) {
-    if (token.empty() || !_sdk) return;
+    if (token.empty()) return;
+    LocalAttributionSdk::Event ev;
+    ev.token = token;
+    SendEvent(ev);
+}
+
+void AttributionWrapper::SendEvent(const LocalAttributionSdk::Event& ev) {
+    if (!_sdk) return;
     try {
-        _sdk->TrackEvent(token);
+        _sdk->TrackEvent(ev);
     } catch (const std::exception& e) {
         engine::Log::Exception(e, this);
     }

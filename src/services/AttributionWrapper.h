@@ -35,6 +35,9 @@ public:
                             const std::string& placement);
     /// An event with that token; nothing when it is empty.
     void SendEvent(const std::string& token);
+    /// Passes an event made ready by the caller (token, revenue, deduplication id,
+    /// callback parameters) to the SDK as it is.
+    void SendEvent(const LocalAttributionSdk::Event& ev);
 
     /// The SDK (made at ManualStart; tests may install one before).
     LocalAttributionSdk* Sdk() const { return _sdk.get(); }

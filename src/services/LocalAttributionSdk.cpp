@@ -45,17 +45,22 @@ LocalAttributionSdk::Attribution LocalAttributionSdk::OrganicAttribution() {
     return a;
 }
 
-void LocalAttributionSdk::TrackEvent(const std::string& token, std::optional<double> revenue, const std::string& currency,
-                                     const std::string& deduplicationId) {
+void LocalAttributionSdk::TrackEvent(const Event& event) {
     nlohmann::ordered_json f;
-    f["tokenLength"] = token.size();
-    if (revenue) {
-        f["revenue"] = *revenue;
-        f["currency"] = currency;
+    f["tokenLength"] = event.token.size();
+    if (event.revenue) {
+        f["revenue"] = *event.revenue;
+        f["currency"] = event.currency;
     }
-    if (!deduplicationId.empty()) f["deduplicationId"] = deduplicationId;
+    if (!event.deduplicationId.empty()) f["deduplicationId"] = event.deduplicationId;
+    if (!event.callbackParameters.empty()) {
+        nlohmann::ordered_json parameters = nlohmann::ordered_json::object();
+        for (const auto& [name, value] : event.callbackParameters) parameters[name] = value;
+        f["callbackParameters"] = std::move(parameters);
+    }
     Append("event", std::move(f),
-           "event" + (revenue ? " revenue " + Ovelto::Statistics::NumberText(*revenue) + " " + currency : std::string()));
+           "event" + (event.revenue ? " revenue " + Ovelto::Statistics::NumberText(*event.revenue) + " " + event.currency
+                                    : std::string()));
 }
 
 void LocalAttributionSdk::TrackAdRevenue(const std::string& source, double revenue, const std::string& currency,

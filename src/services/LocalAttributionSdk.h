@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -21,6 +23,15 @@ public:
         std::string network, adgroup, campaign, creative, clickLabel, trackerName, trackerToken, costType;
         std::optional<double> costAmount;
         std::string costCurrency, fbInstallReferrer;
+    };
+    /// An event as the SDK takes it: the event's token, optionally a revenue in a
+    /// currency, a deduplication id and callback parameters (name and value, in order).
+    struct Event {
+        std::string token;
+        std::optional<double> revenue;
+        std::string currency;
+        std::string deduplicationId;
+        std::vector<std::pair<std::string, std::string>> callbackParameters;
     };
     struct Config {
         std::string appToken;
@@ -46,9 +57,8 @@ public:
     void GetAttribution(std::function<void(const Attribution&)> callback);
     /// Delivers pending answers (main thread, once per frame).
     void Poll();
-    /// An event with a token, optionally with revenue and a deduplication id.
-    void TrackEvent(const std::string& token, std::optional<double> revenue = std::nullopt,
-                    const std::string& currency = {}, const std::string& deduplicationId = {});
+    /// Records an event.
+    void TrackEvent(const Event& event);
     /// An ad-revenue record.
     void TrackAdRevenue(const std::string& source, double revenue, const std::string& currency,
                         const std::string& network, const std::string& adUnit, const std::string& placement);

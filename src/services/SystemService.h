@@ -188,10 +188,11 @@ public:
 
     // ---- advertising and pacing ----
 
-    /// The interstitial pacing: the one-time store review in place of an ad once total
-    /// play reaches reviewRequestTimeInSeconds; otherwise an interstitial when at least
-    /// interval seconds of ad-free play have passed since the last one (sound faded
-    /// out around it). Ends when the attempt is over.
+    /// The interstitial pacing: first the no-connection window, when there is one, shown
+    /// and waited for while the network is gone; then the one-time store review in place
+    /// of an ad once total play reaches reviewRequestTimeInSeconds; otherwise an
+    /// interstitial when at least interval seconds of ad-free play have passed since the
+    /// last one (sound faded out around it). Ends when the attempt is over.
     engine::Routine CoTryShowInterstitial(float interval, std::string placement = {});
     /// interval <= InterstitialTimer() + additionalTime.
     bool WillShowInterstitial(float interval, float additionalTime) const;

@@ -1,12 +1,13 @@
 // The hub's advertising and attribution calls: the ad service's ads, the interstitial
-// pacing after clears with the one-time store review, muting the game around
-// full-screen ads, and purchases. Kept apart from the hub's other services so that
-// each reads on its own.
+// pacing after clears with the no-connection window and the one-time store review,
+// muting the game around full-screen ads, and purchases. Kept apart from the hub's
+// other services so that each reads on its own.
 #include "engine/core/Log.h"
 #include "services/AdService.h"
 #include "services/AttributionWrapper.h"
 #include "services/ServiceText.h"
 #include "services/SystemService.h"
+#include "ui/NoConnectionWindow.h"
 
 namespace Ovelto::HyperCasual {
 
@@ -58,6 +59,14 @@ void SystemService::RestoreAfterFullScreenAd(float savedVolume) {
 
 engine::Routine SystemService::CoTryShowInterstitial(float interval, std::string placement) {
     _pacing.SetLastShown(false);
+    // With a no-connection window (only InitNoConnectionWindow makes one), the player is
+    // first told when the network has been gone for longer than its tolerance, and the
+    // attempt waits while the window is up. Its routine runs under the window, so that
+    // a window destroyed meanwhile ends the wait instead of being read after it is gone.
+    if (Ovelto::NoConnectionWindow* window = noConnectionWindow.Get()) {
+        const engine::RoutineHandle shown = window->StartRoutine(window->CoTryShow());
+        while (!shown.IsDone()) co_await engine::NextFrame{};
+    }
     if (Data() && InterstitialPacing::ReviewDue(*Data(), reviewRequestTimeInSeconds)) {
         engine::Log::Info("StoreReview: " + DoubleText(Data()->totalPlayTime) + " >= " +
                               std::to_string(reviewRequestTimeInSeconds),

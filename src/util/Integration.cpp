@@ -34,9 +34,11 @@ void Integration::TryDivide(std::vector<Interval>& intervals, int index, int min
     Interval left(parent.x0, parent.x1, func);
     Interval right(parent.x1, parent.x2, func);
 
-    // Relative change plus an absolute floor of 1. The magnitude keeps the test meaningful
-    // for negative areas (a signed denominator would turn negative below -1 and stop every
-    // refinement there). A NaN estimate compares false and leaves the interval a leaf.
+    // Relative change plus an absolute floor of 1, over the area's magnitude. Divided by
+    // the signed area + 1, an interval whose area is near -1 would blow the estimate up
+    // and refine to the deepest level for nothing, and one below -1 would give a negative
+    // estimate that is always under epsilon, so the parts of an integrand under the axis
+    // would never be refined. A NaN estimate compares false and leaves the interval a leaf.
     const double err = std::fabs(parent.area - (left.area + right.area)) / (std::fabs(parent.area) + 1.0);
     const bool divide = depth < minIteration || (depth < maxIteration && err >= epsilon);
     if (!divide) return;

@@ -41,6 +41,10 @@ Vector3 ProjectOnPlaneThroughOrigin(const Vector3& x, const Vector3& normal) {
 
 void Fail(const std::string& message) { throw std::runtime_error(message); }
 
+// The stages index the position and normal lists with the triangle indices as they come.
+// A normal list shorter than the positions, an index outside the vertices or a last
+// triangle cut short would read past the end of a list (a crash or garbage in the welded
+// mesh), so a run is refused with the reason before anything is touched.
 void ValidateMesh(std::span<const Vector3> positions, std::span<const Vector3> normals, std::span<const int> indices,
                   const char* method) {
     const std::string prefix = std::string("MeshOptimizer.") + method + ": ";

@@ -273,7 +273,10 @@ const T& PriorityQueue<T>::Enumerator::Current() const {
 template <class T>
 void PriorityQueue<T>::Enumerator::Restore() noexcept {
     if (!_queue) return;
-    // A walk stopped early would otherwise leave the unyielded elements out of the queue.
+    // The first step popped the whole queue into _list, and only yielded elements have
+    // been pushed back. A walk stopped early (a search that breaks out of its range-for at
+    // the first match, an exception in the loop body) would otherwise leave every element
+    // it did not reach out of the queue for good, so they go back here.
     size_t dropped = 0;
     for (; _next < _list.size(); ++_next) {
         if (_queue->_sz >= _queue->Capacity()) {

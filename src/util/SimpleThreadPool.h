@@ -78,7 +78,12 @@ private:
     CountingSemaphore jobEndSemaphore;    // one count per finished job not yet collected
     std::vector<std::thread> threads;
     std::vector<JobSampler> _jobSamplers;
-    SpinLock _queueLock;                  // guards queue; held for one append or removal only
+    // Guards queue; held for one append or removal only, never while a job runs or a
+    // thread waits. A spin lock rather than a sleeping mutex: with sections that short, a
+    // collision between the owner adding jobs and a worker taking one is over within
+    // nanoseconds, where a sleeping lock may put the waiter to sleep and make the holder
+    // wake it, two system calls for a few instructions of work (BM_SimpleThreadPool_*).
+    SpinLock _queueLock;
     std::queue<Job> queue;                // an empty Job is the stop marker
     int queuedCount = 0;                  // added and not yet collected; owner thread only
     bool _disposed = false;               // owner thread only

@@ -382,8 +382,10 @@ void CubeBoardControllerBase::OnGUI() {
     using engine::DebugPanel;
     const float f = static_cast<float>(std::max(d->debugFontSize, 8));
     const float line = 1.5f * f;
+    const float title = DebugPanel::ScaledTitleSize(f);
     DebugPanel panel(engine::Rect(10.0f, 10.0f, 18.0f * f, line * 17.0f + f + 20.0f), "PlayerCubeBoard Input Debug",
-                     f, line);
+                     f, line, 10.0f, title);
+    panel.SetLineScreenY(title + 20.0f);
     const Rigidbody* rb = body.Get();
     const Vector3 v = rb ? rb->Velocity() : Vector3::Zero();
     const Vector3 hv = Horizontal(v);

@@ -146,12 +146,12 @@ void CubeBoardPoseDriverBase::OnGUI() {
     using engine::DebugPanel;
     const float f = static_cast<float>(std::max(d->debugFontSize, 8));
     const float line = 1.5f * f;
-    const float titleSize = std::nearbyint(1.1f * f);
+    const float titleSize = DebugPanel::ScaledTitleSize(f);
     const float width = 20.0f * f;
     DebugPanel panel(engine::Rect(static_cast<float>(engine::Screen::Width()) - width - 10.0f, 10.0f, width,
                                   line * 19.0f + f + 20.0f),
-                     "PoseDriver Debug", f, line);
-    panel.SetLineY(titleSize + 20.0f);
+                     "PoseDriver Debug", f, line, 10.0f, titleSize);
+    panel.SetLineScreenY(titleSize + 20.0f);
     char text[160];
     panel.Line(std::string("driveRan     : ") + TrueFalse(poseDriveRan), DebugPanel::Condition(poseDriveRan));
     std::snprintf(text, sizeof text, "refs(rag/stab/set): %s/%s/%s", TrueFalse(ragdoll != nullptr),

@@ -182,8 +182,10 @@ void PlayerBallBoardController::OnGUI() {
     if (!d || !d->showBoardInputDebugUI || !engine::Gui::Active()) return;
     const float f = static_cast<float>(std::max(d->debugFontSize, 8));
     const float line = 1.5f * f;
+    const float title = engine::DebugPanel::ScaledTitleSize(f);
     engine::DebugPanel panel(engine::Rect(10.0f, 10.0f, 18.0f * f, line * 12.0f + f + 20.0f),
-                             "PlayerBallBoard Input Debug", f, line);
+                             "PlayerBallBoard Input Debug", f, line, 10.0f, title);
+    panel.SetLineScreenY(title + 20.0f);
     const Vector3 v = body ? body->Velocity() : Vector3::Zero();
     char text[128];
     auto put = [&](const char* format, auto... args) {

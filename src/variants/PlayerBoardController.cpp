@@ -218,8 +218,10 @@ void PlayerBoardController::OnGUI() {
     if (!d || !d->showBoardInputDebugUI || !engine::Gui::Active()) return;
     const float f = static_cast<float>(std::max(d->debugFontSize, 8));
     const float line = 1.5f * f;
+    const float title = engine::DebugPanel::ScaledTitleSize(f);
     engine::DebugPanel panel(engine::Rect(10.0f, 10.0f, 18.0f * f, line * 8.0f + f + 20.0f), "PlayerBoard Input Debug", f,
-                             line);
+                             line, 10.0f, title);
+    panel.SetLineScreenY(title + 20.0f);
     char text[128];
     auto put = [&](const char* format, auto... args) {
         std::snprintf(text, sizeof text, format, args...);

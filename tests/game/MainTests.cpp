@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/Resources.h"
+#include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -17,6 +19,8 @@
 #include "game/Main.h"
 #include "ragdoll/DeathImpactDebugDisplay.h"
 #include "game/TestLevels.h"
+#include "services/Analytics.h"
+#include "services/CpiTestKit.h"
 #include "services/SystemService.h"
 
 using Ovelto::FullScreenInputHandler;
@@ -522,3 +526,41 @@ TEST_F(MainTest, EachLevelStartClearsTheDeathImpactDisplay) {
     EXPECT_EQ(main->GetDeathImpactDebugDisplay(), display);
 }
 
+
+// ---- the driver made from a template ----
+
+namespace {
+
+class MainTemplateTest : public testsupport::GameFlowWorld {
+protected:
+    void SetUp() override {
+        GameFlowWorld::SetUp();
+        engine::Resources::ResetRoots();
+        engine::Resources::AddRoot(WOBBLE_TEST_DATA "/resources");
+    }
+    void TearDown() override {
+        GameFlowWorld::TearDown();
+        engine::Resources::ClearCache();
+        engine::Resources::ResetRoots();
+    }
+};
+
+}  // namespace
+
+TEST_F(MainTemplateTest, TheCpiTestKitNamedByTheTemplateIsHandedToTheHub) {
+    const auto tpl = engine::Resources::LoadTemplate("GameFlowTest/DriverWithCpiKit");
+    ASSERT_NE(tpl, nullptr);
+    engine::GameObject* root = engine::Instantiate(*tpl, nullptr);
+    ASSERT_NE(root, nullptr);
+    Main* main = root->GetComponentInChildren<Main>();
+    auto* kit = root->GetComponentInChildren<Ovelto::HyperCasual::CpiTestKit>(true);
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(kit, nullptr);
+    EXPECT_EQ(main->cpiTestKit.Get(), kit);
+
+    SystemService* hub = Create("SystemService")->AddComponent<SystemService>();
+    main->systemService = hub;
+    Step();
+    ASSERT_NE(hub->GetAnalytics(), nullptr);
+    EXPECT_EQ(hub->GetAnalytics()->CpiKit(), kit);
+}

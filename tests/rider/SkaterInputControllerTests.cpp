@@ -11,6 +11,7 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/PhysicsTestFixture.h"
+#include "engine/render/DebugDraw.h"
 #include "common/GameInput.h"
 #include "ragdoll/GroundPenetrationDetector.h"
 #include "ragdoll/Ragdoll.h"
@@ -212,6 +213,56 @@ TEST_F(SkaterInputControllerTest, DragIsMeasuredFromTheTouchDownPointBeyondTheDe
     Lift();
     EXPECT_FALSE(controller->IsPointerDown());
     EXPECT_EQ(controller->DragDelta(), Vector2::Zero());
+}
+
+TEST_F(SkaterInputControllerTest, ThePanelsPadLightsTheArrowsTheDragPointsTo) {
+    using Pad = SkaterInputController::DragPadArrows;
+    const struct {
+        Vector2 drag;
+        Pad lit;
+    } cases[] = {
+        {{0.0f, 0.0f}, {}},
+        {{-0.2f, 0.0f}, {.left = true}},
+        {{0.2f, 0.0f}, {.right = true}},
+        {{0.0f, 0.1f}, {.up = true}},
+        {{0.0f, -0.1f}, {.down = true}},
+        {{0.15f, -0.05f}, {.down = true, .right = true}},  // leaning right while crouching
+        {{-0.01f, 0.3f}, {.up = true, .left = true}},
+    };
+    for (const auto& c : cases) {
+        const Pad got = SkaterInputController::PadArrowsFor(c.drag);
+        EXPECT_EQ(got, c.lit) << "drag " << c.drag.x << ", " << c.drag.y << ": up " << got.up << " down " << got.down
+                              << " left " << got.left << " right " << got.right;
+    }
+}
+
+TEST_F(SkaterInputControllerTest, TheDevelopmentArrowsFollowTheGizmoSwitchesAlone) {
+    Build();
+    auto arrowLines = [] {
+        int blue = 0, lightBlue = 0;
+        for (const auto& l : engine::DebugDraw::Lines()) {
+            if (l.color == engine::Color(0.0f, 0.0f, 1.0f, 1.0f)) ++blue;
+            if (l.color == engine::Color(0.5f, 0.8f, 1.0f, 1.0f)) ++lightBlue;
+        }
+        return std::pair<int, int>(blue, lightBlue);
+    };
+    // The debug panel is off: the push direction and the board's axis are drawn all the same.
+    ASSERT_FALSE(controller->debugApp->showSkaterInputDebugUI);
+    engine::DebugDraw::Clear();
+    Frame();
+    EXPECT_EQ(arrowLines(), std::pair(3, 3)) << "a shaft and two head strokes each";
+    // Switched off in the settings: nothing, whatever the panel shows.
+    settings->showForwardGizmo = false;
+    settings->showBoardForwardGizmo = false;
+    settings->showSlopeNormalGizmo = false;
+    auto panelOn = std::make_shared<DebugApp>();
+    panelOn->showSkaterInputDebugUI = true;
+    controller->debugApp = panelOn;
+    engine::DebugDraw::Clear();
+    Frame();
+    EXPECT_EQ(arrowLines(), std::pair(0, 0));
+    EXPECT_TRUE(engine::DebugDraw::Lines().empty());
+    engine::DebugDraw::Clear();
 }
 
 TEST_F(SkaterInputControllerTest, FingerStateTable) {

@@ -8,6 +8,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "samples/RagdollSampleController.h"
@@ -69,6 +70,25 @@ TEST_F(RagdollSampleControllerTest, CollectsEveryRiderSelectsTheFirstAndFramesTh
     controller->Select(99);
     EXPECT_EQ(controller->CurrentIndex(), 2) << "clamped";
     EXPECT_EQ(controller->SelectionText(), "[3/3] Rider2");
+}
+
+TEST_F(RagdollSampleControllerTest, TheFramingTakesInTheRidersSpraysAsWellAsItsBody) {
+    Build();
+    ASSERT_NE(controller->Current(), nullptr);
+    const engine::Vector3 before = engine::Camera::Main()->transform()->Position();
+    // A spray high above the rider: the camera rises to the box's new centre and backs
+    // off to keep the taller box in view.
+    engine::GameObject* sprayObject = scene->CreateGameObject("Spray", controller->Current()->transform());
+    sprayObject->transform()->SetPosition(controller->Current()->transform()->Position() + engine::Vector3(0, 8, 0));
+    auto* spray = sprayObject->AddComponent<engine::ParticleSystem>();
+    spray->playOnAwake = false;
+    spray->shapeRadius = 0.0f;
+    spray->Emit(4);
+    controller->FrameCamera();
+    const engine::Vector3 after = engine::Camera::Main()->transform()->Position();
+    EXPECT_GT(after.y, before.y + 2.0f);
+    EXPECT_GT(after.z, before.z + 1.0f);
+    EXPECT_NEAR(after.x, before.x, 0.5f);
 }
 
 TEST_F(RagdollSampleControllerTest, TargetRagdollChildrenComeFirst) {

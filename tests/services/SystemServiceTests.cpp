@@ -27,6 +27,7 @@
 #include "services/WobblejackAbTests.h"
 #include "game/UserData.h"
 #include "services/SystemService.h"
+#include "ui/NoConnectionWindow.h"
 
 using Ovelto::HyperCasual::AbTestEntries;
 using Ovelto::HyperCasual::AbTestEntry;
@@ -492,6 +493,44 @@ TEST_F(SystemServiceRunTest, InterstitialPacing) {
     EXPECT_FALSE(hub->LastInterstitialShown());
     EXPECT_EQ(Count(Events(), "ov_interstitial_not_ready"), 1);
     EXPECT_GE(hub->InterstitialTimer(), timer);
+}
+
+TEST_F(SystemServiceRunTest, TheInterstitialWaitsWhileTheNoConnectionWindowIsShown) {
+    StartAndSettle();
+    hub->InitNoConnectionWindow(5.0f);
+    Ovelto::NoConnectionWindow* window = hub->GetNoConnectionWindow();
+    ASSERT_NE(window, nullptr);
+    UntilInterstitialReady();
+    HubSeconds(24.0f);
+
+    // Seven seconds without network, longer than the tolerance: the attempt shows the
+    // window and holds the ad back while it is up.
+    engine::DeviceInfo::SetInternetReachability(engine::NetworkReachability::NotReachable);
+    HubSeconds(7.0f);
+    ASSERT_TRUE(hub->InterstitialReady());
+    const engine::RoutineHandle attempt = hub->StartRoutine(hub->CoTryShowInterstitial(30.0f));
+    EXPECT_TRUE(window->Visible());
+    EXPECT_FALSE(hub->AdPlaying());
+    HubSeconds(5.0f);
+    EXPECT_FALSE(attempt.IsDone());
+    EXPECT_TRUE(window->Visible());
+    EXPECT_FALSE(hub->AdPlaying());
+
+    // The network is back: the next check fades the window out and the ad follows.
+    engine::DeviceInfo::SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+    for (int i = 0; i < 180 && !hub->AdPlaying(); ++i) HubFrame();
+    EXPECT_FALSE(window->Visible());
+    EXPECT_TRUE(hub->AdPlaying());
+    HubSeconds(2.5f);
+    EXPECT_TRUE(attempt.IsDone());
+    EXPECT_TRUE(hub->LastInterstitialShown());
+
+    // With the network there the window stays hidden and the attempt does not wait for it.
+    UntilInterstitialReady();
+    HubSeconds(31.0f);
+    hub->StartRoutine(hub->CoTryShowInterstitial(30.0f));
+    EXPECT_FALSE(window->Visible());
+    EXPECT_TRUE(hub->AdPlaying());
 }
 
 TEST_F(SystemServiceRunTest, TheStoreReviewTakesTheAdsPlaceOnceAfterTwentyMinutesOfPlay) {

@@ -605,6 +605,12 @@ def wobblejack_settings():
         "boardAngleAssistForce": LEAN_ASSIST,
         "maxBoardSpeed": MAX_BOARD_SPEED,
         "slopeAssistForce": SLOPE_ASSIST,
+        # The development arrows over the board are for working on the rider: the shipped
+        # game rides without them (turn these on to see the push direction, the slope
+        # normal and the board's axis).
+        "showForwardGizmo": False,
+        "showSlopeNormalGizmo": False,
+        "showBoardForwardGizmo": False,
     }}
 
 

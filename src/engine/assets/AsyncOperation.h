@@ -2,7 +2,8 @@
 // Work that completes on a later frame, observed by polling:
 //
 //   auto request = engine::Resources::LoadAsync<AppSettings>("AppSettings");
-//   co_await engine::WaitUntil{[request] { return request.IsDone(); }};
+//   engine::WaitUntil done{[request] { return request.IsDone(); }};
+//   co_await done;  // named first (see Routine.h)
 //   std::shared_ptr<const AppSettings> s = request.Asset();   // null on failure: request.Error()
 //
 // An operation started in frame N is never done in frame N; from frame N+1 on, the

@@ -602,12 +602,11 @@ void GLRenderer::DrawLines(const std::vector<ColorVertex>& lines, bool depthTest
 
 // ---- read-back -------------------------------------------------------------------------
 
-std::vector<uint8_t> GLRenderer::ReadPixels(int& width, int& height) {
-    width = Screen::WindowWidth();
-    height = Screen::WindowHeight();
+namespace {
+
+/// The pixels of the framebuffer bound for reading, rows from the top.
+std::vector<uint8_t> ReadBoundFramebuffer(int width, int height) {
     std::vector<uint8_t> rows(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     // GL gives the bottom row first; images start at the top.
@@ -620,7 +619,32 @@ std::vector<uint8_t> GLRenderer::ReadPixels(int& width, int& height) {
         std::memcpy(a, b, stride);
         std::memcpy(b, line.data(), stride);
     }
+    return rows;
+}
+
+}  // namespace
+
+std::vector<uint8_t> GLRenderer::ReadPixels(int& width, int& height) {
+    width = Screen::WindowWidth();
+    height = Screen::WindowHeight();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    std::vector<uint8_t> rows = ReadBoundFramebuffer(width, height);
     for (size_t i = 3; i < rows.size(); i += 4) rows[i] = 255;  // the window is opaque
+    return rows;
+}
+
+std::vector<uint8_t> GLRenderer::ReadTexturePixels(const RenderTexture& texture, int& width, int& height) {
+    width = height = 0;
+    const auto it = _textureTargets.find(texture.Id());
+    if (it == _textureTargets.end() || !it->second.colorTex) return {};
+    const Target& t = it->second;
+    width = t.width;
+    height = t.height;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.ReadFbo());
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    std::vector<uint8_t> rows = ReadBoundFramebuffer(width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return rows;
 }
 

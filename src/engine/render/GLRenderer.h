@@ -30,6 +30,7 @@ public:
     void Render(Scene& scene) override;
     bool Screenshot(const std::string& path) override;
     std::vector<uint8_t> ReadPixels(int& width, int& height) override;
+    std::vector<uint8_t> ReadTexturePixels(const RenderTexture& texture, int& width, int& height) override;
     void* OverlayTextureHandle(const Texture& texture, bool& flipV) override;
     bool IsHeadless() const override { return false; }
 

@@ -48,4 +48,9 @@ std::vector<uint8_t> NullRenderer::ReadPixels(int& width, int& height) {
     return {};
 }
 
+std::vector<uint8_t> NullRenderer::ReadTexturePixels(const RenderTexture&, int& width, int& height) {
+    width = height = 0;
+    return {};
+}
+
 }  // namespace engine

@@ -46,6 +46,19 @@ float ParticleSystem::SizeOf(const Particle& q) const {
     return q.size * Mathf::LerpUnclamped(1.0f, endSizeScale, t);
 }
 
+std::optional<Bounds> ParticleSystem::WorldBounds() const {
+    if (_particles.empty()) return std::nullopt;
+    const Matrix4x4 local = worldSpace ? Matrix4x4::Identity() : transform()->LocalToWorldMatrix();
+    std::optional<Bounds> box;
+    for (const Particle& q : _particles) {
+        const float half = 0.5f * SizeOf(q);
+        const Bounds b{worldSpace ? q.position : local.MultiplyPoint3x4(q.position), Vector3(half, half, half)};
+        if (box) box->Encapsulate(b);
+        else box = b;
+    }
+    return box;
+}
+
 void ParticleSystem::EmitOne(float back) {
     if (static_cast<int>(_particles.size()) >= std::max(0, maxParticles)) return;
     Particle p;

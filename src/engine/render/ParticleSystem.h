@@ -11,11 +11,13 @@
 // Random is left alone.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/Color.h"
 #include "engine/core/Vector3.h"
+#include "engine/render/Mesh.h"
 #include "engine/scene/Behaviour.h"
 
 namespace engine {
@@ -103,6 +105,9 @@ public:
     Color ColorOf(const Particle& q) const;
     /// Size of particle q as drawn now (m).
     float SizeOf(const Particle& q) const;
+    /// World-space box around the live particles as drawn now (each one's size about
+    /// its centre); none without particles.
+    std::optional<Bounds> WorldBounds() const;
 
     void OnEnable() override;
     void OnDisable() override;

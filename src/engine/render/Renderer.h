@@ -15,6 +15,7 @@
 
 namespace engine {
 
+class RenderTexture;
 class Scene;
 class Texture;
 
@@ -46,6 +47,9 @@ public:
     virtual bool Screenshot(const std::string& path) = 0;
     /// The back buffer's pixels, RGBA rows from the top; empty headless.
     virtual std::vector<uint8_t> ReadPixels(int& width, int& height) = 0;
+    /// The pixels a camera last drew into texture, RGBA rows from the top, at the size the
+    /// renderer made it; empty (0 x 0) headless or before any camera drew into it.
+    virtual std::vector<uint8_t> ReadTexturePixels(const RenderTexture& texture, int& width, int& height) = 0;
     /// A handle the overlay can draw a texture with (an ImTextureID), or null when the
     /// texture cannot be shown (headless). flipV is set when rows start at the bottom.
     virtual void* OverlayTextureHandle(const Texture& texture, bool& flipV) = 0;

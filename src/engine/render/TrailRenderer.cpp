@@ -16,6 +16,27 @@ void TrailRenderer::Advance(float now) {
         _points.push_back({p, now, transform()->Up()});
 }
 
+std::optional<Bounds> TrailRenderer::WorldBounds(float now) const {
+    // The positions BuildRibbon draws: the object while emitting, then the points.
+    const float life = std::max(time, 1e-4f);
+    std::optional<Bounds> box;
+    Vector3 last;
+    int positions = 0;
+    auto add = [&](const Vector3& p, float age) {
+        if (positions > 0 && (p - last).SqrMagnitude() < 1e-10f) return;
+        const float half = 0.5f * std::max(0.0f, widthCurve.Evaluate(age) * widthMultiplier);
+        const Bounds b{p, Vector3(half, half, half)};
+        if (box) box->Encapsulate(b);
+        else box = b;
+        last = p;
+        ++positions;
+    };
+    if (emitting) add(transform()->Position(), 0.0f);
+    for (auto it = _points.rbegin(); it != _points.rend(); ++it) add(it->position, Mathf::Clamp01((now - it->time) / life));
+    if (positions < 2) return std::nullopt;
+    return box;
+}
+
 void TrailRenderer::BuildRibbon(const Vector3& cameraPosition, float now, std::vector<ColorVertex>& out) const {
     // Positions from the object (head) to the oldest point (tail).
     const Vector3 head = transform()->Position();

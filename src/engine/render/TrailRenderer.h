@@ -7,12 +7,14 @@
 // (alpha included) times the material colour.
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/AnimationCurve.h"
 #include "engine/render/Gradient.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/scene/Behaviour.h"
 
 namespace engine {
@@ -57,6 +59,9 @@ public:
     /// Appends the ribbon as triangles facing cameraPosition, or flat (nothing with
     /// under two positions). Colours are display colours with alpha.
     void BuildRibbon(const Vector3& cameraPosition, float now, std::vector<ColorVertex>& out) const;
+    /// World-space box around the ribbon as it is drawn at game time now (each position
+    /// widened by half its width); none when there is no ribbon (under two positions).
+    std::optional<Bounds> WorldBounds(float now) const;
 
     void OnEnable() override;
     void OnDisable() override;

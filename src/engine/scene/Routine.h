@@ -10,7 +10,8 @@
 //       co_await engine::NextFrame{};                 // the next frame
 //       co_await engine::WaitForSeconds{3.0f};        // 3 s of game (scaled) time
 //       co_await engine::WaitForSecondsRealtime{1.0f};// 1 s of unscaled time
-//       co_await engine::WaitUntil{[&] { return ready; }};
+//       engine::WaitUntil isReady{[&] { return ready; }};
+//       co_await isReady;                             // until the condition holds
 //       co_await CoOther();                           // another routine, to its end
 //   }
 //
@@ -18,6 +19,9 @@
 // StopRoutine (which also stops the routine it is awaiting). An exception thrown inside
 // it, or by its wait condition, ends the routine and is logged. Routines are plain
 // functions or member functions: a lambda coroutine would outlive its captures.
+// Name a wait that holds a lambda before awaiting it, as above: g++ 12 destroys a
+// braced temporary with a capturing lambda inside a co_await expression too early, and
+// the routine crashes when it resumes.
 #include <coroutine>
 #include <cstdint>
 #include <exception>

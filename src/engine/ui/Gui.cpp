@@ -16,12 +16,16 @@ UIPainter Painter() {
 bool Gui::Active() { return Overlay::Current() && Overlay::Current()->InFrame(); }
 
 void Gui::Box(const Rect& r, const std::string& title, const GuiStyle& style) {
+    Box(r, title, style, style.fontSize + 1.0f);
+}
+
+void Gui::Box(const Rect& r, const std::string& title, const GuiStyle& style, float titleFontSize) {
     if (!Active()) return;
     UIPainter p = Painter();
     p.FillRect(r, Color(0.08f, 0.09f, 0.12f, 0.78f), 4.0f);
     p.StrokeRect(r, Color(1.0f, 1.0f, 1.0f, 0.18f), 1.0f, 4.0f);
     if (!title.empty())
-        p.Text({r.x + 8.0f, r.y + 4.0f, r.width - 16.0f, style.fontSize + 4.0f}, title, style.fontSize + 1.0f, style.color,
+        p.Text({r.x + 8.0f, r.y + 4.0f, r.width - 16.0f, titleFontSize + 3.0f}, title, titleFontSize, style.color,
                TextAnchor::UpperLeft, true);
 }
 

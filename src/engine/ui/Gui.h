@@ -26,6 +26,8 @@ public:
     /// A translucent dark box with its title in bold at the top, one point larger than
     /// style.fontSize.
     static void Box(const Rect& r, const std::string& title, const GuiStyle& style = {});
+    /// The same box with its title in bold at titleFontSize (and style.color).
+    static void Box(const Rect& r, const std::string& title, const GuiStyle& style, float titleFontSize);
     /// Text in r.
     static void Label(const Rect& r, const std::string& text, const GuiStyle& style = {});
     /// A button: true on the frame a press that began inside r is released inside r.

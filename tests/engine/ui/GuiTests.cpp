@@ -21,6 +21,29 @@ TEST(GuiTest, DoesNothingOutsideAnOverlayFrame) {
     EXPECT_FLOAT_EQ(p.LineHeight(), 8.0f);
 }
 
+TEST(DebugPanelTest, TheScaledTitleIsTheNearestWholeNumberToATenthMoreHalvesToEven) {
+    const struct {
+        float font, title;
+    } cases[] = {{8, 9}, {9, 10}, {10, 11}, {14, 15}, {15, 16}, {16, 18}, {20, 22}, {25, 28}, {35, 38}};
+    // 15, 25 and 35 give halves (16.5, 27.5, 38.5): they go to the even neighbour.
+    for (const auto& c : cases) EXPECT_EQ(DebugPanel::ScaledTitleSize(c.font), c.title) << "font " << c.font;
+}
+
+TEST(DebugPanelTest, TitleSizeAndFirstLine) {
+    // The default title is one point larger than the font; the first line sits below it.
+    const DebugPanel plain({10, 10, 300, 200}, "t", 15, 22);
+    EXPECT_FLOAT_EQ(plain.TitleFontSize(), 16.0f);
+    EXPECT_FLOAT_EQ(plain.NextY(), 10.0f + 15.0f + 11.0f);
+    // The boards' layout: the scaled title, the first line title size + 20 from the screen's top.
+    const float title = DebugPanel::ScaledTitleSize(15);
+    DebugPanel board({10, 10, 270, 200}, "t", 15, 22.5f, 10.0f, title);
+    board.SetLineScreenY(title + 20.0f);
+    EXPECT_FLOAT_EQ(board.TitleFontSize(), 16.0f);
+    EXPECT_FLOAT_EQ(board.NextY(), 36.0f);
+    board.Line("a");
+    EXPECT_FLOAT_EQ(board.NextY(), 58.5f);
+}
+
 class OverlayTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -305,29 +305,34 @@ bool App::ShouldStop() const {
     return limit > 0.0 && engine::Time::TimeSinceStart() >= limit - 1e-6;
 }
 
+float App::FrameTime(std::chrono::steady_clock::duration sinceLastFrame) const {
+    // A replay: the recorded frame time. Headless: a fixed frame time. Windowed: the wall
+    // clock in whole microseconds (a recording keeps it short and exact).
+    if (_player) return _player->FrameTime();
+    if (_options.headless) return static_cast<float>(1.0 / _options.fps);
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(sinceLastFrame).count();
+    return static_cast<float>(static_cast<double>(us) / 1e6);
+}
+
+void App::StepFrame(float dt) {
+    // The run recorder sees the frame's time and the input as it stood before the frame.
+    if (RunRecorder* runs = _runRecorder.Get()) runs->BeginFrame(dt, *_input);
+    _loop.Step(dt);
+    if (RunRecorder* runs = _runRecorder.Get()) runs->EndFrame();
+    if (_player) _player->EndFrame();
+}
+
 int App::Run() {
     if (!Setup()) return 2;  // the reason is printed
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
-    const float frameSeconds = static_cast<float>(1.0 / _options.fps);
     auto last = start;
     if (_player) _player->Begin();
     while (!ShouldStop()) {
         const auto frameStart = Clock::now();
-        // A replay: the recorded frame time. Headless: a fixed frame time. Windowed: the
-        // wall clock in whole microseconds (a recording keeps it short and exact).
-        float dt = frameSeconds;
-        if (_player) {
-            dt = _player->FrameTime();
-        } else if (!_options.headless) {
-            const auto us = std::chrono::duration_cast<std::chrono::microseconds>(frameStart - last).count();
-            dt = static_cast<float>(static_cast<double>(us) / 1e6);
-        }
+        const float dt = FrameTime(frameStart - last);
         last = frameStart;
-        if (RunRecorder* runs = _runRecorder.Get()) runs->BeginFrame(dt, *_input);
-        _loop.Step(dt);
-        if (RunRecorder* runs = _runRecorder.Get()) runs->EndFrame();
-        if (_player) _player->EndFrame();
+        StepFrame(dt);
         const double took = std::chrono::duration<double>(Clock::now() - frameStart).count();
         if (took > _slowestFrameSeconds) {
             _slowestFrameSeconds = took;

@@ -48,6 +48,10 @@ private:
     bool ScreenshotDue() const;
     void BuildScene();
     bool ShouldStop() const;
+    /// The time the next frame is given (the recording's, the fixed headless one or the wall clock's).
+    float FrameTime(std::chrono::steady_clock::duration sinceLastFrame) const;
+    /// One frame of dt seconds, with the run recorder and the replay told of it.
+    void StepFrame(float dt);
     void Finish(double wallSeconds);
 
     AppOptions _options;

@@ -23,7 +23,7 @@ const PoseTrack* GhostRider::Track() const { return _best && _best->track ? &*_b
 
 void GhostRider::Reset() {
     _puppet.Destroy();
-    _best = nullptr;
+    _best.reset();
     _steps = 0;
     _shown = 0.0;
     _looked = false;
@@ -56,7 +56,7 @@ void GhostRider::Update() {
         // The level loaded in the driver's update, before this one: its best clear now.
         _looked = true;
         _best = _source(main->CurrentLevelName(), main->CurrentPlayerVariantIndex());
-        if (_best && (!_best->track || !_best->track->Complete() || _best->track->Empty())) _best = nullptr;
+        if (_best && (!_best->track || !_best->track->Complete() || _best->track->Empty())) _best.reset();
     }
     if (_best && !_puppet.Built() && _steps > 0) {
         auto material = std::make_shared<engine::Material>();

@@ -26,7 +26,7 @@ public:
     ENGINE_COMPONENT(GhostRider)
 
     /// Where best clears come from: (level name, rider variant) -> the recording, or null.
-    using BestSource = std::function<const RunRecording*(const std::string& level, int variant)>;
+    using BestSource = std::function<std::shared_ptr<const RunRecording>(const std::string& level, int variant)>;
 
     std::shared_ptr<const ReplaySettings> settings;  ///< loaded ("ReplaySettings") when unset
 
@@ -55,7 +55,7 @@ private:
     BestSource _source;
     engine::Ref<Main> _main;
     engine::Ref<Level> _level;
-    const RunRecording* _best = nullptr;  // owned by the source, lives as long as it
+    std::shared_ptr<const RunRecording> _best;  // kept while the run lasts, even if a new best replaces it
     PosePuppet _puppet;
     LevelBodies::StepWatch _watch;
     int64_t _steps = 0;   // physics steps of the live run

@@ -114,10 +114,10 @@ void RunsFolder::DropOldRuns() {
     }
 }
 
-const RunRecording* RunsFolder::Best(const std::string& level, int variant) {
+std::shared_ptr<const RunRecording> RunsFolder::Best(const std::string& level, int variant) {
     const std::string name = BestFileName(level, variant);
     auto found = _best.find(name);
-    if (found != _best.end()) return found->second.run.get();
+    if (found != _best.end()) return found->second.run;
     BestEntry entry;
     const fs::path file = _folder / name;
     std::error_code ec;
@@ -134,12 +134,12 @@ const RunRecording* RunsFolder::Best(const std::string& level, int variant) {
             }
         }
     }
-    return _best.emplace(name, std::move(entry)).first->second.run.get();
+    return _best.emplace(name, std::move(entry)).first->second.run;
 }
 
 bool RunsFolder::OfferBest(const RunRecording& run) {
     if (run.end.outcome != RunOutcome::Cleared || !run.track || !run.track->Complete() || run.end.truncated) return false;
-    const RunRecording* best = Best(run.start.level, run.start.variant);
+    const std::shared_ptr<const RunRecording> best = Best(run.start.level, run.start.variant);
     if (best && best->end.seconds <= run.end.seconds) return false;
     if (!EnsureFolder()) return false;
     const std::string name = BestFileName(run.start.level, run.start.variant);

@@ -33,9 +33,10 @@ public:
     /// When run is a clear with a whole track that beats the level's best (or there is
     /// none), writes it as the new best. Returns whether it became the best.
     bool OfferBest(const RunRecording& run);
-    /// The best clear of a level and variant, read once and kept; null when there is none
-    /// or it cannot be read (reported once).
-    const RunRecording* Best(const std::string& level, int variant);
+    /// The best clear of a level and variant, read once and kept (a holder keeps it even
+    /// when a new best takes its place); null when there is none or it cannot be read
+    /// (reported once).
+    std::shared_ptr<const RunRecording> Best(const std::string& level, int variant);
 
     /// The last runs, oldest first (regular files named as WriteRun names them).
     std::vector<std::filesystem::path> Runs() const;
@@ -52,7 +53,7 @@ private:
     std::filesystem::path _folder;
     int _written = 0;  // runs written by this program, numbers the names
     struct BestEntry {
-        std::shared_ptr<RunRecording> run;  // null: none, or unreadable
+        std::shared_ptr<const RunRecording> run;  // null: none, or unreadable
         bool unreadable = false;
     };
     std::map<std::string, BestEntry> _best;  // by file name

@@ -67,7 +67,7 @@ TEST_F(GhostRiderTest, TheNextRunRidesBesideTheBestClearWithinACentimetre) {
     ASSERT_NE(first, nullptr);
     ASSERT_EQ(first->end.outcome, RunOutcome::Cleared);
     ASSERT_TRUE(first->track);
-    const RunRecording* best = folder->Best("Level0", 0);
+    const std::shared_ptr<const RunRecording> best = folder->Best("Level0", 0);
     ASSERT_NE(best, nullptr);
     ASSERT_TRUE(ghost->Showing());
     ASSERT_EQ(ghost->Track(), &*best->track);

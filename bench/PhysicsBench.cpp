@@ -6,6 +6,10 @@
 //                              the reference our world is measured against
 //   BM_ChainOursOverBareBullet both scenes stepped alternately in one run; counters give
 //                              microseconds per step of each and their ratio
+//   BM_ChainAtBulletPasses     the same pair at Bullet's default 10 solver passes (ours:
+//                              contacts and joints): microseconds per step of each, their
+//                              ratio, and how far each chain's last link creeps (mm per
+//                              simulated minute)
 //   BM_ChainsSideBySide/n      n such chains on one slope (cost should grow linearly)
 //   BM_RaycastCourse           one 2 m ray against a course of 500 static boxes
 #include <benchmark/benchmark.h>
@@ -49,18 +53,20 @@ void Disturb(const CapsuleChain& chain) {
 /// Our scene: ground and `chains` chains side by side, stepping automatically.
 struct OurScene {
     std::unique_ptr<Scene> scene;
-    explicit OurScene(int chains) {
+    std::vector<CapsuleChain> chains;
+    explicit OurScene(int chainCount) {
         TimeControl::Reset();
         Physics::ResetToProjectSettings();
         Physics::SetAutoSimulation(true);
         scene = std::make_unique<Scene>("PhysicsBench");
         scene->MakeActive();
-        PhysicsSampleScenes::CreateGround(*scene, kSlope, 0.9f, {20.0f * static_cast<float>(chains), 1, 40});
+        PhysicsSampleScenes::CreateGround(*scene, kSlope, 0.9f, {20.0f * static_cast<float>(chainCount), 1, 40});
         CapsuleChainOptions o;
         o.keepAwake = true;
-        for (int c = 0; c < chains; ++c) {
-            const float side = (static_cast<float>(c) - 0.5f * static_cast<float>(chains - 1)) * 1.0f;
-            Disturb(PhysicsSampleScenes::CreateChainOnSlope(*scene, kSlope, side, 1.0f, o));
+        for (int c = 0; c < chainCount; ++c) {
+            const float side = (static_cast<float>(c) - 0.5f * static_cast<float>(chainCount - 1)) * 1.0f;
+            chains.push_back(PhysicsSampleScenes::CreateChainOnSlope(*scene, kSlope, side, 1.0f, o));
+            Disturb(chains.back());
         }
         for (int i = 0; i < kSettleSteps; ++i) scene->FixedStep();
     }
@@ -80,10 +86,9 @@ struct BareBulletScene {
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<btTypedConstraint>> joints;
 
-    BareBulletScene() {
-        const PhysicsSettings& s = PhysicsSettings::Project();
+    explicit BareBulletScene(int passes = PhysicsSettings::Project().solverIterations) {
         world.setGravity(btVector3(0, -9.81f, 0));
-        world.getSolverInfo().m_numIterations = s.solverIterations;
+        world.getSolverInfo().m_numIterations = passes;
         world.getSolverInfo().m_splitImpulse = 1;
         world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0.0f;
         const btQuaternion slope(btVector3(1, 0, 0), kSlope * SIMD_RADS_PER_DEG);
@@ -138,6 +143,24 @@ struct BareBulletScene {
         return bodies.back().get();
     }
     void Step() { world.stepSimulation(kDt, 1, kDt); }
+    btVector3 LastLink() const { return bodies.back()->getWorldTransform().getOrigin(); }
+};
+
+/// The project's settings with other solver passes while it lives (joints as contacts).
+class ScopedPasses {
+public:
+    explicit ScopedPasses(int passes) : _saved(PhysicsSettings::Project()) {
+        PhysicsSettings s = _saved;
+        s.solverIterations = passes;
+        s.jointSolverIterations = passes;
+        PhysicsSettings::SetProject(s);
+    }
+    ~ScopedPasses() { PhysicsSettings::SetProject(_saved); }
+    ScopedPasses(const ScopedPasses&) = delete;
+    ScopedPasses& operator=(const ScopedPasses&) = delete;
+
+private:
+    PhysicsSettings _saved;
 };
 
 void BM_ChainOnSlope(benchmark::State& state) {
@@ -173,6 +196,36 @@ void BM_ChainOursOverBareBullet(benchmark::State& state) {
     state.counters["ratio"] = bareSeconds > 0 ? oursSeconds / bareSeconds : 0.0;
 }
 BENCHMARK(BM_ChainOursOverBareBullet)->Unit(benchmark::kMicrosecond);
+
+void BM_ChainAtBulletPasses(benchmark::State& state) {
+    constexpr int kBulletDefaultPasses = 10;
+    ScopedPasses passes(kBulletDefaultPasses);
+    OurScene ours(1);
+    BareBulletScene bare(kBulletDefaultPasses);
+    Rigidbody* ourLast = ours.chains.front().bodies.back();
+    const Vector3 ourStart = ourLast->Position();
+    const btVector3 bareStart = bare.LastLink();
+    using Clock = std::chrono::steady_clock;
+    double oursSeconds = 0.0, bareSeconds = 0.0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        ours.Step();
+        const auto t1 = Clock::now();
+        bare.Step();
+        const auto t2 = Clock::now();
+        oursSeconds += std::chrono::duration<double>(t1 - t0).count();
+        bareSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const double n = static_cast<double>(state.iterations());
+    const double minutes = n * kDt / 60.0;
+    state.counters["ours_us"] = oursSeconds / n * 1e6;
+    state.counters["bare_us"] = bareSeconds / n * 1e6;
+    state.counters["ratio"] = bareSeconds > 0 ? oursSeconds / bareSeconds : 0.0;
+    state.counters["ours_creep_mm_min"] = Vector3::Distance(ourLast->Position(), ourStart) * 1000.0 / minutes;
+    state.counters["bare_creep_mm_min"] = (bare.LastLink() - bareStart).length() * 1000.0 / minutes;
+}
+// At least a simulated minute, so that the creep figures mean something.
+BENCHMARK(BM_ChainAtBulletPasses)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 void BM_ChainsSideBySide(benchmark::State& state) {
     const int chains = static_cast<int>(state.range(0));

@@ -8,14 +8,27 @@
 //   BM_Level0PhysicsStep one physics step alone: every rider's FixedUpdate, the
 //                        stabiliser and the world's step with its contact reports,
 //                        averaged over the first 5 s of a seeded ride
+// Both also give the world's own stages per physics step (PhysicsProfile): sync_us,
+// bullet_us, writeback_us, contacts_us, delivery_us.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <optional>
 
 #include "HeadlessGame.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace {
+
+/// The world's time per stage and step, as counters.
+void ReportStages(benchmark::State& state, const engine::PhysicsProfile& profile) {
+    const engine::PhysicsStageTimes m = profile.PerStep();
+    state.counters["sync_us"] = m.syncUs;
+    state.counters["bullet_us"] = m.bulletUs;
+    state.counters["writeback_us"] = m.writeBackUs;
+    state.counters["contacts_us"] = m.contactsUs;
+    state.counters["delivery_us"] = m.deliveryUs;
+}
 
 /// Level0's ride, the finger held by the benchmark.
 class RideScene {
@@ -31,6 +44,7 @@ public:
         Frame();
     }
     engine::Scene& Scene() { return _game.Scene(); }
+    engine::PhysicsWorld& World() { return Scene().GetSystem<engine::PhysicsWorld>(); }
 
 private:
     HeadlessGame _game;
@@ -42,6 +56,7 @@ void BM_Level0Frame(benchmark::State& state) {
     // run ends, the level reloads and the finger keeps pushing the next one).
     ride.HoldCrouch();
     for (int i = 0; i < 30; ++i) ride.Frame();
+    ride.World().ResetProfile();
     int frames = 0;
     for (auto _ : state) {
         ride.Frame();
@@ -53,6 +68,7 @@ void BM_Level0Frame(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     // Frames of 1/60 s per second of wall time, divided by 60 frames per real second.
     state.counters["realtime_x"] = benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
+    ReportStages(state, ride.World().Profile());
 }
 BENCHMARK(BM_Level0Frame)->Unit(benchmark::kMicrosecond);
 
@@ -64,20 +80,30 @@ void BM_Level0PhysicsStep(benchmark::State& state) {
     constexpr int StepsPerRide = 250;  // 5 s of the ride
     std::unique_ptr<RideScene> ride;
     int steps = StepsPerRide;
+    engine::PhysicsProfile stages;
+    auto addStages = [&] {
+        if (!ride) return;
+        stages.total += ride->World().Profile().total;
+        stages.steps += ride->World().Profile().steps;
+    };
     for (auto _ : state) {
         if (steps == StepsPerRide) {
             state.PauseTiming();
+            addStages();
             ride.reset();
             ride = std::make_unique<RideScene>("Level0", 1u);
             ride->HoldCrouch();
             for (int i = 0; i < 30; ++i) ride->Frame();
             engine::TimeControl::BeginFrame(0.02f);
+            ride->World().ResetProfile();
             steps = 0;
             state.ResumeTiming();
         }
         ride->Scene().FixedStep();
         ++steps;
     }
+    addStages();
+    ReportStages(state, stages);
 }
 BENCHMARK(BM_Level0PhysicsStep)->Unit(benchmark::kMicrosecond);
 

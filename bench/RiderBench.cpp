@@ -8,6 +8,12 @@
 //                         alone, and the share the components add to the step
 //   BM_RiderBodiesOnly    the same bodies, colliders and joints with every game component
 //                         taken off (the body then lies limp on the ground), kept awake
+//   BM_LimpRiderStep      the bodies-only rider with sleeping as shipped: a step averaged
+//                         over its first 10 s lying limp; counters as BM_DeadRiderStep
+//   BM_DeadRiderStep      the rider killed (its joints go, the parts fly apart) and left to
+//                         lie, with the game's components and sleeping as shipped: a step
+//                         averaged over the 10 s after the death; counters give the share of
+//                         bodies asleep at the end and the seconds until all of them slept
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -52,7 +58,7 @@ public:
 /// physics step can be timed apart.
 class RiderScene {
 public:
-    explicit RiderScene(bool gameComponents) {
+    explicit RiderScene(bool gameComponents, bool keepAwake = true) {
         engine::Log::SetEcho(true, false);
         engine::TimeControl::Reset();
         engine::Physics::ResetToProjectSettings();
@@ -74,7 +80,8 @@ public:
             [this](const RagdollPart::CollisionInfo& i) { boardImpulse += i.impulse; };
         for (int i = 0; i < 100; ++i) Step();  // settled, armed
         if (!gameComponents) StripGame();
-        for (auto* rb : rider->GetComponentsInChildren<engine::Rigidbody>()) rb->SetSleepThreshold(0.0f);
+        if (keepAwake)
+            for (auto* rb : rider->GetComponentsInChildren<engine::Rigidbody>()) rb->SetSleepThreshold(0.0f);
     }
     ~RiderScene() {
         scene.reset();
@@ -101,6 +108,9 @@ public:
         if (gameUs) *gameUs += std::chrono::duration<double, std::micro>((t1 - t0) + (t3 - t2)).count();
         if (physicsUs) *physicsUs += std::chrono::duration<double, std::micro>(t2 - t1).count();
     }
+
+    /// The rider's bodies, wherever they are now (parts that broke off leave its hierarchy).
+    std::vector<engine::Rigidbody*> Bodies() const { return scene->FindObjectsOfType<engine::Rigidbody>(); }
 
     std::unique_ptr<engine::Scene> scene;
     engine::GameObject* rider = nullptr;
@@ -151,5 +161,66 @@ void BM_RiderBodiesOnly(benchmark::State& state) {
     for (auto _ : state) s.Step();
 }
 BENCHMARK(BM_RiderBodiesOnly)->Unit(benchmark::kMicrosecond);
+
+/// Steps a rider lying there (made by `make`) for 10 s at a time, a fresh one each time;
+/// counters give the share of bodies asleep at the end and the seconds until all slept.
+template <class Make>
+void LyingRider(benchmark::State& state, Make make) {
+    constexpr int StepsPerDeath = 500;  // 10 s of lying there
+    std::unique_ptr<RiderScene> s;
+    int steps = StepsPerDeath;
+    double asleepShare = 0.0, secondsToSleep = 0.0;
+    int deaths = 0, slept = 0;
+    int allAsleepAt = -1;  // step of this death at which every body slept
+    auto finish = [&] {
+        if (!s) return;
+        const auto bodies = s->Bodies();
+        int asleep = 0;
+        for (auto* rb : bodies) asleep += rb->IsSleeping() ? 1 : 0;
+        asleepShare += bodies.empty() ? 0.0 : static_cast<double>(asleep) / static_cast<double>(bodies.size());
+        ++deaths;
+        if (allAsleepAt >= 0) {
+            secondsToSleep += allAsleepAt * kDt;
+            ++slept;
+        }
+    };
+    for (auto _ : state) {
+        if (steps == StepsPerDeath) {
+            state.PauseTiming();
+            finish();
+            s.reset();
+            s = make();
+            steps = 0;
+            allAsleepAt = -1;
+            state.ResumeTiming();
+        }
+        s->Step();
+        ++steps;
+        if (allAsleepAt < 0 && steps % 25 == 0) {
+            state.PauseTiming();
+            bool all = true;
+            for (auto* rb : s->Bodies()) all = all && (rb->IsSleeping() || rb->IsKinematic());
+            if (all) allAsleepAt = steps;
+            state.ResumeTiming();
+        }
+    }
+    finish();
+    state.counters["asleep_share"] = deaths ? asleepShare / deaths : 0.0;
+    state.counters["slept_runs"] = deaths ? static_cast<double>(slept) / deaths : 0.0;
+    state.counters["s_to_sleep"] = slept ? secondsToSleep / slept : -1.0;
+}
+void BM_DeadRiderStep(benchmark::State& state) {
+    LyingRider(state, [] {
+        auto s = std::make_unique<RiderScene>(true, false);
+        s->rider->GetComponent<Ragdoll>()->OnDeath(nullptr, DeathCause::Unknown);
+        return s;
+    });
+}
+BENCHMARK(BM_DeadRiderStep)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+void BM_LimpRiderStep(benchmark::State& state) {
+    LyingRider(state, [] { return std::make_unique<RiderScene>(false, false); });
+}
+BENCHMARK(BM_LimpRiderStep)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace

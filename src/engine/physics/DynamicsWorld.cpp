@@ -2,6 +2,8 @@
 // contacts that skip the seam faces of road boxes.
 #include "engine/physics/DynamicsWorld.h"
 
+#include <algorithm>
+
 #include "engine/physics/PhysicsBulletHooks.h"
 
 namespace engine {
@@ -59,7 +61,7 @@ void DynamicsWorld::integrateTransforms(btScalar timeStep) {
         const btScalar motion2 = (predicted.getOrigin() - body->getWorldTransform().getOrigin()).length2();
         const btScalar threshold2 = body->getCcdSquareMotionThreshold();
         if (getDispatchInfo().m_useContinuous && threshold2 > 0.0f && threshold2 < motion2 &&
-            body->getCollisionShape()->isConvex()) {
+            body->getCollisionShape()->isConvex() && !SweptClear(*body, predicted.getOrigin())) {
             MotionClampCallback sweep(body, body->getWorldTransform().getOrigin(), predicted.getOrigin(),
                                       getBroadphase()->getOverlappingPairCache(), getDispatcher());
             sweep.allowedPenetration = getDispatchInfo().m_allowedCcdPenetration;
@@ -81,10 +83,48 @@ void DynamicsWorld::integrateTransforms(btScalar timeStep) {
     }
 }
 
+bool DynamicsWorld::SweptClear(const btRigidBody& body, const btVector3& to) const {
+    // Bullet's sweep went from the pose before the step to the one the body would have
+    // reached unconstrained.
+    const auto it = std::lower_bound(_sweeps.begin(), _sweeps.end(), &body,
+                                     [](const Sweep& s, const btCollisionObject* b) { return s.body < b; });
+    if (it == _sweeps.end() || it->body != &body || it->hit) return false;
+    return SweepCovers(body.getWorldTransform().getOrigin(), it->to, to, body.getCcdSweptSphereRadius());
+}
+
+bool DynamicsWorld::SweepCovers(const btVector3& from, const btVector3& sweptTo, const btVector3& to, btScalar radius) {
+    // The solved motion must stay inside the swept sphere's path, give or take a quarter
+    // of its radius (a contact's allowed penetration takes up that much).
+    const btVector3 path = sweptTo - from;
+    const btScalar length2 = path.length2();
+    if (length2 <= 0.0f) return false;
+    const btScalar t = btClamped((to - from).dot(path) / length2, btScalar(0), btScalar(1));
+    const btScalar slack = 0.25f * radius;
+    return (to - (from + path * t)).length2() <= slack * slack;
+}
+
 void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
+    // The bodies Bullet is about to sweep (the same test as its own) and where to.
+    _sweeps.clear();
+    if (getDispatchInfo().m_useContinuous) {
+        btTransform predicted;
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (!body->isActive() || body->isStaticOrKinematicObject()) continue;
+            const btScalar threshold2 = body->getCcdSquareMotionThreshold();
+            if (threshold2 <= 0.0f) continue;
+            body->predictIntegratedTransform(timeStep, predicted);
+            if ((predicted.getOrigin() - body->getWorldTransform().getOrigin()).length2() > threshold2)
+                _sweeps.push_back({body, predicted.getOrigin(), false});
+        }
+        std::sort(_sweeps.begin(), _sweeps.end(), [](const Sweep& a, const Sweep& b) { return a.body < b.body; });
+    }
     btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
     for (int i = 0; i < m_predictiveManifolds.size(); ++i) {
         btPersistentManifold* m = m_predictiveManifolds[i];
+        const auto hit = std::lower_bound(_sweeps.begin(), _sweeps.end(), m->getBody0(),
+                                          [](const Sweep& s, const btCollisionObject* b) { return s.body < b; });
+        if (hit != _sweeps.end() && hit->body == m->getBody0()) hit->hit = true;
         // The swept body is body A; the object it met is body B.
         const btCollisionObject* b = m->getBody1();
         if (!SeamBox(b, b->getCollisionShape())) continue;

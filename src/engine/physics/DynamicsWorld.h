@@ -1,5 +1,7 @@
 #pragma once
 // Internal to src/engine/physics: Bullet's dynamics world as our worlds run it.
+#include <vector>
+
 #include "engine/physics/PhysicsConversions.h"
 
 namespace engine {
@@ -20,6 +22,23 @@ public:
     void createPredictiveContacts(btScalar timeStep) override;
     /// Releases the predictive manifolds that involve o (call before o leaves the world).
     void ReleasePredictiveContactsOf(const btCollisionObject* o);
+    /// Whether a sphere of radius swept from `from` to `sweptTo` covers the path of one
+    /// going from `from` to `to` (within a quarter of the radius).
+    static bool SweepCovers(const btVector3& from, const btVector3& sweptTo, const btVector3& to, btScalar radius);
+
+private:
+    /// Whether the sweep Bullet made for the body's speculative contacts, along its
+    /// unconstrained motion, met nothing and covers the motion it has after the solver
+    /// (its centre going to `to`): the body then needs no second sweep.
+    bool SweptClear(const btRigidBody& body, const btVector3& to) const;
+
+    /// A body Bullet swept for its speculative contacts this step.
+    struct Sweep {
+        const btCollisionObject* body;
+        btVector3 to;  ///< where its centre went, unconstrained
+        bool hit;      ///< the sweep met something
+    };
+    std::vector<Sweep> _sweeps;  ///< by body
 };
 
 }  // namespace engine

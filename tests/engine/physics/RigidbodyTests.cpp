@@ -5,6 +5,7 @@
 
 #include "PhysicsTestFixture.h"
 #include "engine/core/Log.h"
+#include "engine/physics/FixedJoint.h"
 
 namespace engine::test {
 namespace {
@@ -375,6 +376,21 @@ INSTANTIATE_TEST_SUITE_P(Phases, RigidbodyTunnelling,
                                            TunnelCase{CollisionDetectionMode::ContinuousSpeculative, 0.2f, true},
                                            TunnelCase{CollisionDetectionMode::ContinuousDynamic, 0.45f, true},
                                            TunnelCase{CollisionDetectionMode::Discrete, 0.45f, false}));
+
+// A body whose own motion sweeps clear but which a joint turns into a wall in the same
+// step is still stopped there: the sweep that clamps the motion follows the solved path.
+TEST_F(RigidbodyTest, ContinuousBodyTurnedIntoAWallByAJointStopsAtIt) {
+    CreateBox("Wall", {1.15f, 0, 0.2f}, {1.7f, 4, 0.02f}, 0);  // in front of the ball, not of the sled
+    Rigidbody* sled = CreateSphere("Sled", {0, 0, 0}, 0.1f, 10.0f)->GetComponent<Rigidbody>();
+    sled->SetVelocity({0, 0, 150});
+    Rigidbody* ball = CreateSphere("Ball", {0.5f, 0, 0}, 0.05f, 1.0f)->GetComponent<Rigidbody>();
+    ball->SetCollisionDetection(CollisionDetectionMode::ContinuousDynamic);
+    ball->SetVelocity({30, 0, 0});  // alone, it would fly along the wall
+    ball->gameObject()->AddComponent<FixedJoint>()->SetConnectedBody(sled);
+    StepFixed(1);
+    EXPECT_GT(ball->Position().z, 0.05f) << "the joint was expected to carry the ball forward";
+    EXPECT_LT(ball->Position().z, 0.2f) << "the ball passed through the wall";
+}
 
 TEST_F(RigidbodyTest, DetectCollisionsOffPassesThroughAndReportsNothing) {
     Physics::SetGravity({0, -9.81f, 0});

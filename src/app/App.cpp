@@ -2,6 +2,9 @@
 #include "app/RunStory.h"
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "app/DemoScene.h"
 #include "engine/assets/Resources.h"
@@ -10,19 +13,24 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/platform/AppEvents.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/LogFile.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/RunReport.h"
+#include "engine/platform/Screen.h"
 #include "engine/platform/StoredSettings.h"
 #include "engine/physics/Physics.h"
 #include "common/GameInput.h"
 #include "game/Main.h"
 #include "engine/platform/BuildInfo.h"
+#include "common/GameTimeScale.h"
 #include "replay/GhostRider.h"
+#include "replay/InstantReplay.h"
 #include "replay/RunRecorder.h"
 #include "replay/RunsFolder.h"
 
@@ -35,7 +43,29 @@ bool quitRequested = false;
 constexpr double kDefaultHeadlessSeconds = 30.0;
 }  // namespace
 
-App::App(AppOptions options) : _options(std::move(options)) {}
+App::App(AppOptions options, std::chrono::steady_clock::time_point started)
+    : _options(std::move(options)), _constructed(started) {}
+
+bool App::KeepsProgressAside() const { return _options.levelGiven && _options.dataDir.empty() && !_options.saveProgress; }
+
+std::shared_ptr<engine::StoredSettings> App::StoredSettingsCopy(const std::filesystem::path& file) {
+    // Read as text and parsed here, so that even an unreadable file is left exactly as it is.
+    auto store = std::make_shared<engine::StoredSettings>();
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return store;
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        const nlohmann::json j = nlohmann::json::parse(text.str());
+        if (j.is_object())
+            for (const auto& [key, value] : j.items())
+                if (value.is_string()) store->SetString(key, value.get<std::string>());
+    } catch (const std::exception& e) {
+        engine::Log::Warning("the saved data in " + file.string() + " cannot be read (" + e.what() +
+                             "); this run starts from none");
+    }
+    return store;
+}
 
 App::~App() {
     _scene.reset();
@@ -50,7 +80,15 @@ void App::RequestQuit() { quitRequested = true; }
 bool App::Setup() {
     quitRequested = false;
     engine::Log::SetEcho(true, !_options.quiet);
+    engine::Log::SetDebugEnabled(_options.debugLog);
+    // Refused before anything starts: an output that cannot be written would otherwise
+    // be found out only at the end of the run.
+    if (const std::string refusal = CheckAppOutputs(_options); !refusal.empty()) {
+        std::fprintf(stderr, "wobble: %s\n", refusal.c_str());
+        return false;
+    }
     engine::TimeControl::Reset();
+    GameTimeScale::Reset();
     if (_options.seed) engine::Random::InitState(*_options.seed);
     // Headless runs always keep the report: they tell the run's story at the end.
     if (!_options.reportPath.empty() || _options.headless) engine::RunReport::Enable();
@@ -58,12 +96,17 @@ bool App::Setup() {
     if (!_options.replayPath.empty() && !SetupReplay()) return false;
     // Physics settings name the layers that templates refer to; load them first.
     engine::Physics::ResetToProjectSettings();
+    MarkStartup("options");
     if (!SetupServices()) return false;
+    MarkStartup("services");
     if (!SetupPresentation()) return false;
+    MarkStartup("presentation");
     _loop.Stages().input = [this] { PollInput(); };
     _loop.Stages().uiEvents = [this] { DeliverUiEvents(); };
     _loop.Stages().render = [this] {
-        // A hidden headless window only draws the frame it photographs.
+        // A hidden headless window only draws the frame it photographs; a minimised
+        // window draws nothing.
+        if (Minimized()) return;
         if (!(_options.headless && _window) || ScreenshotDue()) _renderer->Render(*_scene);
     };
     _loop.Stages().beginOverlay = [this] { BeginOverlay(); };
@@ -79,6 +122,7 @@ bool App::Setup() {
         return false;
     }
     SetupRunRecording();
+    MarkStartup("scene");
     return true;
 }
 
@@ -94,10 +138,12 @@ bool App::SetupReplay() {
         engine::Log::Warning("the recording " + _options.replayPath + " was made by build " + start.build +
                              ", this is " + engine::BuildInfo::Version + ": the ride may go differently");
     _options.level = start.level;
+    _options.levelGiven = true;
     _options.variant = start.variant;
-    // The window shows what the recorded screen showed.
+    // The window shows what the recorded screen showed, unless told its size (the game
+    // still sees the recorded screen: its size is part of the recorded input).
     for (const engine::InputEvent& e : start.held)
-        if (e.type == engine::InputEventType::ScreenSize) {
+        if (e.type == engine::InputEventType::ScreenSize && !_options.sizeGiven) {
             _options.width = e.width;
             _options.height = e.height;
         }
@@ -130,6 +176,10 @@ void App::SetupRunRecording() {
     }
     recording.seed = _options.seed;
     recording.headless = _options.headless;
+    // A crash plays again only where someone watches: headless runs go straight to the retry.
+    for (engine::Transform* root : _scene->Roots())
+        if (InstantReplay* replay = root->gameObject()->GetComponentInChildren<InstantReplay>(true))
+            replay->SetViewerPresent(!_options.headless);
     // The ghost rides the best clears of the folder (a replay shows none: it has no folder).
     if (_runs)
         for (engine::Transform* root : _scene->Roots())
@@ -149,8 +199,18 @@ bool App::SetupServices() {
         return false;
     }
     engine::DataFolder::SetDefault(folder);
-    engine::StoredSettings::SetDefault(
-        std::make_shared<engine::StoredSettings>(folder->Path() / engine::StoredSettings::FileName));
+    // The run's log beside the saved data; the previous run's is kept as wobble.1.log.
+    _logFile = std::make_unique<engine::LogFile>(folder->Path() / engine::LogFile::FileName);
+    const std::filesystem::path settingsFile = folder->Path() / engine::StoredSettings::FileName;
+    if (KeepsProgressAside()) {
+        // One level tried directly: the player's settings and groups are read, but the
+        // saved progress is never written back.
+        engine::StoredSettings::SetDefault(StoredSettingsCopy(settingsFile));
+        engine::Log::Info("--level without --data-dir: the saved progress in " + folder->Path().string() +
+                          " is read but not written (--save-progress writes it)");
+    } else {
+        engine::StoredSettings::SetDefault(std::make_shared<engine::StoredSettings>(settingsFile));
+    }
 
     _input = std::make_shared<engine::InputState>();
     _input->FeedScreenSize(_options.width, _options.height);
@@ -213,8 +273,9 @@ bool App::SetupPresentation() {
 }
 
 bool App::ScreenshotDue() const {
+    // Run time, not game time: a paused game (game time standing still) is photographed too.
     return !_options.screenshotPath.empty() && !_screenshotTaken &&
-           engine::Time::TimeSinceStart() >= _options.screenshotAt - 1e-6;
+           engine::Time::UnscaledTime() >= _options.screenshotAt - 1e-6;
 }
 
 void App::DeliverUiEvents() {
@@ -274,13 +335,23 @@ void App::BuildScene() {
         for (const auto& tpl : templates) engine::Instantiate(*tpl, nullptr, _scene.get());
         return;
     }
-    // The game scene is a packaged template; without one the demo scene runs.
-    if (auto game = engine::Resources::LoadTemplate("GameScene")) {
-        if (!_options.level.empty() && !engine::Resources::LoadTemplate(_options.level))
-            throw std::runtime_error("no level named '" + _options.level + "' in " +
-                                     engine::Resources::SearchedRootsText());
+    // The game scene is a packaged template; a resources folder without one cannot be
+    // played (the built-in demo scene is for a source tree without assets only).
+    auto game = engine::Resources::LoadTemplate("GameScene");
+    if (!game && !_options.assetsDir.empty())
+        throw std::runtime_error("the assets folder '" + _options.assetsDir +
+                                 "' has no game scene (GameScene.json); give the folder of the packaged resources");
+    if (game) {
+        if (_options.levelGiven) {
+            const auto level = engine::Resources::LoadTemplate(_options.level);
+            if (!level)
+                throw std::runtime_error("no level named '" + _options.level + "' in " +
+                                         engine::Resources::SearchedRootsText());
+            if (!level->RootHasComponent("Level"))
+                throw std::runtime_error("'" + _options.level + "' (" + level->File() + ") is not a level: its root has no Level");
+        }
         engine::GameObject* root = engine::Instantiate(*game, nullptr, _scene.get());
-        if (!_options.level.empty()) {
+        if (_options.levelGiven) {
             // One level played directly: the cycle holds just that name.
             Main* main = root->GetComponentInChildren<Main>(true);
             if (!main) throw std::runtime_error("the game scene has no Main, so --level cannot be used");
@@ -297,12 +368,13 @@ void App::BuildScene() {
 }
 
 bool App::ShouldStop() const {
-    if (quitRequested) return true;
+    if (quitRequested || engine::AppEvents::QuitRequested()) return true;
     if (_player && _player->Finished()) return true;
     if (_options.frames && _loop.Frames() >= *_options.frames) return true;
     double limit = _options.seconds ? *_options.seconds : 0.0;
     if (!_options.frames && !_options.seconds && _options.headless && !_player) limit = kDefaultHeadlessSeconds;
-    return limit > 0.0 && engine::Time::TimeSinceStart() >= limit - 1e-6;
+    // Run time, so that a run left paused still ends.
+    return limit > 0.0 && engine::Time::UnscaledTime() >= limit - 1e-6;
 }
 
 float App::FrameTime(std::chrono::steady_clock::duration sinceLastFrame) const {
@@ -338,16 +410,56 @@ int App::Run() {
             _slowestFrameSeconds = took;
             _slowestFrame = _loop.Frames();
         }
+        if (_loop.Frames() == 1) {
+            _firstFrameSeconds = std::chrono::duration<double>(Clock::now() - _constructed).count();
+            MarkStartup("firstFrame");
+            if (!CheckAfterFirstFrame()) return 2;
+        }
+        HandleAppKeys();
+        // Minimised, the game is paused and nothing is drawn: wake a few times a second only.
+        if (Minimized()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    Finish(std::chrono::duration<double>(Clock::now() - start).count());
-    return 0;
+    return Finish(std::chrono::duration<double>(Clock::now() - start).count()) ? 0 : 1;
 }
 
-void App::Finish(double wallSeconds) {
+void App::MarkStartup(const char* phase) {
+    const double now = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - _constructed).count();
+    _startup[phase] = now - _startupMarked;
+    _startupMarked = now;
+}
+
+bool App::Minimized() const { return _window && !_options.headless && engine::AppEvents::IsPaused(); }
+
+bool App::CheckAfterFirstFrame() {
+    // The first frame loaded the level: a forced variant must be one of its riders.
+    if (!_options.variant || !_scene) return true;
+    for (engine::Transform* root : _scene->Roots())
+        if (Main* main = root->gameObject()->GetComponentInChildren<Main>(true)) {
+            const int count = main->PlayerVariantCount();
+            if (count > 0 && *_options.variant >= count) {
+                std::fprintf(stderr, "wobble: --variant: '%d' is not a rider of %s, which has variants 0 to %d\n",
+                             *_options.variant, main->CurrentLevelName().c_str(), count - 1);
+                return false;
+            }
+        }
+    return true;
+}
+
+void App::HandleAppKeys() {
+    if (!_window || _options.headless) return;
+    // F11: full screen at the display's size, or back to the window; the UI follows.
+    if (_input->GetKeyDown(engine::KeyCode::F11)) {
+        _window->SetFullscreen(!_window->IsFullscreen());
+        _input->FeedScreenSize(engine::Screen::Width(), engine::Screen::Height());
+    }
+}
+
+bool App::Finish(double wallSeconds) {
+    bool ok = true;
     if (_recorder) _recorder->Close();
     if (RunRecorder* runs = _runRecorder.Get()) runs->Finish();
     engine::StoredSettings::Default().Save();
-    if (_audioCapture) _audioCapture->Write(_options.audioOutPath, _audio->SampleRate());
+    if (_audioCapture && !_audioCapture->Write(_options.audioOutPath, _audio->SampleRate())) ok = false;
     const double simulated = engine::Time::TimeSinceStart();
     if (_options.headless)
         for (const std::string& line : RunStory(engine::RunReport::Events())) std::printf("wobble: %s\n", line.c_str());
@@ -363,7 +475,13 @@ void App::Finish(double wallSeconds) {
             {"wallSeconds", wallSeconds},
             {"slowestFrame", {{"frame", _slowestFrame}, {"milliseconds", _slowestFrameSeconds * 1000.0}}},
             {"headless", _options.headless},
+            {"firstFrameMilliseconds", _firstFrameSeconds * 1000.0},
+            {"startupMilliseconds", _startup},
         };
-        engine::RunReport::Write(_options.reportPath, summary);
+        if (!engine::RunReport::Write(_options.reportPath, summary)) {
+            std::fprintf(stderr, "wobble: --report: could not write '%s'\n", _options.reportPath.c_str());
+            ok = false;
+        }
     }
+    return ok;
 }

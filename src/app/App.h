@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "app/AppOptions.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
@@ -13,6 +15,8 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/platform/FrameLoop.h"
 #include "engine/platform/FramePacer.h"
+#include "engine/platform/LogFile.h"
+#include "engine/platform/StoredSettings.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/WindowInputSink.h"
 #include "engine/render/Renderer.h"
@@ -26,7 +30,8 @@ class RunsFolder;
 
 class App {
 public:
-    explicit App(AppOptions options);
+    /// started: when the program began (the start-up figures count from it).
+    explicit App(AppOptions options, std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now());
     ~App();
 
     /// Runs to the end; returns the process exit code.
@@ -52,7 +57,15 @@ private:
     float FrameTime(std::chrono::steady_clock::duration sinceLastFrame) const;
     /// One frame of dt seconds, with the run recorder and the replay told of it.
     void StepFrame(float dt);
-    void Finish(double wallSeconds);
+    /// false (with the message printed) when the run must end now with exit code 2.
+    bool CheckAfterFirstFrame();
+    void HandleAppKeys();
+    bool Minimized() const;
+    bool Finish(double wallSeconds);
+    /// --level without --data-dir or --save-progress: the saved progress is not written.
+    bool KeepsProgressAside() const;
+    /// A memory-only store holding what the settings file holds (none when unreadable).
+    static std::shared_ptr<engine::StoredSettings> StoredSettingsCopy(const std::filesystem::path& file);
 
     AppOptions _options;
     std::unique_ptr<engine::Scene> _scene;
@@ -72,8 +85,15 @@ private:
     std::unique_ptr<engine::AudioDevice> _audio;
     std::unique_ptr<AudioCapture> _audioCapture;  ///< with --audio-out
     std::unique_ptr<engine::Overlay> _overlay;
+    std::unique_ptr<engine::LogFile> _logFile;
     engine::FramePacer _pacer;
     bool _screenshotTaken = false;
     double _slowestFrameSeconds = 0.0;
+    std::chrono::steady_clock::time_point _constructed;  ///< start of the start-up (the program's start)
+    double _firstFrameSeconds = 0.0;                     ///< start-up until the first frame was done
+    /// Milliseconds each start-up phase took, by phase, for the run report.
+    void MarkStartup(const char* phase);
+    nlohmann::ordered_json _startup = nlohmann::ordered_json::object();
+    double _startupMarked = 0.0;
     int64_t _slowestFrame = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "game/DeathMessageText.h"
+
 namespace {
 
 std::string Seconds(double s) {
@@ -36,9 +38,17 @@ std::string Tell(const nlohmann::json& e) {
     }
     if (kind == "death") {
         std::string line = "the rider dies: " + Text(e, "cause");
-        if (const std::string bone = Text(e, "bone"); !bone.empty()) line += " (" + bone + ")";
-        return line;
+        const std::string bone = Text(e, "bone");
+        if (!bone.empty()) line += " (" + bone + ")";
+        // What the player reads on the death message.
+        const auto cause = static_cast<DeathCause>(static_cast<int>(Number(e, "causeValue")));
+        return line + ": \"" + DeathMessageText::Compose(cause, bone, Text(e, "hit")) + "\"";
     }
+    if (kind == "bestTime" && Flag(e, "newBest"))
+        return "new best time for " + Text(e, "name") + ": " + Seconds(Number(e, "seconds"));
+    if (kind == "pause") return Flag(e, "paused") ? "paused" : "resumed";
+    if (kind == "quit") return "the player quits";
+    if (kind == "hintLearned") return "the player has learned to " + Text(e, "hint");
     if (kind == "levelEnd") {
         const std::string name = Text(e, "name");
         return Flag(e, "cleared") ? name + " cleared in " + Seconds(Number(e, "seconds"))
@@ -53,7 +63,6 @@ std::string Tell(const nlohmann::json& e) {
     if (kind == "instantReplay")
         return Flag(e, "skipped") ? "the crash played again, skipped after " + Seconds(Number(e, "playedSeconds"))
                                   : "the crash played again (" + Seconds(Number(e, "playedSeconds")) + ")";
-    if (kind == "bestClear") return "a new best clear of " + Text(e, "level") + ": " + Seconds(Number(e, "seconds"));
     if (kind == "levelMove")
         return "moved to level index " + std::to_string(static_cast<long long>(Number(e, "levelIndex")));
     return {};

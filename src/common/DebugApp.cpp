@@ -37,4 +37,5 @@ ENGINE_REGISTER_RECORD(DebugApp) {
     t.Field("drawForwardHorizontalHoverVectors", &DebugApp::drawForwardHorizontalHoverVectors);
     t.Field("showTerrainDebugRays", &DebugApp::showTerrainDebugRays);
     t.Field("showPoseDebugUI", &DebugApp::showPoseDebugUI);
+    t.Field("showDeveloperUI", &DebugApp::showDeveloperUI);
 }

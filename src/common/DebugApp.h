@@ -34,6 +34,10 @@ struct DebugApp {
     bool drawForwardHorizontalHoverVectors = true;
     bool showTerrainDebugRays = false;    ///< flat board's terrain rays
     bool showPoseDebugUI = false;         ///< pose drivers' overlays
+    /// The developer buttons on the play screen (level steps, balance support, the
+    /// hide-UI cycle) and the FPS view. Off for players; a development build shows them
+    /// whatever this says (engine::BuildInfo::DevelopmentBuild).
+    bool showDeveloperUI = false;
 
     /// The packaged "DebugApp" settings, or null when there are none. A broken asset is
     /// logged (against context, which may be null) and counts as none: no overlays.

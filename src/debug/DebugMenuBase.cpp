@@ -98,6 +98,7 @@ void DebugMenuBase::ManualStart(HyperCasual::SystemService* hub) {
     BindOverlayButton(skaterInputDebugButton.Get(), &DebugApp::showSkaterInputDebugUI, "Skater Input Debug: ");
     BindOverlayButton(deathImpactDebugButton.Get(), &DebugApp::showDeathImpactDebug, "Death Impact Debug: ");
     BindOverlayButton(groundLandingDebugButton.Get(), &DebugApp::showGroundLandingDebug, "Ground Landing Debug: ");
+    BindOverlayButton(developerUIButton.Get(), &DebugApp::showDeveloperUI, "Developer UI: ");
     if (engine::Button* b = debugSheetButton.Get()) b->interactable = false;
 
     // 4.
@@ -222,4 +223,5 @@ ENGINE_REGISTER_COMPONENT(DebugMenuBase) {
     t.Field("skaterInputDebugButton", &DebugMenuBase::skaterInputDebugButton);
     t.Field("deathImpactDebugButton", &DebugMenuBase::deathImpactDebugButton);
     t.Field("groundLandingDebugButton", &DebugMenuBase::groundLandingDebugButton);
+    t.Field("developerUIButton", &DebugMenuBase::developerUIButton);
 }

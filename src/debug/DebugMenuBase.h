@@ -65,6 +65,7 @@ public:
     engine::Ref<engine::Button> skaterInputDebugButton; ///< optional: showSkaterInputDebugUI
     engine::Ref<engine::Button> deathImpactDebugButton; ///< optional: showDeathImpactDebug
     engine::Ref<engine::Button> groundLandingDebugButton;  ///< optional: showGroundLandingDebug
+    engine::Ref<engine::Button> developerUIButton;  ///< optional: showDeveloperUI (developer buttons, FPS view)
 
     /// Raised after the close button hid the menu.
     engine::Event<> OnClosed;

@@ -36,10 +36,12 @@ void CurveEffectPoint::OnTriggerEnter(engine::Collider* other) {
     if (!other) return;
     const int layer = other->gameObject()->Layer();
     const bool ground = IsGroundLayer(layer);
-    engine::Log::Info("[CurveEffectPoint] " + gameObject()->Name() + " TriggerEnter: " + other->gameObject()->Name() +
-                          " layer=" + std::to_string(layer) + " groundLayer=" + std::to_string(groundLayer) +
-                          " isGround=" + BoolText(ground),
-                      this);
+    // A debug line: every seam of the road raises it, several times a second.
+    if (engine::Log::DebugEnabled())
+        engine::Log::Debug("[CurveEffectPoint] " + gameObject()->Name() + " TriggerEnter: " +
+                               other->gameObject()->Name() + " layer=" + std::to_string(layer) +
+                               " groundLayer=" + std::to_string(groundLayer) + " isGround=" + BoolText(ground),
+                           this);
     if (ground) ++groundContactCount;
 }
 

@@ -17,6 +17,7 @@
 #include "common/FullScreenInputHandler.h"
 #include "level/Level.h"
 #include "game/LevelComplete.h"
+#include "game/PlayerSettings.h"
 #include "level/PlayerVariantSwitcher.h"
 #include "game/ResourcesLevelSource.h"
 #include "ragdoll/DeathImpactDebugDisplay.h"
@@ -78,6 +79,8 @@ void Main::Start() {
     if (forcedPlayerVariantIndex >= 0) _currentPlayerVariantIndex = forcedPlayerVariantIndex;
     _userData = hub ? hub->LoadUserData<UserData>() : UserData();
     _levelIndex = _userData.levelIndex;
+    // The player's sound, volume and quality are heard and seen from the first frame.
+    PlayerSettings::ApplyAll(*this);
     // The first frame loads the level.
 }
 
@@ -135,8 +138,9 @@ engine::Routine Main::CoLevel() {
         engine::RunReport::Add("levelMove", {{"step", step}, {"levelIndex", _levelIndex}});
         SaveLevelIndex();
     } else if (Level* level = _level.Get(); level && level->Cleared) {
-        engine::RunReport::Add("levelEnd",
-                               {{"name", _levelName}, {"cleared", true}, {"seconds", level->ElapsedSinceStart()}});
+        // A clear's time is the player's: from the start to the goal.
+        engine::RunReport::Add("levelEnd", {{"name", _levelName}, {"cleared", true}, {"seconds", level->RunSeconds()}});
+        RecordClear(*level);
         if (levelComplete) levelComplete->Show();
         if (hub) hub->OnLevelEnd({}, true);
         // The cleared level stays loaded and keeps running during the wait.
@@ -156,9 +160,32 @@ engine::Routine Main::CoLevel() {
 
 void Main::SaveLevelIndex() {
     _userData.levelIndex = _levelIndex;
-    bool saved = false;
-    if (SystemService* hub = systemService.Get()) saved = hub->SaveUserData(_userData);
+    const bool saved = SaveUserData();
     engine::RunReport::Add("levelIndexSaved", {{"levelIndex", _levelIndex}, {"saved", saved}});
+}
+
+bool Main::SaveUserData() {
+    SystemService* hub = systemService.Get();
+    return hub && hub->SaveUserData(_userData);
+}
+
+void Main::RecordClear(const Level& level) {
+    // The best time is saved at the clear itself, so that a quit during the wait after
+    // it keeps the record.
+    ClearRecord clear;
+    clear.levelName = _levelName;
+    clear.seconds = level.RunSeconds();
+    clear.previousBest = _userData.BestTime(_levelName);
+    clear.levelIndex = _levelIndex;
+    clear.run = _runNumber;
+    clear.newBest = _userData.RecordClear(_levelName, clear.seconds);
+    _lastClear = clear;
+    const bool saved = clear.newBest && SaveUserData();
+    engine::RunReport::Add("bestTime", {{"name", _levelName},
+                                        {"seconds", clear.seconds},
+                                        {"newBest", clear.newBest},
+                                        {"previousBest", clear.previousBest},
+                                        {"saved", saved}});
 }
 
 void Main::LoadLevel() {
@@ -189,6 +216,7 @@ void Main::LoadLevel() {
         _levelName = name;
     }
 
+    ++_runNumber;
     ApplyPlayerVariant();  // before the level's start, so that it finds the active rider
     _level->ManualStart(this);
     if (DeathImpactDebugDisplay* display = deathImpactDebugDisplay.Get()) display->Clear();

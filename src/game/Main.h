@@ -97,6 +97,25 @@ public:
     int LevelIndex() const { return _levelIndex; }
     /// The saved record as the driver last wrote or read it.
     const UserData& GetUserData() const { return _userData; }
+    /// The record to change in place (settings, hints); SaveUserData writes it.
+    UserData& MutableUserData() { return _userData; }
+    /// Writes the record through the hub; false when it could not be saved (no hub, or
+    /// the hub refused).
+    bool SaveUserData();
+
+    /// The last clear of this run: which level, its time and whether it beat the best.
+    struct ClearRecord {
+        std::string levelName;
+        float seconds = 0.0f;
+        bool newBest = false;
+        float previousBest = -1.0f;  ///< s; negative when the level had never been cleared
+        int levelIndex = 0;
+        int run = 0;  ///< RunNumber() of the run that was cleared
+    };
+    /// Counts the levels loaded so far (1 for the first run).
+    int RunNumber() const { return _runNumber; }
+    /// The last clear, or none before the first clear of the run.
+    const std::optional<ClearRecord>& LastClear() const { return _lastClear; }
     /// The game's AB-test values (made at start).
     const WobblejackAbTests& AbTests() const { return _abTests; }
     /// A CoLevel routine is running.
@@ -143,6 +162,7 @@ private:
     void ApplyPlayerVariant();
     bool LevelIsRunnable() const;
     void SaveLevelIndex();
+    void RecordClear(const Level& level);
 
     std::shared_ptr<ILevelSource> _levelSource;
     std::function<void(float)> _simulatePhysics;
@@ -150,8 +170,10 @@ private:
     engine::Ref<PlayerVariantSwitcher> _playerVariantSwitcher;
     WobblejackAbTests _abTests;
     UserData _userData;
+    std::optional<ClearRecord> _lastClear;
     std::string _levelName;
     int _levelIndex = 0;
+    int _runNumber = 0;
     int _currentPlayerVariantIndex = 0;
     bool _coLevelRunning = false;
     bool _enabledOnce = false;

@@ -20,6 +20,15 @@ bool Level::IsDied() const {
 
 float Level::ElapsedSinceStart() const { return engine::Time::TimeSinceStart() - _levelStartTime; }
 
+float Level::RunSeconds() const {
+    return _endedAt >= 0.0f ? _endedAt : ElapsedSinceStart();
+}
+
+void Level::EndDeathNow() {
+    if (End || !IsDied()) return;
+    End = true;
+}
+
 void Level::ManualStart(const engine::Ref<::Main>& main) {
     _main = main;
     _levelStartTime = engine::Time::TimeSinceStart();
@@ -38,20 +47,27 @@ bool Level::RetryDue() const { return !End && IsDied() && _deathTimer >= RetryDe
 void Level::ManualUpdate(float deltaTime) {
     if (::Player* player = Player()) player->ManualUpdate(deltaTime);
     if (!IsDied() || End) return;
+    if (_endedAt < 0.0f) _endedAt = ElapsedSinceStart();
     _deathTimer += deltaTime;
     if (_deathTimer >= RetryDelay() && !_retryHeld) End = true;
 }
 
-void Level::NotifyDeath(DeathCause /*cause*/) {
+void Level::NotifyDeath(DeathCause cause) {
     if (End) return;
+    if (!_deathNotified) _notifiedCause = cause;
     _deathNotified = true;
 }
 
 void Level::ForceClear() {
+    // The clear's time: a goal reached during the retry delay counts from the goal.
+    if (!Cleared) _endedAt = ElapsedSinceStart();
     _deathNotified = false;
     End = true;
     Cleared = true;
     _deathTimer = 0.0f;
 }
 
-ENGINE_REGISTER_COMPONENT(Level) { t.Field("appSettings", &Level::appSettings); }
+ENGINE_REGISTER_COMPONENT(Level) {
+    t.Field("appSettings", &Level::appSettings);
+    t.Field("title", &Level::title);
+}

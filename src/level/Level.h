@@ -4,6 +4,7 @@
 // the retry delay; a reached goal ends it at once as cleared. End and Cleared are
 // latches: a level object lives for one run and is destroyed by the next load.
 #include <memory>
+#include <string>
 
 #include "engine/assets/Reflect.h"
 #include "engine/core/Vector2.h"
@@ -22,6 +23,8 @@ public:
 
     /// Retry delay source; may be null (the delay is then 3 s).
     std::shared_ptr<const AppSettings> appSettings;
+    /// The course's name as the player reads it ("First Ride"); empty: the object's name.
+    std::string title;
     /// The run is over; the level routine acts on it. Never cleared once set.
     bool End = false;
     /// The run ended by reaching the goal. Never cleared once set.
@@ -43,6 +46,15 @@ public:
     bool IsDied() const;
     /// Game seconds since ManualStart.
     float ElapsedSinceStart() const;
+    /// The run's time as the player sees it (game seconds): running until the run ends,
+    /// then held at the moment of the clear or of the death first seen.
+    float RunSeconds() const;
+    /// The death reported last through NotifyDeath (Unknown when none): what the death
+    /// message tells for riders whose death the ragdoll does not record.
+    DeathCause NotifiedDeathCause() const { return _notifiedCause; }
+    /// The player asked to go on after a death: ends the run now (not cleared) instead
+    /// of after the retry delay. Nothing unless the rider is dead and the run still on.
+    void EndDeathNow();
 
     /// Level start, called by the driver once per loaded level: finds the first active
     /// Player and ragdoll on this object or below. main may be null (a level run alone).
@@ -54,7 +66,8 @@ public:
     /// reaches the retry delay the run ends (not cleared).
     void ManualUpdate(float deltaTime);
     /// A death reported by a kill zone or a board controller; ignored once End is set.
-    /// The cause is not kept.
+    /// The cause only feeds the death message (NotifiedDeathCause); the run's end does
+    /// not depend on it.
     void NotifyDeath(DeathCause cause);
     /// The goal was reached: ends the run at once as cleared, overriding a death seen
     /// before (a goal reached during the retry delay still counts).
@@ -76,5 +89,7 @@ private:
     float _deathTimer = 0.0f;
     bool _deathNotified = false;
     bool _retryHeld = false;
+    DeathCause _notifiedCause = DeathCause::Unknown;
     float _levelStartTime = 0.0f;
+    float _endedAt = -1.0f;  ///< run seconds at the clear or the first seen death; -1 running
 };

@@ -68,10 +68,14 @@ void Ragdoll::OnDeathInternal(RagdollPart* part, bool isKillGround, DeathCause c
     _lastDeathCause = cause;
     _isDead = true;
     _isDeadByKillGround = isKillGround;
+    _lastDeathPartName = part ? part->Name() : std::string();
+    const bool byContact = cause == DeathCause::ImpulseDeathBone || cause == DeathCause::Contact;
+    _lastDeathContactPath = part && byContact ? part->LastContactPath() : std::string();
     const engine::Vector3 where = part ? part->transform()->Position() : transform()->Position();
     engine::RunReport::Add("death", {{"cause", DeathCauseName(cause)},
                                      {"causeValue", static_cast<int>(cause)},
-                                     {"bone", part ? part->Name() : std::string()},
+                                     {"bone", _lastDeathPartName},
+                                     {"hit", _lastDeathContactPath},
                                      {"description", Describe(cause)},
                                      {"position", {where.x, where.y, where.z}}});
 

@@ -9,6 +9,7 @@
 // impulse, a spark effect is spawned, the current camera shakes (scaled by distance),
 // the body is painted with the death material and the death sound plays at the part.
 #include <memory>
+#include <string>
 
 #include "engine/assets/Reflect.h"
 #include "engine/core/Vector3.h"
@@ -34,6 +35,12 @@ public:
     bool IsDeathDetectionActive() const override { return _isDeathDetectionActive; }
     /// Cause of the latched death (Unknown while alive).
     DeathCause LastDeathCause() const { return _lastDeathCause; }
+    /// Name of the part the latched death came through ("Head"); empty while alive or
+    /// when no part was given.
+    const std::string& LastDeathPartName() const { return _lastDeathPartName; }
+    /// For deaths by a contact (impact, touch): what the part touched, as its
+    /// RagdollPart::LastContactPath; empty otherwise.
+    const std::string& LastDeathContactPath() const { return _lastDeathContactPath; }
     /// The settings asset; may be null.
     const RagdollSettings* Settings() const { return ragdollSettings.get(); }
 
@@ -66,6 +73,8 @@ private:
     bool _isDeadByKillGround = false;
     bool _isDeathDetectionActive = false;
     DeathCause _lastDeathCause = DeathCause::Unknown;
+    std::string _lastDeathPartName;
+    std::string _lastDeathContactPath;
     IGroundStateProvider* _groundStateProvider = nullptr;
     engine::Ref<engine::Object> _groundStateOwner;  // set when the provider is a scene object
     bool _groundStateIsObject = false;

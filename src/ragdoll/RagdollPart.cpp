@@ -113,6 +113,13 @@ bool RagdollPart::IsGroundLanding(const engine::Collision& collision) const {
 }
 
 void RagdollPart::OnCollisionEnter(const engine::Collision& collision) {
+    // What was touched, for whoever tells the player how the run ended.
+    _lastContactPath.clear();
+    for (const engine::Transform* t = collision.gameObject ? collision.gameObject->transform() : nullptr; t;
+         t = t->Parent()) {
+        if (!_lastContactPath.empty()) _lastContactPath += '/';
+        _lastContactPath += t->gameObject()->Name();
+    }
     // 1. Without settings a part feels nothing.
     if (!ragdollSettings) return;
     const RagdollSettings& s = *ragdollSettings;

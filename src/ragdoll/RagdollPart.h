@@ -72,6 +72,11 @@ public:
     /// for an impulse of squared length under 1e-6.
     static bool IsVerticalImpulse(const engine::Vector3& impulse, float maxAngleDeg);
 
+    /// What the part's latest contact touched: the object's name and its ancestors' up
+    /// to the scene root, innermost first, joined by '/' ("Collider3/Road0/Course/Level2");
+    /// empty before any contact. The death message names what killed the rider from it.
+    const std::string& LastContactPath() const { return _lastContactPath; }
+
     /// Finds the ragdoll above.
     void Awake() override;
     /// Contact begin: impact death, blow-away, arm breaks, contact death, non-lethal report.
@@ -95,4 +100,5 @@ private:
     bool IsGroundLanding(const engine::Collision& collision) const;
 
     engine::Ref<::Ragdoll> _ragdollComponent;
+    std::string _lastContactPath;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/CameraManager.h"
+#include "common/GameTimeScale.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -92,7 +93,7 @@ void InstantReplay::Update() {
                 const auto* body = dynamic_cast<const ::Ragdoll*>(level->Ragdoll());
                 const DeathCause cause = body && body->IsDead() ? body->LastDeathCause() : DeathCause::Unknown;
                 const bool crash = !CrashCameraSettings::IsWithoutImpact(cause) || settings->replayDeathsWithoutImpact;
-                if (!crash || _track.Empty() || _puppet.RendererCount() == 0) {
+                if (!crash || !_viewer || _track.Empty() || _puppet.RendererCount() == 0) {
                     _phase = Phase::Done;  // nothing to show
                     break;
                 }
@@ -111,6 +112,8 @@ void InstantReplay::Update() {
             }
             break;
         case Phase::Playing: {
+            // The pause menu stops the replay too.
+            if (GameTimeScale::Factor(GameTimeScale::Pause) <= 0.0f) break;
             HandleInput();
             if (_phase != Phase::Playing) break;
             if (!_scrubbing) {
@@ -165,10 +168,11 @@ void InstantReplay::StartPlaying() {
     _to = std::min(static_cast<double>(_track.LastStep()), static_cast<double>(_crashStep) + after);
     _at = _from;
     _startedAt = engine::Time::UnscaledTime();
+    engine::RunReport::Add("instantReplayStart", {{"crashStep", _crashStep}, {"fromStep", _from}, {"toStep", _to}});
     _heldAtEnd = 0.0f;
     _pressed = _scrubbing = false;
     // Game time stands still: the physics, the retry delay and the dead body wait.
-    engine::Time::SetTimeScale(0.0f);
+    GameTimeScale::Set(GameTimeScale::Replay, 0.0f);
 
     // The live body steps aside for its copy.
     _hidden.clear();
@@ -255,7 +259,7 @@ void InstantReplay::StopPlaying() {
     _camera.Reset();
     if (engine::Camera* off = _switchedOff.Get()) off->SetEnabled(true);
     _switchedOff.Reset();
-    engine::Time::SetTimeScale(1.0f);
+    GameTimeScale::Clear(GameTimeScale::Replay);
     // On to the retry: the level ends at its next update.
     if (Level* level = _level.Get()) level->SetRetryHeld(false);
 }

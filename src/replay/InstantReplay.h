@@ -44,6 +44,13 @@ public:
 
     std::shared_ptr<const ReplaySettings> settings;  ///< loaded ("ReplaySettings") when unset
 
+    /// Whether someone watches (set by the program: a headless run has no one to show the
+    /// replay to and goes straight to the retry, its runs' length unchanged). The ride is
+    /// the same either way: the replay holds only the retry and game time, after the death,
+    /// so a run replays bit for bit headless or in a window whether it played or not.
+    void SetViewerPresent(bool present) { _viewer = present; }
+    bool ViewerPresent() const { return _viewer; }
+
     Phase CurrentPhase() const { return _phase; }
     bool IsPlaying() const { return _phase == Phase::Playing; }
     /// The run's physics step shown now (fractional), and the replay's first and last step.
@@ -84,6 +91,7 @@ private:
     PoseTrack _track;
     PosePuppet _puppet;
     Phase _phase = Phase::Riding;
+    bool _viewer = true;
     int64_t _steps = 0;
     int64_t _crashStep = 0;
     double _from = 0.0, _to = 0.0, _at = 0.0;

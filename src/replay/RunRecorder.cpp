@@ -88,10 +88,12 @@ void RunRecorder::FixedUpdate() {
         _frame.samples.push_back(_bodies.Poses(last));
     }
     const int64_t total = _steps + _frame.steps;
-    // The ride is over once the level's run has ended: after a clear it keeps running
-    // through the wait and the advertisement, which depend on the services, not on the ride.
+    // The ride is over once the level's run has ended, or its rider died and the retry
+    // delay has run out: after a clear the level keeps running through the wait and the
+    // advertisement, which depend on the services, and a retry may wait for the instant
+    // replay, which plays only where someone watches; neither is the ride.
     const Level* level = _level.Get();
-    const bool over = level && level->End;
+    const bool over = level && (level->End || level->RetryDue());
     if (!over && total % RunRecording::StepsPerHash == 0)
         _frame.hashes.push_back({static_cast<int>(total / RunRecording::StepsPerHash), StateHash::OfBodies(_bodies.Bodies())});
 }

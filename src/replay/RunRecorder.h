@@ -2,7 +2,8 @@
 // Records every run of the game as a RunRecording: the program's frame loop tells it
 // each frame's time and input; it takes a run's start when the driver loads a level
 // (Main::OnLevelLoading), hashes the bodies of the level every 50th physics step (each
-// second of game time; also written to the run report as "stateHash" events), keeps the
+// second of game time, until the run ends or its rider died and the retry delay has run
+// out; also written to the run report as "stateHash" events), keeps the
 // pose track of those bodies, watches the level for its end, and when the next level
 // loads (or the program ends) writes the run to the runs folder, offering a clear as the
 // level's best. Without a folder it records in memory only (a replay's hashes).

@@ -1,5 +1,6 @@
 #include "rider/CrashSlowMotion.h"
 
+#include "common/GameTimeScale.h"
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -13,8 +14,7 @@ float CrashSlowMotion::SecondsSinceCrash() const {
 }
 
 void CrashSlowMotion::Stop() {
-    // Full speed back, unless someone else has set the time scale since.
-    if (_slowing && engine::Time::TimeScale() == _written) engine::Time::SetTimeScale(1.0f);
+    if (_slowing) GameTimeScale::Clear(GameTimeScale::Crash);
     _slowing = false;
 }
 
@@ -47,19 +47,13 @@ void CrashSlowMotion::Update() {
         if (settings->Slows(cause) && settings->TotalSeconds() > 0.0f) {
             _slowing = true;
             _crashAt = engine::Time::UnscaledTime();
-            _written = engine::Time::TimeScale();
         }
     }
     if (!_slowing) return;
-    if (engine::Time::TimeScale() != _written) {
-        _slowing = false;  // someone else has the time scale now
-        return;
-    }
     const float t = SecondsSinceCrash();
     if (t >= settings->TotalSeconds()) {
         Stop();
         return;
     }
-    _written = settings->TimeScaleAt(t);
-    engine::Time::SetTimeScale(_written);
+    GameTimeScale::Set(GameTimeScale::Crash, settings->TimeScaleAt(t));
 }

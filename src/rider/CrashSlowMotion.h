@@ -6,10 +6,10 @@
 // or shorter ones, so a crash in slow motion is the same crash. The retry delay runs on
 // game time, so the run still ends retryDelay game seconds after the death.
 //
-// It writes the time scale only while its curve runs, and gives the time scale up to
-// whoever changes it meanwhile (it never fights another writer); a level that goes away
-// mid-curve, or the component going, puts full speed back. One in the game scene serves
-// every level and rider variant.
+// Its factor of the game's time scale (GameTimeScale::Crash) is set only while its curve
+// runs, so a pause during a crash stops the game and resumes into what is left of the
+// slow motion; a level that goes away mid-curve, or the component going, takes the factor
+// away. One in the game scene serves every level and rider variant.
 #include <memory>
 
 #include "engine/assets/Reflect.h"
@@ -40,5 +40,4 @@ private:
     bool _seenDeath = false;   // the current level's death was looked at
     bool _slowing = false;
     double _crashAt = 0.0;     // unscaled time of the crash
-    float _written = 1.0f;     // the time scale last written
 };

@@ -546,6 +546,7 @@ void SkaterInputController::ApplyForwardAcceleration(const Vector3& accel) {
 }
 
 void SkaterInputController::ApplyJumpForce() {
+    ++_jumpCount;
     const Vector3 dv = Vector3::Up() * settings->swipeJumpForce;
     Rigidbody* board = boardRigidbody.Get();
     if (board) board->AddForce(dv, engine::ForceMode::VelocityChange);

@@ -89,6 +89,8 @@ public:
     bool IsOnSlope() const { return isOnSlope; }
     bool IsFallen() const { return _isFallen; }
     bool IsJumpPending() const { return _jumpPending; }
+    /// Jumps made since the controller started (the control hints watch it).
+    int JumpCount() const { return _jumpCount; }
     bool IsAutoRecovering() const { return _isAutoRecovering; }
     int RecoverTriggerCount() const { return _recoverTriggerCount; }
     float CurrentRampMultiplier() const { return currentRampMultiplier; }
@@ -179,6 +181,7 @@ private:
     engine::Vector3 debugMoveDir;
     bool _wasCrouching = false;
     bool _jumpPending = false;
+    int _jumpCount = 0;
     int _jumpDelayCounter = 0;        // physics steps
     float _prevDragDeltaY = 0.0f;
     bool _isFallen = false;

@@ -31,15 +31,8 @@ const char* ToString(LocalAnalyticsSdk::DependencyStatus status) {
 
 LocalAnalyticsSdk::LocalAnalyticsSdk() : LocalAnalyticsSdk(engine::DataFolder::Default().Path()) {}
 
-LocalAnalyticsSdk::LocalAnalyticsSdk(std::filesystem::path folder) : _file(std::move(folder) / FileName) {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(_file, ec) && std::filesystem::file_size(_file, ec) > MaxFileBytes) {
-        std::filesystem::path old = _file;
-        old.replace_extension(".1.jsonl");
-        std::filesystem::rename(_file, old, ec);
-        if (ec) engine::Log::Warning(std::string(ProductName) + ": cannot move " + _file.string() + " aside: " + ec.message());
-    }
-}
+LocalAnalyticsSdk::LocalAnalyticsSdk(std::filesystem::path folder, uintmax_t maxFileBytes)
+    : _file(std::move(folder) / FileName), _out(_file, maxFileBytes) {}
 
 LocalAnalyticsSdk::~LocalAnalyticsSdk() {
     if (_check.valid()) _check.wait();
@@ -103,9 +96,8 @@ void LocalAnalyticsSdk::SetUserProperty(const std::string& key, const std::strin
 }
 
 void LocalAnalyticsSdk::Append(const std::string& line) {
-    std::ofstream out(_file, std::ios::app | std::ios::binary);
-    if (out) out << line << '\n';
-    if (!out) throw std::runtime_error(std::string(ProductName) + ": cannot write " + _file.string());
+    std::string error;
+    if (!_out.Append(line, &error)) throw std::runtime_error(std::string(ProductName) + ": " + error);
 }
 
 }  // namespace Ovelto::HyperCasual

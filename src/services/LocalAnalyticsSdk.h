@@ -4,7 +4,8 @@
 // to "analytics-events.jsonl" in the app's data folder and echoed to the log, so a
 // run's analytics traffic can be read back. The dependency check runs on a worker
 // thread (it checks that the events file can be written) and its result is handed
-// back on the main thread by Poll(). A file that has grown large is moved aside first.
+// back on the main thread by Poll(). The file is capped: a line that would take it past
+// MaxFileBytes first moves it aside whole (RotatingLineFile), so no line is ever cut.
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -13,6 +14,8 @@
 #include <string>
 #include <variant>
 #include <vector>
+
+#include "engine/platform/RotatingLineFile.h"
 
 namespace Ovelto::HyperCasual {
 
@@ -30,9 +33,10 @@ public:
     static constexpr const char* ProductName = "LocalAnalytics";
     /// File name of the events file inside the data folder.
     static constexpr const char* FileName = "analytics-events.jsonl";
-    /// A file grown past this size is moved aside (to "analytics-events.1.jsonl",
-    /// replacing an older one) when an SDK is made, so the files stay bounded.
-    static constexpr uintmax_t MaxFileBytes = 16u * 1024u * 1024u;
+    /// The events file is moved aside (to "analytics-events.1.jsonl", replacing an older
+    /// one) before a line would take it past this size, so the two files stay bounded
+    /// (a long session writes about 110 KB an hour).
+    static constexpr uintmax_t MaxFileBytes = 4u * 1024u * 1024u;
     /// The SDK's predefined event and parameter names.
     static constexpr const char* EventAppOpen = "app_open";
     static constexpr const char* EventLevelStart = "level_start";
@@ -42,8 +46,8 @@ public:
 
     /// An SDK writing into the current default data folder.
     LocalAnalyticsSdk();
-    /// An SDK writing into folder (tests).
-    explicit LocalAnalyticsSdk(std::filesystem::path folder);
+    /// An SDK writing into folder, the file capped at maxFileBytes (tests give a small cap).
+    explicit LocalAnalyticsSdk(std::filesystem::path folder, uintmax_t maxFileBytes = MaxFileBytes);
     ~LocalAnalyticsSdk();
     LocalAnalyticsSdk(const LocalAnalyticsSdk&) = delete;
     LocalAnalyticsSdk& operator=(const LocalAnalyticsSdk&) = delete;
@@ -75,6 +79,7 @@ private:
     void Append(const std::string& line);
 
     std::filesystem::path _file;
+    engine::RotatingLineFile _out;
     std::future<DependencyStatus> _check;
     std::function<void(DependencyStatus)> _onCheckDone;
 };

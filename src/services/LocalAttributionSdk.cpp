@@ -15,7 +15,8 @@ namespace Ovelto::HyperCasual {
 
 LocalAttributionSdk::LocalAttributionSdk() : LocalAttributionSdk(engine::DataFolder::Default().Path()) {}
 
-LocalAttributionSdk::LocalAttributionSdk(std::filesystem::path folder) : _file(std::move(folder) / FileName) {}
+LocalAttributionSdk::LocalAttributionSdk(std::filesystem::path folder)
+    : _file(std::move(folder) / FileName), _out(_file, MaxFileBytes) {}
 
 void LocalAttributionSdk::Start(Config config) {
     _config = std::move(config);
@@ -81,11 +82,8 @@ void LocalAttributionSdk::Append(const std::string& kind, nlohmann::ordered_json
     line["time"] = UtcNow();
     line["kind"] = kind;
     line["fields"] = std::move(fields);
-    std::error_code ec;
-    std::filesystem::create_directories(_file.parent_path(), ec);
-    std::ofstream out(_file, std::ios::app | std::ios::binary);
-    if (out) out << JsonLine(line) << '\n';
-    if (!out) engine::Log::Error("[LocalAttribution] cannot write " + _file.string());
+    std::string error;
+    if (!_out.Append(JsonLine(line), &error)) engine::Log::Error("[LocalAttribution] " + error);
     engine::Log::Info("[LocalAttribution] " + logText);
 }
 

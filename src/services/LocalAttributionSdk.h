@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/RotatingLineFile.h"
+
 namespace Ovelto::HyperCasual {
 
 class LocalAttributionSdk {
@@ -41,6 +43,8 @@ public:
     };
 
     static constexpr const char* FileName = "attribution.jsonl";
+    /// The file is moved aside ("attribution.1.jsonl") before a line would pass this size.
+    static constexpr uintmax_t MaxFileBytes = 1u * 1024u * 1024u;
     /// Source name of ad revenue reported from the ad mediation SDK in use (the
     /// desktop ad stand-in).
     static constexpr const char* AdRevenueSourceLocalAds = "local_ads";
@@ -71,6 +75,7 @@ private:
     void Append(const std::string& kind, nlohmann::ordered_json fields, const std::string& logText);
 
     std::filesystem::path _file;
+    engine::RotatingLineFile _out;
     Config _config;
     bool _started = false;
     std::function<void(const Attribution&)> _pendingAnswer;

@@ -341,6 +341,14 @@ void SystemService::SetEnableVibration(bool enabled) {
     Save();
 }
 
+bool SystemService::SoundEnabled() const { return !Data() || Data()->soundEnabled; }
+
+void SystemService::SetEnableSound(bool enabled) {
+    if (!Data() || Data()->soundEnabled == enabled) return;
+    Data()->soundEnabled = enabled;
+    Save();
+}
+
 void SystemService::VibrateWeak() {
     if (VibrationEnabled()) Vibrator::Instance().VibrateWeak();
 }
@@ -371,7 +379,8 @@ float SystemService::CalcResoScore(float fps, float dpi, int msaa, bool cascaded
 }
 
 void SystemService::TryChangeResolution(double avgFrameTime, bool downOnly) {
-    if (!(avgFrameTime > 0.0) || !Data()) return;
+    // A quality the player fixed is not tuned away.
+    if (!(avgFrameTime > 0.0) || !Data() || !_autoResolution) return;
     SaveData& d = *Data();
     const float fps = static_cast<float>(1000.0 / avgFrameTime);
     const float maxFps = static_cast<float>(engine::DeviceInfo::DisplayRefreshRate().Value());

@@ -231,13 +231,26 @@ public:
     /// The hub as IVibrator.
     IVibrator& Vibrator() { return *this; }
 
+    // ---- sound switch ----
+
+    /// The saved soundEnabled flag (true without a record).
+    bool SoundEnabled() const;
+    /// When the value differs from the saved flag: stores it and saves; otherwise nothing.
+    /// The game applies the switch to what is heard.
+    void SetEnableSound(bool enabled);
+
     // ---- resolution tuning ----
 
     /// Applies a rendering state; returns the density obtained. Throws std::runtime_error
     /// without render-pipeline settings.
     float ApplyResolution(float dpi, int msaa, bool shadowCascadeEnabled);
-    /// The controller, from a level's average frame time in ms (ignored when not positive).
+    /// The controller, from a level's average frame time in ms (ignored when not positive,
+    /// and while automatic resolution is off).
     void TryChangeResolution(double avgFrameTime, bool downOnly);
+    /// Whether the controller may change the resolution (true at start). The game turns
+    /// it off while the player has fixed a quality of their own.
+    bool AutoResolution() const { return _autoResolution; }
+    void SetAutoResolution(bool enabled) { _autoResolution = enabled; }
     /// Applies and stores a state when it differs from the saved one.
     void TryApplyResolution(float newDpi, int newMsaa, bool newShadowCascadeEnabled, float fps);
     /// One notch up or down (see ResolutionTuner); the arguments are changed in place.
@@ -384,6 +397,7 @@ private:
     double _lastSendTotalPlayTime = 0.0;
 
     bool _started = false;
+    bool _autoResolution = true;
     bool _startRoutineDone = false;
     bool _canvasVisible = false;
     std::optional<int64_t> _installTimestamp;

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "e2e/RunWobble.h"
+#include "engine/platform/BuildInfo.h"
 
 namespace {
 
@@ -59,20 +60,31 @@ TEST(GameFlowE2E, LevelOptionPlaysThatLevelOrRefusesAnUnknownName) {
     EXPECT_NE(r.output.find("no level named 'NoSuchLevel'"), std::string::npos) << r.output;
 }
 
+// A tester's way to the level buttons: the hidden gesture opens the debug menu, its
+// "Developer UI" button shows the developer buttons (a player's screen has none), CLOSE
+// gives the game back. Then next, retry (from the pause panel), a tap in the middle of
+// the screen (only the pointer handler takes it), next, next and previous.
 TEST(GameFlowE2E, OnScreenButtonsMoveTheLevelAndTheIndexIsSaved) {
     TempDir dir;
     const auto report = dir.path / "report.json";
     const auto script = dir.path / "buttons.jsonl";
-    // Taps on the top row of buttons (next at the right, previous beside it, retry at the
-    // left) and one in the middle of the screen, which only the pointer handler takes.
-    std::ofstream(script) << R"({"t": 0.5, "type": "tap", "x": 0.889, "y": 0.944, "unit": "norm"}
-{"t": 1.0, "type": "tap", "x": 0.157, "y": 0.944, "unit": "norm"}
-{"t": 1.5, "type": "tap", "x": 0.5, "y": 0.5, "unit": "norm"}
-{"t": 2.0, "type": "tap", "x": 0.889, "y": 0.944, "unit": "norm"}
-{"t": 2.5, "type": "tap", "x": 0.889, "y": 0.944, "unit": "norm"}
-{"t": 3.0, "type": "tap", "x": 0.722, "y": 0.944, "unit": "norm"}
-)";
-    const WobbleRun r = RunWobble("--headless --quiet --seconds 4 --data-dir '" + dir.path.string() + "' --input '" +
+    auto tap = [](double t, double x, double y) {
+        return R"({"t": )" + std::to_string(t) + R"(, "type": "tap", "x": )" + std::to_string(x) + R"(, "y": )" +
+               std::to_string(y) + R"(, "unit": "norm"})" + "\n";
+    };
+    std::string lines;
+    // Cells 4 6 4 6 1 of the invisible 3 x 3 grid.
+    lines += tap(0.2, 0.167, 0.5) + tap(0.4, 0.833, 0.5) + tap(0.6, 0.167, 0.5) + tap(0.8, 0.833, 0.5) +
+             tap(1.0, 0.167, 0.167);
+    lines += tap(1.3, 0.722, 0.746);  // Developer UI: ON
+    lines += tap(1.6, 0.833, 0.919);  // CLOSE
+    lines += tap(2.0, 0.889, 0.711);  // next
+    lines += tap(2.5, 0.897, 0.942) + tap(2.8, 0.5, 0.529);  // pause, then RETRY
+    lines += tap(3.2, 0.5, 0.5);      // the game's own touch
+    lines += tap(3.6, 0.889, 0.711) + tap(4.0, 0.889, 0.711);  // next, next
+    lines += tap(4.4, 0.722, 0.711);  // previous
+    std::ofstream(script) << lines;
+    const WobbleRun r = RunWobble("--headless --quiet --seconds 5 --data-dir '" + dir.path.string() + "' --input '" +
                                   script.string() + "' --report '" + report.string() + "'");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const auto j = ReadJsonFile(report);
@@ -85,6 +97,22 @@ TEST(GameFlowE2E, OnScreenButtonsMoveTheLevelAndTheIndexIsSaved) {
     EXPECT_TRUE(Events(j, "levelEnd").empty());  // moves end runs without a report
     const auto user = nlohmann::json::parse(StoredRecord(dir.path)["userData"].get<std::string>());
     EXPECT_EQ(user["levelIndex"], 2);
+}
+
+// Without the tester's switch the play screen has no developer buttons: the same taps
+// where they would be do nothing.
+TEST(GameFlowE2E, APlayersScreenHasNoDeveloperButtons) {
+    if (engine::BuildInfo::DevelopmentBuild) GTEST_SKIP() << "a development build shows them from the start";
+    TempDir dir;
+    const auto report = dir.path / "report.json";
+    const auto script = dir.path / "taps.jsonl";
+    std::ofstream(script) << R"({"t": 0.5, "type": "tap", "x": 0.889, "y": 0.711, "unit": "norm"}
+{"t": 1.0, "type": "tap", "x": 0.722, "y": 0.711, "unit": "norm"}
+)";
+    const WobbleRun r = RunWobble("--headless --quiet --seconds 2 --data-dir '" + dir.path.string() + "' --input '" +
+                                  script.string() + "' --report '" + report.string() + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(Events(ReadJsonFile(report), "levelMoveRequest").empty());
 }
 
 // The real cycle on the shipped courses: the shipped clearing script rides Level0 into its
@@ -107,7 +135,11 @@ TEST(GameFlowE2E, ClearAdvancesTheSavedIndexAndADeathKeepsIt) {
     const auto saved = Events(a, "levelIndexSaved");
     ASSERT_EQ(saved.size(), 1u) << a.dump(1);
     EXPECT_EQ(saved[0]["levelIndex"], 1);
-    EXPECT_EQ(StoredRecord(dir.path)["userData"], "{\"levelIndex\":1}");
+    const auto user = nlohmann::json::parse(StoredRecord(dir.path)["userData"].get<std::string>());
+    EXPECT_EQ(user["levelIndex"], 1);
+    // The clear's time is Level0's best, saved with the progress.
+    ASSERT_TRUE(user["bestTimes"].contains("Level0")) << user.dump();
+    EXPECT_NEAR(user["bestTimes"]["Level0"].get<double>(), ends[0]["seconds"].get<double>(), 0.05);
 
     const auto second = dir.path / "second.json";
     r = RunWobble(common + " --seconds 14 --report '" + second.string() + "'");
@@ -122,6 +154,56 @@ TEST(GameFlowE2E, ClearAdvancesTheSavedIndexAndADeathKeepsIt) {
     EXPECT_EQ(deaths[0]["cause"], "KillGround");
     EXPECT_EQ(Events(b, "levelEnd")[0]["cleared"], false);
     EXPECT_TRUE(Events(b, "levelIndexSaved").empty());
-    EXPECT_EQ(StoredRecord(dir.path)["userData"], "{\"levelIndex\":1}");
+    EXPECT_EQ(nlohmann::json::parse(StoredRecord(dir.path)["userData"].get<std::string>())["levelIndex"], 1);
     EXPECT_EQ(b["counters"]["nonFiniteBodyStates"], 0);
+}
+
+// The first level teaches: the steering lesson shows first, and each lesson is learned
+// by doing it (a held sideways drag, a pull down, a flick up) and saved; the next run of
+// a teaching level shows none.
+TEST(GameFlowE2E, ControlHintsTeachEachMoveOnceAndRememberIt) {
+    TempDir dir;
+    const auto report = dir.path / "report.json";
+    const std::string lessons = std::string(WOBBLE_TEST_DATA) + "/Level0-lessons.jsonl";
+    const std::string common = "--headless --quiet --seed 1 --level Level0 --data-dir '" + dir.path.string() +
+                               "' --report '" + report.string() + "'";
+    WobbleRun r = RunWobble(common + " --seconds 6 --input '" + lessons + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    auto j = ReadJsonFile(report);
+    std::vector<std::string> shown, learned;
+    for (const auto& e : Events(j, "hintShown")) shown.push_back(e["hint"]);
+    for (const auto& e : Events(j, "hintLearned")) learned.push_back(e["hint"]);
+    ASSERT_FALSE(shown.empty()) << j.dump(1);
+    EXPECT_EQ(shown.front(), "steer");
+    EXPECT_EQ(learned, (std::vector<std::string>{"steer", "push", "jump"})) << j.dump(1);
+    const auto user = nlohmann::json::parse(StoredRecord(dir.path)["userData"].get<std::string>());
+    EXPECT_EQ(user["hintsDone"], nlohmann::json::parse(R"(["steer", "push", "jump"])"));
+    EXPECT_NE(r.output.find("the player has learned to jump"), std::string::npos) << r.output;
+
+    r = RunWobble(common + " --seconds 3");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    j = ReadJsonFile(report);
+    EXPECT_TRUE(Events(j, "hintShown").empty()) << j.dump(1);
+}
+
+// Esc pauses and QUIT ends the run there: the app stops after the frame, as a closed
+// window would, and saves.
+TEST(GameFlowE2E, EscapeThenQuitEndsTheRun) {
+    TempDir dir;
+    const auto script = dir.path / "quit.jsonl";
+    std::ofstream(script) << R"({"t": 1.0, "type": "key_down", "key": "Escape"}
+{"t": 1.1, "type": "key_up", "key": "Escape"}
+{"t": 1.5, "type": "tap", "x": 0.5, "y": 0.349, "unit": "norm"}
+)";
+    const WobbleRun r = RunWobble("--headless --seconds 20 --data-dir '" + dir.path.string() + "' --input '" +
+                                  script.string() + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("paused"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("the player quits"), std::string::npos) << r.output;
+    // The tap's release at 1.6 s ends it, long before the 20 s asked for.
+    const size_t at = r.output.find(" frames, ");
+    ASSERT_NE(at, std::string::npos) << r.output;
+    const size_t from = r.output.rfind(' ', at - 1) + 1;
+    EXPECT_LT(std::stoi(r.output.substr(from, at - from)), 120) << r.output;
+    EXPECT_NE(StoredRecord(dir.path)["firstOpenTime"], "");
 }

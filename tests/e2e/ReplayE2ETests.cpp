@@ -108,6 +108,32 @@ TEST(ReplayE2E, AWindowRunReplaysHeadlessAndInTheWindowBitForBit) {
     EXPECT_EQ(Replay(runs[0], true), recorded) << "in the window";
 }
 
+// A headless run goes straight to the retry after a crash; replayed in a window, where
+// someone watches, the crash plays again first. The ride is the same: the replay holds
+// only the retry and game time, after the death.
+TEST(ReplayE2E, ACrashThatPlaysAgainInTheWindowOnlyReplaysBitForBit) {
+    TempDir dir;
+    const WobbleRun r = RunWobble("--headless --quiet --seed 1 --seconds 11 --level Level3 --input '" +
+                                  Script("Level3-crash.jsonl") + "' --data-dir '" + dir.path.string() + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const std::vector<fs::path> runs = RunFiles(dir.path);
+    ASSERT_GE(runs.size(), 1u);
+    const RunRecording crash = RunRecording::Load(runs[0]);
+    ASSERT_EQ(crash.end.outcome, RunOutcome::Died);
+    const fs::path report = dir.path / "window.json";
+    // A small window: drawing is what takes the time here; the game sees the recorded screen.
+    const WobbleRun w = RunWobble("--quiet --width 108 --height 192 --replay '" + runs[0].string() + "' --report '" +
+                                  report.string() + "'");
+    if (w.exitCode == 2 && w.output.find("cannot open a window") != std::string::npos)
+        GTEST_SKIP() << "no window can be opened here: " << w.output;
+    ASSERT_EQ(w.exitCode, 0) << w.output;
+    const nlohmann::json events = ReadJsonFile(report)["events"];
+    bool played = false;
+    for (const auto& e : events) played = played || e["event"] == "instantReplayStart";
+    EXPECT_TRUE(played) << "the crash did not play again in the window";
+    EXPECT_EQ(ReportHashes(ReadJsonFile(report), 0), HashesOf(crash));
+}
+
 TEST(ReplayE2E, TheRunsFolderKeepsTheLastTwentyRuns) {
     TempDir dir;
     // A rider left to itself on Level3 meets a pillar again and again: a run every few seconds.
@@ -157,7 +183,7 @@ TEST(ReplayE2E, TheNextRunRidesWithTheGhostAndStillReplaysBitForBit) {
     const WobbleRun r = RunWobble("--headless --seed 1 --seconds 22 --level Level0 --input '" +
                                   Script("Level0-clear.jsonl") + "' --data-dir '" + dir.path.string() + "'");
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_NE(r.output.find("a new best clear of Level0"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("new best time for Level0"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("the ghost of the best clear"), std::string::npos) << r.output;
     const RunRecording best = RunRecording::Load(dir.path / "runs" / "best-Level0.jsonl");
     ASSERT_TRUE(best.track);

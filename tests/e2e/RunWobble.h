@@ -30,6 +30,20 @@ inline WobbleRun RunWobble(const std::string& args) {
     return r;
 }
 
+/// Runs `ENV wobble ARGS`: environment is a shell prefix of assignments ("X='a' Y='b' ").
+inline WobbleRun RunWobbleWithEnvironment(const std::string& environment, const std::string& args) {
+    WobbleRun r;
+    const std::string cmd = environment + "'" + WOBBLE_BINARY + "' " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+    const int status = pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
 inline nlohmann::json ReadJsonFile(const std::filesystem::path& path) {
     std::ifstream in(path);
     std::stringstream ss;

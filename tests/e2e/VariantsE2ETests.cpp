@@ -69,13 +69,18 @@ TEST(VariantsE2E, EveryVariantClearsLevel0WithTheFingerHeld) {
     }
 }
 
-TEST(VariantsE2E, TheSkaterRidesWithoutTheOptionAndAnIndexPastTheListTakesTheLast) {
+// Without the option the skater rides; a variant the level does not have is refused
+// (the driver would play its last one), naming the variants there are.
+TEST(VariantsE2E, TheSkaterRidesWithoutTheOptionAndAnIndexPastTheListIsRefused) {
     TempDir dir;
     const auto skater = RideLevel0(dir, HoldScript(dir), -1, 2.0f);
     EXPECT_EQ(Events(skater, "levelStart")[0]["variant"], 0);
     TempDir other;
-    const auto last = RideLevel0(other, HoldScript(other), 9, 2.0f);
-    EXPECT_EQ(Events(last, "levelStart")[0]["variant"], 4);
+    const WobbleRun r = RunWobble("--headless --quiet --level Level0 --frames 5 --variant 9 --data-dir '" +
+                                  other.path.string() + "'");
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find("--variant: '9' is not a rider of Level0, which has variants 0 to 4"), std::string::npos)
+        << r.output;
 }
 
 TEST(VariantsE2E, ANegativeVariantIsACommandLineError) {

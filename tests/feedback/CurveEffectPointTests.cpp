@@ -84,10 +84,15 @@ TEST_F(CurveEffectPointTest, ASwitchedOffPointForgetsItsGround) {
     EXPECT_FALSE(p->IsGrounded());
 }
 
-TEST_F(CurveEffectPointTest, LogsEveryEntryAndEachMadeUpStay) {
+TEST_F(CurveEffectPointTest, LogsEveryEntryAtDebugLevelAndEachMadeUpStay) {
     CurveEffectPoint* p = MakePoint();
+    // Entries are debug lines: dropped while debug logging is off (the default).
     log.clear();
     p->OnTriggerEnter(MakeCollider("Wall", kWall));
+    EXPECT_TRUE(log.empty());
+    engine::Log::SetDebugEnabled(true);
+    p->OnTriggerEnter(MakeCollider("Wall", kWall));
+    engine::Log::SetDebugEnabled(false);
     p->OnTriggerStay(MakeCollider("Road", kGround));
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0], "[CurveEffectPoint] FrontRightPoint TriggerEnter: Wall layer=6 groundLayer=8 isGround=False");

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "common/GameTimeScale.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -30,6 +31,7 @@ protected:
     void SetUp() override {
         engine::Log::SetEcho(true, false);  // the first-start look-ups log info lines
         engine::TimeControl::Reset();
+        GameTimeScale::Reset();
         engine::DeviceInfo::ResetToDefaults();
         DebugGamePause::Resume();
         GameInput::ResetOnPlayModeEnter();
@@ -48,6 +50,7 @@ protected:
         DebugGamePause::Resume();
         GameInput::ResetOnPlayModeEnter();
         engine::TimeControl::Reset();
+        GameTimeScale::Reset();
         engine::Log::SetEcho(true, true);
     }
 

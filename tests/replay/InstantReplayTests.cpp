@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "common/CameraManager.h"
+#include "common/GameTimeScale.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
@@ -128,6 +129,25 @@ TEST_F(InstantReplayTest, ADragScrubsAndATapSkipsToTheRetry) {
     EXPECT_NE(CurrentLevel(), level);
 }
 
+TEST_F(InstantReplayTest, ThePauseMenuHoldsTheReplay) {
+    CrashAndWaitForTheReplay();
+    Ride(0.5f);
+    GameTimeScale::Set(GameTimeScale::Pause, 0.0f);  // the pause menu opens over the replay
+    const double at = replay->ShownStep();
+    InputFeed().FeedTouchDown(0, {300, 300});  // taps on the pause panel are not the replay's
+    Tick();
+    InputFeed().FeedTouchUp(0, {300, 300});
+    Ride(2.0f);
+    EXPECT_TRUE(replay->IsPlaying());
+    EXPECT_DOUBLE_EQ(replay->ShownStep(), at);
+    GameTimeScale::Clear(GameTimeScale::Pause);
+    Ride(0.5f);
+    EXPECT_GT(replay->ShownStep(), at);
+    for (int i = 0; i < 60 * 10 && replay->IsPlaying(); ++i) Tick();
+    EXPECT_FALSE(replay->IsPlaying());
+    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1.0f);
+}
+
 TEST_F(InstantReplayTest, AFallIntoTheLavaGoesStraightToTheRetry) {
     Body()->OnDeathByKillGround(nullptr);
     const double diedAt = engine::Time::TimeSinceStart();
@@ -141,7 +161,19 @@ TEST_F(InstantReplayTest, AFallIntoTheLavaGoesStraightToTheRetry) {
     EXPECT_EQ(replay->CurrentPhase(), InstantReplay::Phase::Done);
 }
 
-TEST_F(InstantReplayTest, SwitchedOffTheRetryComesAsBefore) {
+TEST_F(InstantReplayTest, SwitchedOffOrWithNoOneWatchingTheRetryComesAsBefore) {
+    replay->SetViewerPresent(false);  // a headless run
+    Body()->OnDeath(nullptr, DeathCause::ImpulseDeathBone);
+    for (int i = 0; i < 60 * 10 && !level->End; ++i) {
+        Tick();
+        EXPECT_FALSE(replay->IsPlaying());
+        EXPECT_FALSE(level->IsRetryHeld());
+    }
+    EXPECT_TRUE(level->End);
+    replay->SetViewerPresent(true);
+    Ride(0.2f);
+    level = CurrentLevel();
+    Ride(2.0f);
     auto off = std::make_shared<ReplaySettings>();
     off->instantReplay = false;
     replay->settings = off;

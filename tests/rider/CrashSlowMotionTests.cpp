@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/GameTimeScale.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "rider/RideWorld.h"
@@ -86,14 +87,30 @@ TEST_F(CrashSlowMotionTest, ARetryMidCurveBringsFullSpeedBack) {
     EXPECT_FALSE(Body()->IsDead());  // the new run's rider
 }
 
-TEST_F(CrashSlowMotionTest, AnotherWriterOfTheTimeScaleKeepsIt) {
+TEST_F(CrashSlowMotionTest, APauseDuringTheCrashStopsTheGameAndResumesIntoTheSlowMotion) {
     Body()->OnDeath(nullptr, DeathCause::Contact);
+    Ride(0.1f);
+    GameTimeScale::Set(GameTimeScale::Pause, 0.0f);  // the pause menu
     Ride(0.3f);
-    engine::Time::SetTimeScale(0.5f);  // a debug slow-down, say
-    Ride(3.0f);
+    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 0.0f);  // the crash does not undo the pause
+    GameTimeScale::Clear(GameTimeScale::Pause);
+    Tick();
+    EXPECT_TRUE(slow->IsSlowing());
+    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 0.25f);  // what is left of the slow motion
+    Ride(2.0f);
     EXPECT_FALSE(slow->IsSlowing());
-    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 0.5f);
-    engine::Time::SetTimeScale(1.0f);
+    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1.0f);
+    // And a pause that outlasts the slow motion stays a pause.
+    main->RequestLevelMove(0);
+    Ride(1.0f);
+    Body()->OnDeath(nullptr, DeathCause::Contact);
+    Ride(0.1f);
+    GameTimeScale::Set(GameTimeScale::Pause, 0.0f);
+    Ride(2.0f);
+    EXPECT_FALSE(slow->IsSlowing());
+    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 0.0f);
+    GameTimeScale::Clear(GameTimeScale::Pause);
+    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1.0f);
 }
 
 TEST_F(CrashSlowMotionTest, TheRunStillEndsTheRetryDelayOfGameTimeAfterTheDeath) {

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
 #include "engine/TempFolder.h"
 #include "engine/core/Log.h"
 #include "services/ServiceTestSupport.h"
@@ -95,4 +100,29 @@ TEST_F(AppAnalyticsWrapperTest, OverLongUserPropertiesAreRefusedOneByOne) {
         }
     }
     EXPECT_EQ(setKeys, expected);
+}
+
+// The events file is capped: past the cap it moves aside whole to ".1.jsonl" (the one
+// before is dropped), and every line of both files is a whole JSON object.
+TEST_F(AppAnalyticsWrapperTest, TheEventsFileIsCappedAndNoLineIsCut) {
+    engine::LogCapture quiet;
+    LocalAnalyticsSdk sdk(folder.Path(), 2000);
+    for (int i = 0; i < 100; ++i)
+        sdk.LogEvent("ov_engagement", {{"total_play_time", static_cast<double>(i)}, {"note", std::string(i % 7, 'x')}});
+    const auto rotated = folder.Path() / "analytics-events.1.jsonl";
+    ASSERT_TRUE(std::filesystem::exists(rotated));
+    EXPECT_LE(std::filesystem::file_size(File()), 2000u);
+    EXPECT_LE(std::filesystem::file_size(rotated), 2000u);
+    int lines = 0;
+    double last = -1.0;
+    for (const auto& file : {rotated, File()}) {
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);) {
+            const auto j = nlohmann::json::parse(line);  // throws on a cut line
+            last = j["parameters"]["total_play_time"].get<double>();
+            ++lines;
+        }
+    }
+    EXPECT_EQ(last, 99.0);  // the newest lines are kept
+    EXPECT_GT(lines, 10);
 }

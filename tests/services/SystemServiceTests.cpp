@@ -36,6 +36,12 @@ using SaveData = SystemService::SaveData;
 
 namespace {
 
+UserData UserDataAt(int levelIndex) {
+    UserData d;
+    d.levelIndex = levelIndex;
+    return d;
+}
+
 class SystemServiceTest : public testsupport::GameFlowWorld {
 protected:
     void SetUp() override {
@@ -183,10 +189,17 @@ TEST_F(SystemServiceTest, UnreadableDataIsLoggedKeptAsideAndReplacedByAFreshReco
     }
 }
 
+// The game's record survives a restart whole: the level, the best times, the hints
+// learned and the player's volume and quality.
 TEST_F(SystemServiceTest, UserDataRoundTripsThroughStorage) {
     Start();
     UserData u;
     u.levelIndex = -3;
+    EXPECT_TRUE(u.RecordClear("Level0", 12.5f));
+    EXPECT_TRUE(u.RecordClear("Level2", 31.25f));
+    u.SetHintDone(ControlHint::Push);
+    u.soundVolume = 0.4f;
+    u.quality = QualitySetting::Medium;
     EXPECT_TRUE(hub->SaveUserData(u));
     EXPECT_TRUE(hub->HasUserData());
     EXPECT_EQ(hub->LoadUserData<UserData>().levelIndex, -3);
@@ -194,8 +207,18 @@ TEST_F(SystemServiceTest, UserDataRoundTripsThroughStorage) {
     OpenStore();
     SystemService* restarted = Create("Hub")->AddComponent<SystemService>();
     restarted->ManualStart(AbTestEntries{}, nullptr, nullptr);
-    EXPECT_EQ(restarted->LoadUserData<UserData>().levelIndex, -3);
-    EXPECT_EQ(nlohmann::json::parse(restarted->GetSaveData()->userData), nlohmann::json({{"levelIndex", -3}}));
+    const UserData back = restarted->LoadUserData<UserData>();
+    EXPECT_EQ(back.levelIndex, -3);
+    EXPECT_FLOAT_EQ(back.BestTime("Level0"), 12.5f);
+    EXPECT_FLOAT_EQ(back.BestTime("Level2"), 31.25f);
+    EXPECT_LT(back.BestTime("Level1"), 0.0f);
+    EXPECT_FALSE(back.HintDone(ControlHint::Steer));
+    EXPECT_TRUE(back.HintDone(ControlHint::Push));
+    EXPECT_FLOAT_EQ(back.soundVolume, 0.4f);
+    EXPECT_EQ(back.quality, QualitySetting::Medium);
+    EXPECT_EQ(nlohmann::json::parse(restarted->GetSaveData()->userData),
+              nlohmann::json::parse(R"({"levelIndex": -3, "bestTimes": {"Level0": 12.5, "Level2": 31.25},
+                                        "hintsDone": ["push"], "soundVolume": 0.4, "quality": "medium"})"));
 }
 
 TEST_F(SystemServiceTest, UnreadableUserDataGivesTheDefaultRecord) {
@@ -277,7 +300,7 @@ TEST_F(SystemServiceTest, AfterAResetEverySaveIsRefusedButNothingIsLostInMemory)
 
 TEST_F(SystemServiceTest, DeleteRemovesTheKeyAndTheNextSaveWritesTheLiveRecordBack) {
     Start();
-    hub->SaveUserData(UserData{4});
+    hub->SaveUserData(UserDataAt(4));
     hub->DeleteSaveData();
     EXPECT_FALSE(Store().HasKey(SystemService::SaveDataKey));
     EXPECT_EQ(StoredOnDisk(), "");
@@ -322,7 +345,7 @@ TEST_F(SystemServiceTest, TheInterstitialAttemptEndsAtOnce) {
 
 TEST_F(SystemServiceTest, StartingTwiceIsRefused) {
     Start();
-    hub->SaveUserData(UserData{1});
+    hub->SaveUserData(UserDataAt(1));
     Store().SetString(SystemService::SaveDataKey, "{}");
     engine::LogCapture log;
     Start();

@@ -646,7 +646,7 @@ def level_template(course, goal_s, extra):
     return {
         "name": course.name,
         "components": [
-            {"type": "Level", "fields": {"appSettings": "AppSettings"}},
+            {"type": "Level", "fields": {"appSettings": "AppSettings", "title": course.title}},
             {"type": "PlayerVariantSwitcher", "fields": {"variants": variants}},
         ],
         "children": children,

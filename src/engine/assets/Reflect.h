@@ -322,7 +322,7 @@ nlohmann::json WriteRecord(const T& value) {
     static void EngineReflect(::engine::TypeBuilder<Type>& t);
 
 #define ENGINE_REGISTER_IMPL(Type, IsComp)                                                               \
-    static const ::engine::detail::Registrar<Type, IsComp> ENGINE_REFLECT_CONCAT(engineRegistrar_, __LINE__); \
+    static const ::engine::detail::Registrar<Type, IsComp> ENGINE_REFLECT_CONCAT(engineRegistrar_, __COUNTER__); \
     void Type::EngineReflect([[maybe_unused]] ::engine::TypeBuilder<Type>& t)
 
 /// In the component's .cpp: registers the type and opens the body that declares fields.

@@ -11,6 +11,13 @@ const std::string& Template::RootName() const {
     return _nodes.empty() ? none : _nodes.front().name;
 }
 
+bool Template::RootHasComponent(const std::string& typeName) const {
+    if (_nodes.empty()) return false;
+    for (const ComponentSpec& c : _nodes.front().components)
+        if (c.type && c.type->name == typeName) return true;
+    return false;
+}
+
 GameObject* Template::Instantiate(Transform* parent, Scene* scene) const { return Build(parent, scene, nullptr, nullptr); }
 
 GameObject* Template::Instantiate(const Vector3& position, const Quaternion& rotation, Transform* parent,

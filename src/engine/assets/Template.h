@@ -32,6 +32,8 @@ public:
     int ObjectCount() const { return static_cast<int>(_nodes.size()); }
     /// Name of the root object of a copy.
     const std::string& RootName() const;
+    /// Whether the root object has a component of the registered type name ("Level").
+    bool RootHasComponent(const std::string& typeName) const;
     /// False while the template is still being compiled (or when compiling failed).
     bool IsComplete() const { return _complete; }
 

@@ -91,6 +91,7 @@ public:
     Vector3 ListenerPosition() const { return _listenerPosition; }
     /// Gain on everything, 0..1.
     void SetMasterGain(float gain);
+    float MasterGain() const { return _masterGain; }
     /// Per-frame housekeeping: finished one-shots are freed; the null device advances
     /// its voices by dt seconds. Runs once per frame however often it is called.
     void Update(float dt, int frame);

@@ -26,6 +26,7 @@ struct LogState {
     int nextId = 1;
     bool echoErrors = true;
     bool echoInfos = true;
+    bool debugEnabled = false;
     LogCapture* capture = nullptr;  // innermost; each links to the one it nests in
 };
 
@@ -40,7 +41,7 @@ thread_local bool delivering = false;
 
 void Echo(const LogEntry& e) {
     const LogState& s = State();
-    const bool isInfo = e.type == LogType::Info;
+    const bool isInfo = e.type == LogType::Info || e.type == LogType::Debug;
     if (isInfo ? !s.echoInfos : !s.echoErrors) return;
     if (e.contextName.empty())
         std::fprintf(stderr, "[%s] %s\n", ToString(e.type), e.message.c_str());
@@ -65,14 +66,16 @@ const char* ToString(LogType type) {
         case LogType::Error: return "error";
         case LogType::Exception: return "exception";
         case LogType::Assert: return "assert";
+        case LogType::Debug: return "debug";
     }
     return "?";
 }
 
 void Log::Write(LogType type, const std::string& message, const Object* context, const std::string& stackTrace) {
-    LogEntry e{type, message, stackTrace, context ? context->Name() : std::string()};
     LogState& s = State();
     std::lock_guard lock(s.mutex);
+    if (type == LogType::Debug && !s.debugEnabled) return;
+    LogEntry e{type, message, stackTrace, context ? context->Name() : std::string()};
     if (s.capture) {
         // Every open capture sees the entry: a capture collects all that is logged in its life,
         // including what an inner capture also collects.
@@ -105,6 +108,10 @@ void Log::Write(LogType type, const std::string& message, const Object* context,
     }
 }
 
+void Log::Debug(const std::string& message, const Object* context) {
+    // Cheap when off: the caller's text is already made, but no entry is.
+    Write(LogType::Debug, message, context);
+}
 void Log::Info(const std::string& message, const Object* context) { Write(LogType::Info, message, context); }
 void Log::Warning(const std::string& message, const Object* context) { Write(LogType::Warning, message, context); }
 void Log::Error(const std::string& message, const Object* context) { Write(LogType::Error, message, context); }
@@ -131,6 +138,18 @@ void Log::SetEcho(bool errors, bool infos) {
     std::lock_guard lock(s.mutex);
     s.echoErrors = errors;
     s.echoInfos = infos;
+}
+
+void Log::SetDebugEnabled(bool enabled) {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.debugEnabled = enabled;
+}
+
+bool Log::DebugEnabled() {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    return s.debugEnabled;
 }
 
 LogCapture::LogCapture() {

@@ -1,8 +1,10 @@
 #pragma once
-// The engine log: info, warning, error and exception entries with an optional
+// The engine log: debug, info, warning, error and exception entries with an optional
 // context object. Listeners see every entry (the service hub keeps the last error);
-// entries also go to stderr unless a LogCapture is silencing them. Safe to call from
-// any thread: entries are handled one at a time and listeners run on the logging thread.
+// entries also go to stderr unless a LogCapture is silencing them. Debug entries (the
+// lines a component may write every frame or every contact) are dropped altogether
+// unless debug logging is switched on. Safe to call from any thread: entries are
+// handled one at a time and listeners run on the logging thread.
 #include <exception>
 #include <functional>
 #include <string>
@@ -12,7 +14,7 @@ namespace engine {
 
 class Object;
 
-enum class LogType { Info, Warning, Error, Exception, Assert };
+enum class LogType { Info, Warning, Error, Exception, Assert, Debug };
 
 const char* ToString(LogType type);
 
@@ -27,6 +29,8 @@ class Log {
 public:
     using Listener = std::function<void(const LogEntry&)>;
 
+    /// Logs a debug line (only while debug logging is on); context may be null.
+    static void Debug(const std::string& message, const Object* context = nullptr);
     /// Logs an info line; context (may be null) names the object it is about.
     static void Info(const std::string& message, const Object* context = nullptr);
     /// Logs a warning; context may be null.
@@ -49,6 +53,9 @@ public:
 
     /// Echo to stderr (default on). Headless runs can turn info lines off.
     static void SetEcho(bool errors, bool infos);
+    /// Debug entries are kept (true) or dropped before anyone sees them (false, the default).
+    static void SetDebugEnabled(bool enabled);
+    static bool DebugEnabled();
 };
 
 /// Collects the entries logged during its life and keeps them off stderr: tests wrap

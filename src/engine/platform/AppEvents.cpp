@@ -23,6 +23,7 @@ struct State {
     int nextId = 1;
     bool paused = false;
     bool focused = true;
+    bool quit = false;
 };
 
 State& S() {
@@ -92,6 +93,10 @@ void AppEvents::RaiseFocus(bool focused) {
 }
 
 void AppEvents::RaiseLowMemory() { Notify(S().lowMemory); }
+
+void AppEvents::RequestQuit() { S().quit = true; }
+
+bool AppEvents::QuitRequested() { return S().quit; }
 
 bool AppEvents::IsPaused() { return S().paused; }
 bool AppEvents::HasFocus() { return S().focused; }

@@ -30,13 +30,18 @@ public:
     static void RaiseFocus(bool focused);
     /// The system is short of memory; every raise notifies.
     static void RaiseLowMemory();
+    /// The game asks the app to end the run after the current frame (a quit button).
+    static void RequestQuit();
+    /// A quit was requested since the last Reset.
+    static bool QuitRequested();
 
     /// The state of the last RaisePause; false at start.
     static bool IsPaused();
     /// The state of the last RaiseFocus; true at start.
     static bool HasFocus();
 
-    /// Drops every listener and puts the state back to running with focus (tests).
+    /// Drops every listener and puts the state back to running with focus and no quit
+    /// requested (tests, a new run).
     static void Reset();
 };
 

@@ -10,6 +10,15 @@ struct BuildInfo {
     static constexpr const char* ProductName = "Wobble";
     /// Version of this build, major.minor.patch.
     static constexpr const char* Version = "0.1.0";
+    /// A development build (CMake option WOBBLE_DEVELOPMENT_BUILD, on in the debug
+    /// preset): the play screen shows the developer buttons and the FPS view from the
+    /// start. A player's build (release) shows them only when switched on from the
+    /// debug menu or the DebugApp settings.
+#ifdef WOBBLE_DEVELOPMENT_BUILD
+    static constexpr bool DevelopmentBuild = true;
+#else
+    static constexpr bool DevelopmentBuild = false;
+#endif
 };
 
 }  // namespace engine

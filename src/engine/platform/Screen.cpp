@@ -10,6 +10,8 @@ void Screen::SetResolution(int width, int height, bool fullScreen) {
     _height = std::max(1, height);
     _fullScreen = fullScreen;
     _fixed = true;
+    _scaleX = static_cast<double>(_width) / _windowWidth;
+    _scaleY = static_cast<double>(_height) / _windowHeight;
 }
 
 void Screen::ClearResolution() {
@@ -24,7 +26,10 @@ void Screen::SetWindowSize(int width, int height) {
     if (!_fixed) {
         _width = _windowWidth;
         _height = _windowHeight;
+        return;
     }
+    _width = std::max(1, static_cast<int>(std::lround(_windowWidth * _scaleX)));
+    _height = std::max(1, static_cast<int>(std::lround(_windowHeight * _scaleY)));
 }
 
 RectInt Screen::ViewportInWindow() {
@@ -37,6 +42,8 @@ RectInt Screen::ViewportInWindow() {
     r.height = std::max(1, static_cast<int>(std::lround(_height * s)));
     r.width = std::min(r.width, _windowWidth);
     r.height = std::min(r.height, _windowHeight);
+    // A screen that differs from the window's shape by rounding only fills it.
+    if (_windowWidth - r.width <= 1 && _windowHeight - r.height <= 1) return {0, 0, _windowWidth, _windowHeight};
     r.x = (_windowWidth - r.width) / 2;
     r.y = (_windowHeight - r.height) / 2;
     return r;
@@ -53,6 +60,7 @@ void Screen::Reset() {
     _windowHeight = 960;
     _fixed = false;
     _fullScreen = false;
+    _scaleX = _scaleY = 1.0;
     _width = _windowWidth;
     _height = _windowHeight;
 }

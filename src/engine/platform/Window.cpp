@@ -119,8 +119,20 @@ bool Window::TryOpen(const WindowSettings& settings, GraphicsApi api) {
     if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    _window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               settings.width, settings.height, flags);
+    _windowedWidth = settings.width;
+    _windowedHeight = settings.height;
+    // Full screen is made at the display's size from the start: without a window
+    // manager nobody would resize the window, and the game would lay its first frames
+    // (and the tuning its physical size) out for the windowed size.
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = settings.width, h = settings.height;
+    SDL_Rect display;
+    if (settings.fullscreen && SDL_GetDisplayBounds(0, &display) == 0 && display.w > 0 && display.h > 0) {
+        x = display.x;
+        y = display.y;
+        w = display.w;
+        h = display.h;
+    }
+    _window = SDL_CreateWindow(settings.title.c_str(), x, y, w, h, flags);
     if (!_window) {
         _lastError = std::string("SDL_CreateWindow failed: ") + SDL_GetError();
         return false;
@@ -199,6 +211,12 @@ void Window::PollEvents(IWindowEventSink* sink) {
                     if (sink) sink->OnFocus(true);
                 } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     if (sink) sink->OnFocus(false);
+                } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+                    if (!_minimized && sink) sink->OnMinimized(true);
+                    _minimized = true;
+                } else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) {
+                    if (_minimized && sink) sink->OnMinimized(false);
+                    _minimized = false;
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -255,10 +273,35 @@ bool Window::SetVsync(bool on) {
 }
 
 void Window::SetFullscreen(bool on) {
-    if (!_window) return;
-    if (SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    if (!_window || on == IsFullscreen()) return;
+    // Without a window manager the full-screen request alone changes nothing on screen,
+    // and a full-screen window ignores size changes: going full screen, the window is
+    // placed and sized first; coming back, it leaves full screen first.
+    SDL_Rect display;
+    if (on) {
+        SDL_GetWindowSize(_window, &_windowedWidth, &_windowedHeight);
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(_window), &display) == 0) {
+            SDL_SetWindowPosition(_window, display.x, display.y);
+            SDL_SetWindowSize(_window, display.w, display.h);
+        }
+    }
+    if (SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         Log::Warning(std::string("window: full screen could not be changed: ") + SDL_GetError());
+        return;
+    }
+    if (!on) {
+        SDL_SetWindowSize(_window, _windowedWidth, _windowedHeight);
+        SDL_SetWindowPosition(_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
     UpdateDrawableSize();
+}
+
+void Window::DisplaySize(int& outWidth, int& outHeight) const {
+    outWidth = outHeight = 0;
+    SDL_Rect display;
+    if (SDL_GetDisplayBounds(_window ? SDL_GetWindowDisplayIndex(_window) : 0, &display) != 0) return;
+    outWidth = display.w;
+    outHeight = display.h;
 }
 
 bool Window::IsFullscreen() const {

@@ -33,7 +33,8 @@ struct WindowSettings {
     std::string title = "Wobble";
     int width = 540;           ///< window size in screen coordinates (portrait by default)
     int height = 960;
-    bool fullscreen = false;   ///< desktop full screen at the display's resolution
+    bool fullscreen = false;   ///< desktop full screen at the display's size (width and height then only
+                               ///< matter when full screen is left)
     bool resizable = true;
     bool vsync = true;
     bool hidden = false;       ///< create without showing (screenshots, tests)
@@ -60,6 +61,8 @@ public:
     virtual void OnResize(int /*width*/, int /*height*/) {}
     /// The window gained or lost the input focus.
     virtual void OnFocus(bool /*focused*/) {}
+    /// The window was minimised or hidden (true), or shown again (false).
+    virtual void OnMinimized(bool /*minimized*/) {}
     /// The user asked to close the window.
     virtual void OnQuit() {}
 };
@@ -93,8 +96,12 @@ public:
     /// Turns vsync on or off; returns whether the driver accepted the change.
     bool SetVsync(bool on);
     bool Vsync() const { return _vsync; }
+    /// Full screen at the display's size, or back to the window's last windowed size.
+    /// Works without a window manager too (the window is moved and sized itself).
     void SetFullscreen(bool on);
     bool IsFullscreen() const;
+    /// The size of the display the window is on (pixels); 0 x 0 when SDL cannot tell.
+    void DisplaySize(int& outWidth, int& outHeight) const;
     void SetTitle(const std::string& title);
 
     /// Drawable size in pixels (may exceed the window size on high-density displays).
@@ -128,6 +135,9 @@ private:
     bool _vsync = false;
     bool _quitRequested = false;
     bool _ownsSdlVideo = false;
+    bool _minimized = false;
+    int _windowedWidth = 540;   ///< size to go back to when full screen is left
+    int _windowedHeight = 960;
 };
 
 }  // namespace engine

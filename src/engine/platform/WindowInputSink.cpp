@@ -1,6 +1,7 @@
 #include "engine/platform/WindowInputSink.h"
 
 #include "engine/input/InputState.h"
+#include "engine/platform/AppEvents.h"
 #include "engine/platform/Screen.h"
 
 namespace engine {
@@ -59,5 +60,14 @@ void WindowInputSink::OnKey(KeyCode key, const char*, bool down, bool repeat) {
 }
 
 void WindowInputSink::OnResize(int, int) { _input.FeedScreenSize(Screen::Width(), Screen::Height()); }
+
+void WindowInputSink::OnFocus(bool focused) {
+    if (!focused)
+        for (int button = 0; button < 3; ++button)
+            if (_input.GetMouseButton(button)) _input.FeedMouseButton(button, false);
+    AppEvents::RaiseFocus(focused);
+}
+
+void WindowInputSink::OnMinimized(bool minimized) { AppEvents::RaisePause(minimized); }
 
 }  // namespace engine

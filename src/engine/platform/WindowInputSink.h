@@ -2,6 +2,10 @@
 // Feeds the window's events into an InputState: mouse moves and buttons, touches (SDL's
 // finger ids become small ids 0, 1, ... in the order fingers touch, reused once lifted),
 // keys (repeats are not new presses) and the screen size. A quit request is remembered.
+// The window's life events become the app's notifications (AppEvents): focus changes
+// raise the focus notification, minimising or hiding it raises the pause notification
+// (and showing it again the resume). A lost focus also lets go of held mouse buttons,
+// whose release the window would never see.
 //
 //   engine::InputState& input = ...;  engine::WindowInputSink sink(input);
 //   per frame: input.BeginFrame(); window.PollEvents(&sink);
@@ -23,6 +27,8 @@ public:
     void OnTouch(int64_t fingerId, TouchEventPhase phase, Vector2 position) override;
     void OnKey(KeyCode key, const char* keyName, bool down, bool repeat) override;
     void OnResize(int width, int height) override;
+    void OnFocus(bool focused) override;
+    void OnMinimized(bool minimized) override;
     void OnQuit() override { _quit = true; }
 
     bool QuitRequested() const { return _quit; }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 
+#include "engine/core/Log.h"
+
 namespace engine {
 
 namespace {
@@ -21,21 +23,43 @@ Texture2D::Texture2D(int width, int height, std::string name) : Texture(width, h
     _pixels.assign(static_cast<size_t>(_width) * static_cast<size_t>(_height) * 4, 0);
 }
 
+Texture2D::Texture2D(Undecoded, int width, int height, std::string file)
+    : Texture(width, height, file), _file(std::move(file)) {}
+
 std::shared_ptr<Texture2D> Texture2D::Load(const std::string& path, std::string* error) {
+    // Only the header now: decoding a large image costs milliseconds and megabytes that a
+    // run which never draws it need not spend.
     int w = 0, h = 0, channels = 0;
-    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
-    if (!data) {
+    if (!stbi_info(path.c_str(), &w, &h, &channels) || w <= 0 || h <= 0) {
         if (error) *error = "cannot load image '" + path + "': " + (stbi_failure_reason() ? stbi_failure_reason() : "?");
         return nullptr;
     }
-    auto tex = std::make_shared<Texture2D>(w, h, path);
-    tex->_pixels.assign(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    stbi_image_free(data);
-    return tex;
+    return std::shared_ptr<Texture2D>(new Texture2D(Undecoded{}, w, h, path));
+}
+
+const std::vector<uint8_t>& Texture2D::Pixels() const {
+    if (_file.empty()) return _pixels;
+    const std::string file = std::move(_file);
+    _file.clear();
+    const size_t bytes = static_cast<size_t>(_width) * static_cast<size_t>(_height) * 4;
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* data = stbi_load(file.c_str(), &w, &h, &channels, 4);
+    if (data && w == _width && h == _height) {
+        _pixels.assign(data, data + bytes);
+    } else {
+        Log::Error("cannot decode image '" + file + "': " +
+                   (data ? std::string("its size changed") : (stbi_failure_reason() ? stbi_failure_reason() : "?")) +
+                   "; it is drawn transparent");
+        _pixels.assign(bytes, 0);
+    }
+    if (data) stbi_image_free(data);
+    return _pixels;
 }
 
 bool Texture2D::SetPixels(std::vector<uint8_t> rgba) {
-    if (rgba.size() != _pixels.size()) return false;
+    const size_t bytes = static_cast<size_t>(_width) * static_cast<size_t>(_height) * 4;
+    if (rgba.size() != bytes) return false;
+    _file.clear();
     _pixels = std::move(rgba);
     ++_version;
     return true;

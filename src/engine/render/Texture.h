@@ -38,15 +38,23 @@ class Texture2D : public Texture {
 public:
     /// A width x height texture filled with transparent black (sizes below 1 become 1).
     Texture2D(int width, int height, std::string name = {});
-    /// Loads a PNG (or any format stb_image reads); null with *error set when it cannot.
+    /// A PNG (or any format stb_image reads): its size is read now, its pixels are
+    /// decoded when first asked for (a run that draws nothing never decodes them). Null
+    /// with *error set when the file cannot be read as an image.
     static std::shared_ptr<Texture2D> Load(const std::string& path, std::string* error = nullptr);
-    /// RGBA bytes, rows from the top, Width() * Height() * 4 of them.
-    const std::vector<uint8_t>& Pixels() const { return _pixels; }
+    /// RGBA bytes, rows from the top, Width() * Height() * 4 of them. A file whose data
+    /// turns out broken when decoded reads as transparent (the error is logged once).
+    const std::vector<uint8_t>& Pixels() const;
+    /// Whether the pixels are in memory (a loaded file is decoded on first use).
+    bool IsDecoded() const { return _file.empty(); }
     /// Replaces the pixels; false (nothing changed) when the size does not match.
     bool SetPixels(std::vector<uint8_t> rgba);
 
 private:
-    std::vector<uint8_t> _pixels;
+    struct Undecoded {};
+    Texture2D(Undecoded, int width, int height, std::string file);
+    mutable std::vector<uint8_t> _pixels;
+    mutable std::string _file;  ///< the image still to decode; empty once decoded
 };
 
 /// A target that cameras render into. Size and sample count are fixed at creation.

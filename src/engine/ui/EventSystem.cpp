@@ -64,10 +64,23 @@ bool Before(const RaycastResult& a, const RaycastResult& b) {
 
 std::vector<PointerInput> PointerInput::FromInput(const InputState& input) {
     std::vector<PointerInput> out;
-    for (const Touch& t : input.Touches())
-        out.push_back({t.fingerId, t.position, t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled});
+    for (const Touch& t : input.Touches()) {
+        const bool ended = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+        // A tap quicker than the frame (down and up within it) is a press and a release.
+        if (t.phase == TouchPhase::Ended) {
+            const auto& events = input.FrameEvents();
+            const bool downThisFrame = std::any_of(events.begin(), events.end(), [&t](const InputEvent& e) {
+                return e.type == InputEventType::TouchDown && e.id == t.fingerId;
+            });
+            if (downThisFrame) out.push_back({t.fingerId, t.position, true});
+        }
+        out.push_back({t.fingerId, t.position, !ended});
+    }
     // The first finger also reads as the mouse; list the mouse only when no finger is there.
-    if (out.empty()) out.push_back({-1, input.MousePosition(), input.GetMouseButton(0)});
+    if (!out.empty()) return out;
+    // Likewise a click quicker than the frame: on a slow frame it would otherwise vanish.
+    if (input.GetMouseButtonDown(0) && !input.GetMouseButton(0)) out.push_back({-1, input.MousePosition(), true});
+    out.push_back({-1, input.MousePosition(), input.GetMouseButton(0)});
     return out;
 }
 

@@ -27,7 +27,8 @@ struct PointerInput {
     bool down = false;
 
     /// This frame's pointers of an input state: one per touch (down unless it ended or
-    /// was cancelled this frame), or, without touches, the mouse's left button as -1.
+    /// was cancelled this frame), or, without touches, the mouse's left button as -1 (twice,
+    /// down then up, for a click that began and ended within the frame).
     static std::vector<PointerInput> FromInput(const InputState& input);
 };
 

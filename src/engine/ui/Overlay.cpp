@@ -47,11 +47,63 @@ bool Overlay::Init(const OverlayOptions& options) {
     if (_context) return true;
     IMGUI_CHECKVERSION();
     _context = ImGui::CreateContext();
+    if (!_context) return false;
     ImGui::SetCurrentContext(_context);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // nothing to remember between runs
     io.LogFilename = nullptr;
     io.DisplaySize = ImVec2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+    _options = options;
+    ImGui::StyleColorsDark();
+    _current = this;
+    return true;
+}
+
+ImFont* Overlay::Font() {
+    RequireFont();
+    return _font;
+}
+
+bool Overlay::HasJapaneseFont() {
+    RequireFont();
+    return _japanese;
+}
+
+const std::string& Overlay::FontPath() {
+    RequireFont();
+    return _fontPath;
+}
+
+bool Overlay::RequireFont() {
+    if (!_context) return false;
+    if (_fontState == FontState::Full) return true;
+    // The atlas cannot change while a frame uses it. A frame of an overlay that draws
+    // nothing (no renderer) runs on the stand-in; one that draws has the full font from
+    // its start.
+    if (_inFrame) return _font != nullptr;
+    return BuildFullFont();
+}
+
+void Overlay::BuildStandInFont() {
+    ImGui::SetCurrentContext(_context);
+    ImGuiIO& io = ImGui::GetIO();
+    io.Fonts->Clear();
+    ImFontConfig def;
+    def.SizePixels = 13.0f;
+    _font = io.Fonts->AddFontDefault(&def);
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    io.Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
+    _japanese = false;
+    _fontPath = "(ImGui default, nothing drawn)";
+    _fontState = FontState::StandIn;
+}
+
+bool Overlay::BuildFullFont() {
+    ImGui::SetCurrentContext(_context);
+    ImGuiIO& io = ImGui::GetIO();
+    io.Fonts->Clear();
+    _font = nullptr;
 
     // Japanese and kana with the general punctuation, arrows, circled numbers, box
     // drawing and shapes the debug panels use.
@@ -65,7 +117,7 @@ bool Overlay::Init(const OverlayOptions& options) {
     }
     static const ImWchar symbols[] = {0x2190, 0x21FF, 0x2600, 0x26FF, 0x2700, 0x27BF, 0};
 
-    std::string path = options.fontPath;
+    std::string path = _options.fontPath;
     if (path.empty())
         for (const char* p : kJapaneseFonts)
             if (Exists(p)) {
@@ -76,7 +128,8 @@ bool Overlay::Init(const OverlayOptions& options) {
     cfg.OversampleH = 1;
     cfg.OversampleV = 1;
     cfg.FontNo = 0;  // the .ttc's first face is Noto Sans CJK JP
-    if (!path.empty() && Exists(path)) _font = io.Fonts->AddFontFromFileTTF(path.c_str(), options.fontPixels, &cfg, ranges.Data);
+    if (!path.empty() && Exists(path))
+        _font = io.Fonts->AddFontFromFileTTF(path.c_str(), _options.fontPixels, &cfg, ranges.Data);
     _japanese = _font != nullptr;
     if (!_font) {
         Log::Warning("overlay: no font with Japanese glyphs found (looked for NotoSansCJK-Regular.ttc under "
@@ -84,7 +137,7 @@ bool Overlay::Init(const OverlayOptions& options) {
                      "Japanese text shows as '?' until then");
         if (Exists(kSymbolFont)) {
             ImFontConfig dv;
-            _font = io.Fonts->AddFontFromFileTTF(kSymbolFont, options.fontPixels, &dv);
+            _font = io.Fonts->AddFontFromFileTTF(kSymbolFont, _options.fontPixels, &dv);
             if (_font) path = kSymbolFont;
         }
     }
@@ -93,7 +146,7 @@ bool Overlay::Init(const OverlayOptions& options) {
         ImFontConfig merge;
         merge.MergeMode = true;
         merge.OversampleH = 1;
-        io.Fonts->AddFontFromFileTTF(kSymbolFont, options.fontPixels, &merge, symbols);
+        io.Fonts->AddFontFromFileTTF(kSymbolFont, _options.fontPixels, &merge, symbols);
     }
     if (!_font) {
         ImFontConfig def;
@@ -107,10 +160,16 @@ bool Overlay::Init(const OverlayOptions& options) {
     io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
     if (!pixels) {
         Log::Error("overlay: the font atlas could not be built");
+        _font = nullptr;
+        _fontState = FontState::None;
         return false;
     }
-    ImGui::StyleColorsDark();
-    _current = this;
+    // A texture made from an earlier atlas is made again from this one.
+    if (_gl) {
+        ImGui_ImplOpenGL3_DestroyFontsTexture();
+        ImGui_ImplOpenGL3_CreateFontsTexture();
+    }
+    _fontState = FontState::Full;
     return true;
 }
 
@@ -132,6 +191,10 @@ void Overlay::SetPointer(Vector2 position, bool down) {
 void Overlay::BeginFrame(float deltaTime) {
     if (!_context) return;
     ImGui::SetCurrentContext(_context);
+    // The font is built before the first frame that can show text; frames that show
+    // nothing run on the stand-in until the font is asked for outside a frame.
+    if (_fontState != FontState::Full && _gl) BuildFullFont();
+    if (_fontState == FontState::None) BuildStandInFont();
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
     io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);

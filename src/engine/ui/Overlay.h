@@ -9,6 +9,14 @@
 // says how to get one and the overlay falls back to DejaVu Sans or ImGui's own font,
 // where Japanese shows as '?'.
 //
+// The font atlas is built when text is first needed, not at Init: that is the first
+// frame once a GL renderer is attached (a window draws its UI from the first frame),
+// or the first call that asks for the font (Font, HasJapaneseFont, RequireFont) outside
+// a frame. A run with nothing to draw (headless, no renderer) runs its frames on
+// ImGui's own small font, enough for the immediate-mode calls that still lay out and
+// take clicks, and never spends the tens of milliseconds and megabytes the Japanese
+// glyphs take.
+//
 //   Overlay overlay;  overlay.Init();  overlay.AttachRenderer(glRenderer)  // none headless
 //   per frame: overlay.SetPointer(pos, down); overlay.BeginFrame(dt);
 //              scene.OnGUI() (components call Gui / DebugPanel / ImGui);
@@ -38,8 +46,8 @@ public:
     Overlay(const Overlay&) = delete;
     Overlay& operator=(const Overlay&) = delete;
 
-    /// Creates the ImGui context and builds the font atlas. Returns false only when not
-    /// even ImGui's own font can be built.
+    /// Creates the ImGui context; the font atlas is built later (see above). Returns
+    /// false only when the context cannot be made.
     bool Init(const OverlayOptions& options = {});
     /// Draws through the GL renderer from now on (call with its context current). A
     /// headless renderer (or null) keeps the overlay drawing nothing.
@@ -58,10 +66,18 @@ public:
     void EndFrame(Scene* scene);
     bool InFrame() const { return _inFrame; }
 
-    ImFont* Font() const { return _font; }
-    /// Whether the font in use has Japanese glyphs.
-    bool HasJapaneseFont() const { return _japanese; }
-    const std::string& FontPath() const { return _fontPath; }
+    /// The font, building the full atlas first when it has not been built and no frame
+    /// is open (inside a frame: the font the frame runs with).
+    ImFont* Font();
+    /// Whether the font in use has Japanese glyphs (builds the font like Font()).
+    bool HasJapaneseFont();
+    const std::string& FontPath();
+    /// Builds the full font now unless it is built (outside a frame only: a frame keeps
+    /// the font it began with). Returns whether a font is usable.
+    bool RequireFont();
+    /// Whether the full font has been built (false before, and while only the small
+    /// stand-in of a run with nothing to draw is built).
+    bool FontBuilt() const { return _fontState == FontState::Full; }
 
     // ---- pointer as the immediate-mode Gui sees it (screen pixels, origin top-left) ----
     Vector2 PointerTopLeft() const { return _pointerTopLeft; }
@@ -72,8 +88,16 @@ public:
     Vector2 PressPositionTopLeft() const { return _pressTopLeft; }
 
 private:
+    enum class FontState { None, StandIn, Full };
+    /// Builds the full atlas (Japanese font, symbols) in place of whatever is built.
+    bool BuildFullFont();
+    /// Builds only ImGui's own small font, for frames of a run that draws nothing.
+    void BuildStandInFont();
+
     static inline Overlay* _current = nullptr;
     ImGuiContext* _context = nullptr;
+    OverlayOptions _options;
+    FontState _fontState = FontState::None;
     ImFont* _font = nullptr;
     bool _japanese = false;
     std::string _fontPath;

@@ -173,3 +173,21 @@ TEST(Log, ManyThreadsCanLog) {
     EXPECT_EQ(heard, 2000);
     EXPECT_EQ(capture.Count(LogType::Info), 2000);
 }
+
+// Debug lines are dropped before anyone sees them unless debug logging is on.
+TEST(Log, DebugLinesOnlyWhileDebugLoggingIsOn) {
+    std::vector<LogType> heard;
+    ScopedListener listener([&heard](const LogEntry& e) { heard.push_back(e.type); });
+    LogCapture capture;
+    EXPECT_FALSE(Log::DebugEnabled());
+    Log::Debug("every frame");
+    EXPECT_TRUE(capture.Entries().empty());
+    EXPECT_TRUE(heard.empty());
+    Log::SetDebugEnabled(true);
+    Log::Debug("now kept");
+    Log::SetDebugEnabled(false);
+    ASSERT_EQ(capture.Entries().size(), 1u);
+    EXPECT_EQ(capture.Entries()[0].type, LogType::Debug);
+    EXPECT_EQ(heard, (std::vector<LogType>{LogType::Debug}));
+    EXPECT_STREQ(engine::ToString(LogType::Debug), "debug");
+}

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "engine/input/InputState.h"
+#include "engine/platform/AppEvents.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/WindowInputSink.h"
 #include "engine/ui/EventSystem.h"
@@ -79,3 +80,22 @@ TEST(KeyCodeFromSdlTest, MapsTheGamesKeys) {
 }
 
 }  // namespace
+
+// The window's life events become the app's notifications; a lost focus lets go of a
+// held mouse button, whose release the window will never see.
+TEST_F(WindowInputSinkTest, FocusAndMinimiseRaiseTheAppNotifications) {
+    engine::AppEvents::Reset();
+    std::vector<std::string> heard;
+    engine::AppEvents::SubscribeFocus([&heard](bool f) { heard.push_back(f ? "focus" : "blur"); });
+    engine::AppEvents::SubscribePause([&heard](bool p) { heard.push_back(p ? "pause" : "resume"); });
+    WindowInputSink sink(input);
+    input.BeginFrame();
+    sink.OnPointerDown(0, {100, 200});
+    sink.OnFocus(false);
+    EXPECT_FALSE(input.GetMouseButton(0));
+    sink.OnMinimized(true);
+    sink.OnMinimized(false);
+    sink.OnFocus(true);
+    EXPECT_EQ(heard, (std::vector<std::string>{"blur", "pause", "resume", "focus"}));
+    engine::AppEvents::Reset();
+}

@@ -111,3 +111,42 @@ TEST_F(WindowTest, QuitIsRememberedWithoutASink) {
 }
 
 }  // namespace
+
+// F11's full screen: the display's size, the screen (and with it the UI) following it,
+// and back to the window's size.
+TEST_F(WindowTest, FullScreenTakesTheDisplaysSizeAndGivesItBack) {
+    int dw = 0, dh = 0;
+    window.DisplaySize(dw, dh);
+    if (dw <= 0 || dh <= 0) GTEST_SKIP() << "the video driver reports no display size";
+    window.SetFullscreen(true);
+    EXPECT_TRUE(window.IsFullscreen());
+    EXPECT_EQ(Screen::WindowWidth(), window.DrawableWidth());
+    EXPECT_EQ(Screen::Width(), window.DrawableWidth());
+    window.SetFullscreen(false);
+    EXPECT_FALSE(window.IsFullscreen());
+    window.PollEvents(nullptr);
+    EXPECT_EQ(Screen::Width(), window.DrawableWidth());
+}
+
+// The window's life events: focus changes and minimising reach the sink once each.
+TEST_F(WindowTest, FocusAndMinimiseReachTheSinkOnce) {
+    struct Life : IWindowEventSink {
+        std::vector<std::string> calls;
+        void OnFocus(bool f) override { calls.push_back(f ? "focus" : "blur"); }
+        void OnMinimized(bool m) override { calls.push_back(m ? "min" : "restore"); }
+    } life;
+    auto push = [this](Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        e.window.windowID = SDL_GetWindowID(window.Handle());
+        SDL_PushEvent(&e);
+    };
+    push(SDL_WINDOWEVENT_FOCUS_LOST);
+    push(SDL_WINDOWEVENT_MINIMIZED);
+    push(SDL_WINDOWEVENT_HIDDEN);  // already counted as minimised
+    push(SDL_WINDOWEVENT_RESTORED);
+    push(SDL_WINDOWEVENT_FOCUS_GAINED);
+    window.PollEvents(&life);
+    EXPECT_EQ(life.calls, (std::vector<std::string>{"blur", "min", "restore", "focus"}));
+}

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Time.h"
+#include "engine/input/InputState.h"
 #include "engine/platform/Screen.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 
 using namespace engine;
@@ -207,3 +209,72 @@ TEST_F(EventSystemTest, ToggleFlipsOnClickAndSilentSetDoesNotNotify) {
 }
 
 }  // namespace
+
+// A slider takes its value from where it is pressed, follows the held pointer (also
+// beyond its ends, clamped) and lets go at the release; its fill and handle follow.
+TEST_F(EventSystemTest, SliderFollowsTheHeldPointerAndStopsAtTheRelease) {
+    GameObject* go = scene().CreateGameObject("Slider", canvasGo->transform());
+    go->AddComponent<RectTransform>()->AnchorAt({0, 0}, {100, 400}, {200, 40});
+    go->AddComponent<Image>();
+    auto* slider = go->AddComponent<Slider>();
+    auto* fill = scene().CreateGameObject("Fill", go->transform())->AddComponent<RectTransform>();
+    auto* handle = scene().CreateGameObject("Handle", go->transform())->AddComponent<RectTransform>();
+    slider->fillRect = fill;
+    slider->handleRect = handle;
+    std::vector<float> heard;
+    slider->onValueChanged.Add([&heard](float v) { heard.push_back(v); });
+
+    Pointer({150, 420}, true);  // a quarter of the way along
+    EXPECT_TRUE(slider->IsDragging());
+    EXPECT_FLOAT_EQ(slider->Value(), 0.25f);
+    Pointer({250, 470}, true);  // dragged (off the slider vertically: still its drag)
+    slider->Update();
+    EXPECT_FLOAT_EQ(slider->Value(), 0.75f);
+    EXPECT_FLOAT_EQ(fill->anchorMax.x, 0.75f);
+    EXPECT_FLOAT_EQ(handle->anchorMin.x, 0.75f);
+    Pointer({500, 470}, true);  // past the end
+    slider->Update();
+    EXPECT_FLOAT_EQ(slider->Value(), 1.0f);
+    Pointer({500, 470}, false);
+    EXPECT_FALSE(slider->IsDragging());
+    Pointer({120, 470}, true);  // a new press elsewhere is not the slider's
+    slider->Update();
+    EXPECT_FLOAT_EQ(slider->Value(), 1.0f);
+    EXPECT_EQ(heard, (std::vector<float>{0.25f, 0.75f, 1.0f}));
+    EXPECT_EQ(catcher->downs, 1);  // only the last press reached the game
+    slider->SetValueWithoutNotify(-3.0f);
+    EXPECT_FLOAT_EQ(slider->Value(), 0.0f);
+    EXPECT_EQ(heard.size(), 3u);
+}
+
+// A click quicker than a frame (a slow frame, or a fast mouse) still clicks: the input's
+// press and release within one frame reach the event system as both.
+TEST_F(EventSystemTest, AClickWithinOneFrameStillClicks) {
+    InputState input;
+    input.BeginFrame();
+    input.FeedMouseMove({150, 120});
+    input.FeedMouseButton(0, true);
+    input.FeedMouseButton(0, false);
+    const std::vector<PointerInput> pointers = PointerInput::FromInput(input);
+    ASSERT_EQ(pointers.size(), 2u);
+    EXPECT_TRUE(pointers[0].down);
+    EXPECT_FALSE(pointers[1].down);
+    events->Process(pointers);
+    EXPECT_EQ(clicks, 1);
+    // A held button is one pointer, as before.
+    input.BeginFrame();
+    input.FeedMouseButton(0, true);
+    EXPECT_EQ(PointerInput::FromInput(input).size(), 1u);
+    input.BeginFrame();
+    input.FeedMouseButton(0, false);
+    // The same for a finger's tap within one frame.
+    input.BeginFrame();
+    input.FeedTouchDown(0, {150, 120});
+    input.FeedTouchUp(0, {150, 120});
+    const std::vector<PointerInput> tap = PointerInput::FromInput(input);
+    ASSERT_EQ(tap.size(), 2u);
+    EXPECT_TRUE(tap[0].down);
+    EXPECT_FALSE(tap[1].down);
+    events->Process(tap);
+    EXPECT_EQ(clicks, 2);
+}

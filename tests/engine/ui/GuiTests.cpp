@@ -85,6 +85,30 @@ TEST_F(OverlayTest, JapaneseFontIsUsedWhenInstalled) {
     EXPECT_EQ(Overlay::Current(), &overlay);
 }
 
+// Start-up builds no font: a run with nothing to draw runs its frames on ImGui's small
+// font; the full font is built once something asks for it, outside a frame.
+TEST(OverlayLazyFontTest, TheFontIsBuiltWhenTextIsFirstNeeded) {
+    Screen::Reset();
+    Overlay o;
+    ASSERT_TRUE(o.Init());
+    EXPECT_FALSE(o.FontBuilt());
+    // Frames of an overlay that draws nothing draw text on the small stand-in.
+    for (int i = 0; i < 3; ++i) {
+        o.BeginFrame(1.0f / 60.0f);
+        Gui::Label({10, 10, 200, 40}, "LocalAds banner");
+        EXPECT_TRUE(o.RequireFont());  // a font is there, but a frame keeps the one it began with
+        o.EndFrame(nullptr);
+        EXPECT_FALSE(o.FontBuilt());
+    }
+    // Asked for between frames: built at once.
+    EXPECT_TRUE(o.RequireFont());
+    EXPECT_TRUE(o.FontBuilt());
+    Overlay other;
+    ASSERT_TRUE(other.Init());
+    EXPECT_NE(other.Font(), nullptr);  // outside a frame: built at once
+    EXPECT_TRUE(other.FontBuilt());
+}
+
 TEST(OverlayFallbackTest, MissingFontFileFallsBackWithAWarning) {
     Overlay o;
     OverlayOptions opts;

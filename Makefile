@@ -8,7 +8,7 @@ BUILD_DIR := build/$(PRESET)
 PLAY_ARGS ?=
 DEMO_ARGS := --seed 1 --seconds 16 --input tests/data/Level0-clear.jsonl
 
-.PHONY: deps configure build play test bench clean web play-web test-web fuzz
+.PHONY: deps configure build play test bench clean web play-web test-web fuzz pin-rides
 
 # The web build (WebAssembly + WebGL 2) in build/web; the page is build/web/site.
 # Debian's emcc runs its JS optimiser on node with Debian's acorn module.
@@ -43,6 +43,13 @@ bench: deps
 FUZZ_SECONDS ?= 60
 fuzz: deps
 	@JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_SECONDS)
+
+# Pins the rider's state each second of every shipped clearing ride (tests/data/*.hashes):
+# run it, deliberately, after a change meant to alter the rides (physics, the rider, its
+# tuning, a course) or after recording the ride scripts again, and commit the files.
+pin-rides:
+	@$(MAKE) --no-print-directory build PRESET=release
+	@WOBBLE_PIN_HASHES=1 build/release/tests/wobble_tests --gtest_filter='Shipped/PinnedRides.*'
 
 clean:
 	rm -rf build

@@ -29,6 +29,15 @@
 #include "common/PlaySession.h"
 #include "game/GameScene.h"
 #include "game/Main.h"
+#include "engine/platform/BuildInfo.h"
+#include "common/GameTimeScale.h"
+#include "replay/GhostRider.h"
+#include "replay/InstantReplay.h"
+#include "replay/RunRecorder.h"
+#include "replay/RunsFolder.h"
+
+#include <cstdlib>
+#include <system_error>
 
 namespace {
 bool quitRequested = false;
@@ -60,8 +69,16 @@ std::shared_ptr<engine::StoredSettings> App::StoredSettingsCopy(const std::files
     return store;
 }
 
-// The scene goes before the session: its teardown may still save into the data folder.
-App::~App() { _scene.reset(); }
+// The scene goes before the session (its teardown may still save into the data folder),
+// and the session before a replay's own data folder is removed.
+App::~App() {
+    _scene.reset();
+    _session.reset();
+    if (!_throwAwayDataDir.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(_throwAwayDataDir, ec);
+    }
+}
 
 void App::RequestQuit() { quitRequested = true; }
 
@@ -76,6 +93,7 @@ bool App::Setup() {
     }
     if (!_options.assetsDir.empty()) engine::Resources::SetRoot(_options.assetsDir);
     if (!CheckResourcesFolder()) return false;
+    if (!_options.replayPath.empty() && !SetupReplay()) return false;
     MarkStartup("options");
     if (!SetupSession()) return false;
     MarkStartup("services");
@@ -99,8 +117,74 @@ bool App::Setup() {
         std::fprintf(stderr, "wobble: cannot build the game scene: %s\n", e.what());
         return false;
     }
+    SetupRunRecording();
     MarkStartup("scene");
     return true;
+}
+
+bool App::SetupReplay() {
+    try {
+        _player = std::make_unique<RunPlayer>(RunRecording::Load(_options.replayPath));
+    } catch (const RunRecordingError& e) {
+        std::fprintf(stderr, "wobble: cannot replay: %s\n", e.what());
+        return false;
+    }
+    const RunRecording::Start& start = _player->Recording().start;
+    if (start.build != engine::BuildInfo::Version)
+        engine::Log::Warning("the recording " + _options.replayPath + " was made by build " + start.build +
+                             ", this is " + engine::BuildInfo::Version + ": the ride may go differently");
+    _options.level = start.level;
+    _options.levelGiven = true;
+    _options.variant = start.variant;
+    // The window shows what the recorded screen showed, unless told its size (the game
+    // still sees the recorded screen: its size is part of the recorded input).
+    for (const engine::InputEvent& e : start.held)
+        if (e.type == engine::InputEventType::ScreenSize && !_options.sizeGiven) {
+            _options.width = e.width;
+            _options.height = e.height;
+        }
+    // A replay never touches the player's saved progress or services: its own data folder.
+    if (_options.dataDir.empty()) {
+        std::error_code ec;
+        const std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
+        std::string pattern = ((ec ? std::filesystem::path("/tmp") : tmp) / "wobble-replay-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            std::fprintf(stderr, "wobble: cannot make a data folder for the replay in %s\n", pattern.c_str());
+            return false;
+        }
+        _throwAwayDataDir = pattern;
+        _options.dataDir = pattern;
+    }
+    return true;
+}
+
+void App::SetupRunRecording() {
+    Main* main = nullptr;
+    for (engine::Transform* root : _scene->Roots())
+        if ((main = root->gameObject()->GetComponentInChildren<Main>(true))) break;
+    if (!main) return;  // a developer scene: no runs to record
+    // A replay puts the recorded random state back before anything else hears of the load.
+    if (_player) main->OnLevelLoading.Add([player = _player.get()] { player->OnLevelLoading(); });
+    RunRecorder::Options recording;
+    if (!_player) {
+        recording.folder = std::make_shared<RunsFolder>(engine::DataFolder::Default().Path() / RunsFolder::FolderName);
+        _runs = recording.folder;
+    }
+    recording.seed = _seed;
+    recording.headless = _options.headless;
+    // A crash plays again only where someone watches: headless runs go straight to the retry.
+    for (engine::Transform* root : _scene->Roots())
+        if (InstantReplay* replay = root->gameObject()->GetComponentInChildren<InstantReplay>(true))
+            replay->SetViewerPresent(!_options.headless);
+    // The ghost rides the best clears of the folder (a replay shows none: it has no folder).
+    if (_runs)
+        for (engine::Transform* root : _scene->Roots())
+            if (GhostRider* ghost = root->gameObject()->GetComponentInChildren<GhostRider>(true))
+                ghost->SetBestSource([runs = _runs](const std::string& level, int variant) { return runs->Best(level, variant); });
+    engine::GameObject* holder = _scene->CreateGameObject("RunRecorder");
+    RunRecorder* recorder = holder->AddComponent<RunRecorder>();
+    recorder->Configure(std::move(recording));
+    _runRecorder = recorder;
 }
 
 bool App::CheckResourcesFolder() {
@@ -130,6 +214,7 @@ bool App::SetupSession() {
     // a run can be replayed with it.
     const uint32_t seed = _options.seed ? *_options.seed : std::random_device{}();
     session.seed = seed;
+    _seed = seed;
     session.screenWidth = _options.width;
     session.screenHeight = _options.height;
     session.echoInfos = !_options.quiet;
@@ -273,9 +358,11 @@ void App::EndOverlayAndPresent() {
 void App::PollInput() {
     _input->BeginFrame();
     if (_window) {
-        _window->PollEvents(_windowSink.get());
+        // A replay's input is the recording's alone; the window only says when to quit.
+        _window->PollEvents(_player ? nullptr : _windowSink.get());
         if (_window->QuitRequested()) RequestQuit();
     }
+    if (_player) _player->ApplyInput(*_input);
     // Scripted events land on the frame whose game time reaches them; the recorder
     // writes with the same clock, so a recording replays frame for frame.
     const double now = engine::Time::UnscaledTime();
@@ -287,6 +374,7 @@ void App::PollInput() {
         if (_thumbFinishedAt >= 0.0 && now >= _thumbFinishedAt + 0.25) RequestQuit();
     }
     if (_recorder) _recorder->RecordFrame(now, *_input);
+    if (RunRecorder* runs = _runRecorder.Get()) runs->RecordInput(*_input);
     engine::HttpClient::Default().Poll();
     engine::Resources::Update();  // asynchronous loads and unloads due this frame
 }
@@ -318,11 +406,29 @@ void App::BuildScene() {
 
 bool App::ShouldStop() const {
     if (quitRequested || engine::AppEvents::QuitRequested()) return true;
+    if (_player && _player->Finished()) return true;
     if (_options.frames && _loop.Frames() >= *_options.frames) return true;
     double limit = _options.seconds ? *_options.seconds : 0.0;
-    if (!_options.frames && !_options.seconds && _options.headless) limit = kDefaultHeadlessSeconds;
+    if (!_options.frames && !_options.seconds && _options.headless && !_player) limit = kDefaultHeadlessSeconds;
     // Run time, so that a run left paused still ends.
     return limit > 0.0 && engine::Time::UnscaledTime() >= limit - 1e-6;
+}
+
+float App::FrameTime(std::chrono::steady_clock::duration sinceLastFrame) const {
+    // A replay: the recorded frame time. Headless: a fixed frame time. Windowed: the wall
+    // clock in whole microseconds (a recording keeps it short and exact).
+    if (_player) return _player->FrameTime();
+    if (_options.headless) return static_cast<float>(1.0 / _options.fps);
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(sinceLastFrame).count();
+    return static_cast<float>(static_cast<double>(us) / 1e6);
+}
+
+void App::StepFrame(float dt) {
+    // The run recorder sees the frame's time and the input as it stood before the frame.
+    if (RunRecorder* runs = _runRecorder.Get()) runs->BeginFrame(dt, *_input);
+    _loop.Step(dt);
+    if (RunRecorder* runs = _runRecorder.Get()) runs->EndFrame();
+    if (_player) _player->EndFrame();
 }
 
 int App::Run() {
@@ -335,6 +441,7 @@ int App::Run() {
 bool App::Start() {
     if (!Setup()) return false;
     _runStart = _lastFrame = std::chrono::steady_clock::now();
+    if (_player) _player->Begin();
     return true;
 }
 
@@ -344,11 +451,9 @@ bool App::Frame() {
     if (_failedAfterFirstFrame || ShouldStop()) return false;
     using Clock = std::chrono::steady_clock;
     const auto frameStart = Clock::now();
-    // Headless: a fixed frame time. Windowed: the wall clock.
-    const float dt = _options.headless ? static_cast<float>(1.0 / _options.fps)
-                                       : std::chrono::duration<float>(frameStart - _lastFrame).count();
+    const float dt = FrameTime(frameStart - _lastFrame);
     _lastFrame = frameStart;
-    _loop.Step(dt);
+    StepFrame(dt);
     const double took = std::chrono::duration<double>(Clock::now() - frameStart).count();
     if (took > _slowestFrameSeconds) {
         _slowestFrameSeconds = took;
@@ -414,6 +519,7 @@ bool App::Finish(double wallSeconds) {
         _recorder->Close();
         if (_recorder->Failed()) _outputFailed = true;  // logged when it happened
     }
+    if (RunRecorder* runs = _runRecorder.Get()) runs->Finish();
     // The last flush of the saved data: its failure is logged by the store, and the run
     // does not end as a success with the player's data not on disk.
     const bool dataSaved = engine::StoredSettings::Default().Save();

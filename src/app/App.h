@@ -23,8 +23,13 @@
 #include "engine/platform/WindowInputSink.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Overlay.h"
+#include "engine/scene/Ref.h"
 #include "engine/scene/Scene.h"
 #include "thumb/ThumbDriver.h"
+#include "replay/RunPlayer.h"
+
+class RunRecorder;
+class RunsFolder;
 
 class App {
 public:
@@ -63,6 +68,8 @@ private:
     bool Setup();
     bool CheckResourcesFolder();
     bool SetupSession();
+    bool SetupReplay();
+    void SetupRunRecording();
     bool SetupPresentation();
     void PollInput();
     void DeliverUiEvents();
@@ -71,6 +78,10 @@ private:
     bool ScreenshotDue() const;
     void BuildScene();
     bool ShouldStop() const;
+    /// The time the next frame is given (the recording's, the fixed headless one or the wall clock's).
+    float FrameTime(std::chrono::steady_clock::duration sinceLastFrame) const;
+    /// One frame of dt seconds, with the run recorder and the replay told of it.
+    void StepFrame(float dt);
     /// false (with the message printed) when the run must end now with exit code 2.
     bool CheckAfterFirstFrame();
     void HandleAppKeys();
@@ -94,6 +105,12 @@ private:
     std::unique_ptr<engine::InputRecorder> _recorder;
     std::unique_ptr<ThumbDriver> _thumb;  ///< with --thumb
     double _thumbFinishedAt = -1.0;       ///< game time the thumb's run ended
+    // Run recordings: every run is recorded (into runs/ of the data folder); --replay plays one.
+    std::shared_ptr<RunsFolder> _runs;
+    engine::Ref<RunRecorder> _runRecorder;
+    std::unique_ptr<RunPlayer> _player;
+    std::filesystem::path _throwAwayDataDir;  ///< a replay's own data folder, removed at the end
+    uint32_t _seed = 0;  ///< the shared random source's seed: --seed or drawn from the system
     // Presentation: a window and GL renderer, or a null renderer and null audio headless.
     std::unique_ptr<engine::Window> _window;
     std::unique_ptr<engine::WindowInputSink> _windowSink;

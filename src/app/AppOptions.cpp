@@ -133,6 +133,10 @@ std::optional<AppOptions> ParseAppOptions(int argc, char** argv, int& exitCode) 
     cli.add_option("--data-dir", o.dataDir, "Folder for saved data (default: the user's data folder)")->check(kNotEmpty);
     cli.add_option("--input", o.inputScript, "Replay timed input events from FILE")->check(CLI::ExistingFile);
     cli.add_option("--record", o.recordPath, "Record this run's input to FILE");
+    auto* replayOpt = cli.add_option("--replay", o.replayPath,
+                                     "Ride a run recording (runs/ in the data folder) again, in a window or with "
+                                     "--headless; the level, rider, frame times and input come from FILE")
+                          ->check(CLI::ExistingFile);
     auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random source")
                         ->check(WholeIn(0, 4294967295LL, "a seed"));
     cli.add_option("--report", o.reportPath, "Write a JSON summary of the run to FILE at exit");
@@ -149,9 +153,13 @@ std::optional<AppOptions> ParseAppOptions(int argc, char** argv, int& exitCode) 
                                     "for several roots (--scene RagdollTestScene --scene RagdollSample)")
                          ->check(kNotEmpty);
     sceneOpt->excludes("--level")->excludes("--variant");
+    replayOpt->excludes("--input")->excludes("--level")->excludes("--variant")->excludes("--scene")->excludes("--seed")
+        ->excludes("--fps");
     cli.add_option("--assets", o.assetsDir, "Folder of packaged resources")->check(CLI::ExistingDirectory);
-    cli.add_option("--width", o.width, "Window width in pixels (default 540)")->check(WholeIn(64, 8192, "a width"));
-    cli.add_option("--height", o.height, "Window height in pixels (default 960)")->check(WholeIn(64, 8192, "a height"));
+    auto* widthOpt =
+        cli.add_option("--width", o.width, "Window width in pixels (default 540)")->check(WholeIn(64, 8192, "a width"));
+    auto* heightOpt =
+        cli.add_option("--height", o.height, "Window height in pixels (default 960)")->check(WholeIn(64, 8192, "a height"));
     cli.add_flag("--fullscreen", o.fullscreen, "Full screen at the display's size (F11 toggles)");
     cli.add_option("--screenshot", o.screenshotPath, "Save a PNG screenshot to FILE");
     cli.add_option("--at", o.screenshotAt, "Game time of the screenshot in seconds (default 1)")
@@ -211,6 +219,7 @@ std::optional<AppOptions> ParseAppOptions(int argc, char** argv, int& exitCode) 
     if (variantOpt->count()) o.variant = variant;
     if (thumbSeedOpt->count()) o.thumbSeed = thumbSeed;
     o.levelGiven = levelOpt->count() > 0;
+    o.sizeGiven = widthOpt->count() > 0 || heightOpt->count() > 0;
     if (o.saveProgress && !o.levelGiven) {
         std::fprintf(stderr, "wobble: --save-progress only goes with --level\nRun 'wobble --help' for the options.\n");
         exitCode = 2;

@@ -12,10 +12,12 @@ struct AppOptions {
     std::string dataDir;            ///< stored settings folder; empty: the user's data folder
     std::string inputScript;        ///< timed input events to replay
     std::string recordPath;         ///< where to record this run's input
+    std::string replayPath;         ///< a run recording to play again (runs/ in the data folder)
     std::optional<unsigned> seed;   ///< seed of the shared random source
     std::string reportPath;         ///< JSON summary written at exit
     std::string level;              ///< play this level directly instead of the level cycle
     bool levelGiven = false;        ///< --level was on the command line (even empty)
+    bool sizeGiven = false;         ///< --width or --height was on the command line
     std::optional<int> variant;     ///< rider variant of the level's switcher (0: the skater)
     std::vector<std::string> scenes;  ///< packaged templates the scene is built from instead of the game
     std::string assetsDir;          ///< packaged resources folder override

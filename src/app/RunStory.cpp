@@ -60,6 +60,10 @@ std::string Tell(const nlohmann::json& e) {
                                 : "progress NOT saved (level index " + index + ")";
     }
     if (kind == "levelError") return Text(e, "name") + " cannot be played: " + Text(e, "message");
+    if (kind == "ghost") return "the ghost of the best clear (" + Seconds(Number(e, "bestSeconds")) + ") rides along";
+    if (kind == "instantReplay")
+        return Flag(e, "skipped") ? "the crash played again, skipped after " + Seconds(Number(e, "playedSeconds"))
+                                  : "the crash played again (" + Seconds(Number(e, "playedSeconds")) + ")";
     if (kind == "levelMove")
         return "moved to level index " + std::to_string(static_cast<long long>(Number(e, "levelIndex")));
     return {};

@@ -1,6 +1,7 @@
 #pragma once
 // What happened in a run, told in a few lines: the levels started, the deaths with their
-// cause and bone, the clears and failures with their times, and the saves. A headless run
+// cause and bone, the crashes played again, the ghosts that rode along, the clears and
+// failures with their times, new best clears, and the saves. A headless run
 // prints it before its speed line, so a demo or a script replay reads at a glance.
 #include <string>
 #include <vector>

@@ -8,6 +8,7 @@
 
 #include "common/DebugGamePause.h"
 #include "common/GameInput.h"
+#include "common/GameTimeScale.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -33,6 +34,7 @@ std::filesystem::path FreshFolder(const std::string& tag) {
 PlaySession::PlaySession(Options options) : _options(std::move(options)) {
     engine::Log::SetEcho(true, _options.echoInfos);
     engine::TimeControl::Reset();
+    GameTimeScale::Reset();
     if (_options.seed) engine::Random::InitState(*_options.seed);
     engine::DeviceInfo::ResetToDefaults();
     // Process-wide switches start cleared, before the first scene exists.
@@ -69,6 +71,7 @@ PlaySession::~PlaySession() {
     DebugGamePause::Resume();
     GameInput::ResetOnPlayModeEnter();
     engine::TimeControl::Reset();
+    GameTimeScale::Reset();
     engine::Log::SetEcho(true, true);
     if (_removeFolder) {
         std::error_code ec;

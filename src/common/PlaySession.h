@@ -3,7 +3,8 @@
 // installed for the session's life and put back when it ends. The app starts one before it
 // builds the game scene; the headless game, the tests and the benchmarks start the same one.
 //
-//   - the clocks from zero, the shared random source seeded, the device readings at defaults
+//   - the clocks from zero (the game time scale back to 1), the shared random source seeded,
+//     the device readings at defaults
 //   - the debug pause off and the game-input switches cleared
 //   - the project's physics settings, with the layer names that templates refer to
 //   - the saved data: a data folder and the stored-settings file in it

@@ -247,6 +247,7 @@ void Main::RecordClear(const Level& level) {
 }
 
 void Main::LoadLevel() {
+    if (OnLevelLoading.HasSubscribers()) OnLevelLoading.Invoke();
     if (levelComplete) levelComplete->Hide();
 
     if (Level* old = _level.Get()) {

@@ -85,6 +85,10 @@ public:
 
     /// Raised each time a variant has been applied to a level.
     engine::Event<> OnPlayerVariantChanged;
+    /// Raised at the start of every level load, before the old level goes and the new one
+    /// is made: where a run begins (run recordings take their start here, replays put the
+    /// recorded random state back here).
+    engine::Event<> OnLevelLoading;
 
     // ---- state (read by tools and tests) ----
     /// Pending level step: empty, 0 (retry), +1 (next) or -1 (previous).

@@ -1,6 +1,6 @@
 #include "game/PauseMenu.h"
 
-#include "engine/core/Time.h"
+#include "common/GameTimeScale.h"
 #include "engine/input/Input.h"
 #include "engine/platform/AppEvents.h"
 #include "engine/platform/RunReport.h"
@@ -39,7 +39,7 @@ void PauseMenu::OnDestroy() {
     if (_focusListener) engine::AppEvents::Unsubscribe(_focusListener);
     _pauseListener = _focusListener = 0;
     if (_paused) {
-        engine::Time::SetTimeScale(_timeScaleBefore);
+        GameTimeScale::Clear(GameTimeScale::Pause);
         GameAudio::SetPausedMute(false);
     }
 }
@@ -47,8 +47,7 @@ void PauseMenu::OnDestroy() {
 void PauseMenu::Pause() {
     if (_paused) return;
     _paused = true;
-    _timeScaleBefore = engine::Time::TimeScale();
-    engine::Time::SetTimeScale(0.0f);
+    GameTimeScale::Set(GameTimeScale::Pause, 0.0f);
     GameAudio::SetPausedMute(true);
     if (engine::GameObject* p = panel.Get()) p->SetActive(true);
     if (engine::Button* b = pauseButton.Get()) b->gameObject()->SetActive(false);
@@ -61,7 +60,7 @@ void PauseMenu::Resume() {
     if (SettingsPanel* s = settings.Get()) s->Close();
     if (engine::GameObject* p = panel.Get()) p->SetActive(false);
     if (engine::Button* b = pauseButton.Get()) b->gameObject()->SetActive(true);
-    engine::Time::SetTimeScale(_timeScaleBefore);
+    GameTimeScale::Clear(GameTimeScale::Pause);  // whatever else slows the game goes on
     GameAudio::SetPausedMute(false);
     engine::RunReport::Add("pause", {{"paused", false}});
 }

@@ -34,7 +34,7 @@ public:
     bool IsPaused() const { return _paused; }
     /// Pauses and opens the panel; nothing when paused already.
     void Pause();
-    /// Closes the panels and lets game time run again at the scale it had.
+    /// Closes the panels and takes the pause out of the game's time scale (GameTimeScale).
     void Resume();
     /// Escape: back out of the settings, else resume, else pause.
     void OnBackKey();
@@ -47,7 +47,6 @@ public:
 
 private:
     bool _paused = false;
-    float _timeScaleBefore = 1.0f;
     int _pauseListener = 0;
     int _focusListener = 0;
 };

@@ -42,13 +42,16 @@ void Level::ManualFixedUpdate(float deltaTime, bool pointerDown, engine::Vector2
     if (::Player* player = Player()) player->ManualFixedUpdate(deltaTime, pointerDown, pointer);
 }
 
+float Level::RetryDelay() const { return appSettings ? appSettings->retryDelay : kDefaultRetryDelay; }
+
+bool Level::RetryDue() const { return !End && IsDied() && _deathTimer >= RetryDelay(); }
+
 void Level::ManualUpdate(float deltaTime) {
     if (::Player* player = Player()) player->ManualUpdate(deltaTime);
     if (!IsDied() || End) return;
     if (_endedAt < 0.0f) _endedAt = ElapsedSinceStart();
     _deathTimer += deltaTime;
-    const float limit = appSettings ? appSettings->retryDelay : kDefaultRetryDelay;
-    if (_deathTimer >= limit) End = true;
+    if (_deathTimer >= RetryDelay() && !_retryHeld) End = true;
 }
 
 void Level::NotifyDeath(DeathCause cause) {

@@ -39,6 +39,8 @@ public:
     IRagdoll* Ragdoll() const;
     /// Seconds since the rider was first seen dead (frame time while updated).
     float DeathTimer() const { return _deathTimer; }
+    /// Game seconds from the death to the end of the run: appSettings' retryDelay, 3 s without.
+    float RetryDelay() const;
 
     /// The ragdoll is dead, or a death was reported through NotifyDeath.
     bool IsDied() const;
@@ -72,12 +74,22 @@ public:
     /// before (a goal reached during the retry delay still counts).
     void ForceClear();
 
+    /// While held, a run whose rider died does not end when the retry delay has run out:
+    /// it ends at the first update after the hold is released (the instant replay holds
+    /// it while it plays). The delay itself is unchanged; a clear is never held.
+    void SetRetryHeld(bool held) { _retryHeld = held; }
+    bool IsRetryHeld() const { return _retryHeld; }
+    /// The rider died, the retry delay has run out and the run has not ended yet (it is
+    /// held, or ends in this update).
+    bool RetryDue() const;
+
 private:
     engine::Ref<::Player> _player;
     engine::Ref<::Main> _main;
     engine::Ref<IRagdoll> _ragdoll;
     float _deathTimer = 0.0f;
     bool _deathNotified = false;
+    bool _retryHeld = false;
     DeathCause _notifiedCause = DeathCause::Unknown;
     float _levelStartTime = 0.0f;
     float _endedAt = -1.0f;  ///< run seconds at the clear or the first seen death; -1 running

@@ -31,6 +31,7 @@ ENGINE_REGISTER_COMPONENT(SkaterCameraFollower) {
     t.Field("ragdoll", &SkaterCameraFollower::ragdoll);
     t.Field("level", &SkaterCameraFollower::level);
     t.Field("debugApp", &SkaterCameraFollower::debugApp);
+    t.Field("crashSettings", &SkaterCameraFollower::crashSettings);
 }
 
 void SkaterCameraFollower::SetUp(const SkaterCameraSettings& s) {
@@ -42,6 +43,9 @@ void SkaterCameraFollower::SetUp(const SkaterCameraSettings& s) {
         if (!ragdoll) ragdoll = sc->FindObjectOfType<::Ragdoll>();
         if (!level) level = sc->FindObjectOfType<::Level>();
     }
+    if (!crashSettings) crashSettings = CrashCameraSettings::LoadPackaged(this);
+    if (::Ragdoll* body = ragdoll.Get())
+        if (engine::Transform* hips = body->transform()->Find("Hips")) _body = hips;
     const Vector3 targetPos = target->Position();
     previousTargetPos = targetPos;
     _heading.currentYaw = Quaternion::Identity();
@@ -102,17 +106,25 @@ void SkaterCameraFollower::LateUpdate() {
     // 2-3. Time and state.
     stateTimer += dt;
     currentState = CamRules::ChooseState(currentState, GatherStateInputs(s), s);
+    // After a crash the body, not the board, is what the player wants to see: the camera
+    // keeps the framing and heading it had and follows the body.
+    const ::Ragdoll* body = ragdoll.Get();
+    _holdingBody = crashSettings && crashSettings->holdBody && _body && body && body->IsDead() &&
+                   !body->IsDeadByKillGround() && currentState != CameraState::Death;
     // 4. Blend offset and look height toward the state's.
-    const CamRules::Framing current{currentOffset, currentLookAtHeightBias};
-    const CamRules::Framing blended =
-        CamRules::Blend(current, CamRules::StateFraming(currentState, s, current), CamRules::BlendFactor(s.stateTransitionSpeed, dt));
-    currentOffset = blended.offset;
-    currentLookAtHeightBias = blended.lookAtHeightBias;
+    if (!_holdingBody) {
+        const CamRules::Framing current{currentOffset, currentLookAtHeightBias};
+        const CamRules::Framing blended =
+            CamRules::Blend(current, CamRules::StateFraming(currentState, s, current), CamRules::BlendFactor(s.stateTransitionSpeed, dt));
+        currentOffset = blended.offset;
+        currentLookAtHeightBias = blended.lookAtHeightBias;
+    }
     // 5. Where the camera wants to be.
-    const Vector3 targetPos = target->Position();
+    const Vector3 targetPos = _holdingBody ? _body->Position() : target->Position();
     Vector3 desired;
     if (s.followMovementDirection) {
-        CamRules::UpdateHeading(_heading, targetPos - previousTargetPos, s.minMoveDistance, s.rotationSmoothTime, dt);
+        if (!_holdingBody)
+            CamRules::UpdateHeading(_heading, targetPos - previousTargetPos, s.minMoveDistance, s.rotationSmoothTime, dt);
         desired = targetPos + _heading.currentYaw * currentOffset;
     } else {
         desired = targetPos + currentOffset;

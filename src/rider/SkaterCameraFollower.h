@@ -15,6 +15,7 @@
 #include "engine/scene/Transform.h"
 #include "common/DebugApp.h"
 #include "rider/SkaterCameraRules.h"
+#include "rider/CrashCameraSettings.h"
 #include "rider/SkaterCameraSettings.h"
 
 class SkaterInputController;
@@ -32,6 +33,8 @@ public:
     engine::Ref<::Ragdoll> ragdoll;                            ///< found in the scene when unset
     engine::Ref<::Level> level;                                ///< found in the scene when unset
     std::shared_ptr<const DebugApp> debugApp;                  ///< loaded ("DebugApp") when unset
+    /// How a crash is framed (holdBody); loaded ("CrashCameraSettings") when unset.
+    std::shared_ptr<const CrashCameraSettings> crashSettings;
 
     /// The mode chosen this frame.
     CameraState CurrentState() const { return currentState; }
@@ -46,6 +49,9 @@ public:
     engine::Quaternion CurrentYaw() const { return _heading.currentYaw; }
     /// The smoothed point the camera looks at.
     engine::Vector3 SmoothedLookAtPos() const { return smoothedLookAtPos; }
+    /// The rider died by an impact and the camera frames the body ("Hips") instead of the
+    /// target: it keeps its framing and heading and follows the tumbling body.
+    bool IsHoldingBody() const { return _holdingBody; }
 
     /// Moves and turns the camera (after every Update).
     void LateUpdate() override;
@@ -67,4 +73,6 @@ private:
     float lastGroundDistance = -1.0f;      // m
     engine::Vector3 currentOffset;         // m
     float currentLookAtHeightBias = 0.0f;  // m
+    engine::Ref<engine::Transform> _body;  // the ragdoll's "Hips", framed after a crash
+    bool _holdingBody = false;
 };

@@ -137,6 +137,51 @@ TEST_F(SkaterCameraFollowerTest, AnImpactDeathKeepsTheCameraChasing) {
     EXPECT_GT(CameraPos().z - before.z, 3.0f);
 }
 
+// After a crash the board and the body part ways: the camera holds the body ("Hips"),
+// keeping its framing and heading, unless the crash settings say otherwise.
+TEST_F(SkaterCameraFollowerTest, AfterACrashTheCameraHoldsTheBodyNotTheBoard) {
+    for (const bool holdBody : {true, false}) {
+        SCOPED_TRACE(holdBody ? "holding the body" : "following the board");
+        GameObject* rider = scene.CreateGameObject("Rider", levelObject->transform());
+        auto* body = rider->AddComponent<::Ragdoll>();
+        GameObject* hips = scene.CreateGameObject("Hips", rider->transform());
+        hips->transform()->SetPosition(target->transform()->Position() + Vector3(0, 1, 0));
+        settings->useStartState = false;
+        Follow();
+        follower->ragdoll = body;
+        auto crash = std::make_shared<CrashCameraSettings>();
+        crash->holdBody = holdBody;
+        follower->crashSettings = crash;
+        for (int i = 0; i < 100; ++i) {  // riding along +z together
+            target->transform()->SetPosition(target->transform()->Position() + Vector3(0, 0, 0.1f));
+            hips->transform()->SetPosition(target->transform()->Position() + Vector3(0, 1, 0));
+            Frame();
+        }
+        const engine::Quaternion heading = follower->CurrentYaw();
+        body->OnDeath(nullptr, DeathCause::ImpulseDeathBone);
+        for (int i = 0; i < 100; ++i) {  // the board shoots off to the side, the body tumbles on
+            target->transform()->SetPosition(target->transform()->Position() + Vector3(0.3f, 0, 0));
+            hips->transform()->SetPosition(hips->transform()->Position() + Vector3(0, 0.01f, 0.05f));
+            Frame();
+        }
+        EXPECT_EQ(follower->IsHoldingBody(), holdBody);
+        const engine::Transform* framed = holdBody ? hips->transform() : target->transform();
+        const engine::Transform* other = holdBody ? target->transform() : hips->transform();
+        auto aimAt = [&](const engine::Transform* t) {
+            return Vector3::Dot(camera->transform()->Forward(), (t->Position() - CameraPos()).Normalized());
+        };
+        EXPECT_GT(aimAt(framed), 0.99f);
+        EXPECT_LT(aimAt(other), 0.9f);
+        EXPECT_LT(Vector3::Distance(CameraPos(), framed->Position()), 10.0f);  // the offset (6.3 m) and a lag
+        if (holdBody) {
+            EXPECT_EQ(follower->CurrentYaw(), heading);  // no swing round after the board
+        }
+        engine::GameObject::DestroyImmediate(camera->GetComponent<SkaterCameraFollower>());
+        engine::GameObject::DestroyImmediate(rider);
+        camera->transform()->SetPosition(Vector3(50, 50, 50));
+    }
+}
+
 TEST_F(SkaterCameraFollowerTest, ABoardHighAboveTheGroundIsAJump) {
     settings->useStartState = false;
     // A controller (not running: no settings) whose board the camera probes.

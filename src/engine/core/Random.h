@@ -29,6 +29,11 @@ public:
     /// Raw 32 random bits.
     static uint32_t NextUInt();
 
+    /// The generator's whole state, for a replay to start where a recorded run started.
+    static uint64_t State() { return _state; }
+    /// Puts the generator back to a State() read earlier (0, never a state, becomes 1).
+    static void SetState(uint64_t state) { _state = state != 0 ? state : 1; }
+
 private:
     static uint64_t _state;
 };

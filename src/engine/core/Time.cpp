@@ -36,6 +36,21 @@ void TimeControl::Reset() {
     Time::_inFixedStep = false;
 }
 
+TimeControl::Clocks TimeControl::Capture() {
+    return Clocks{Time::_time, Time::_unscaledTime, Time::_realtime, Time::_fixedTime, Time::_frameCount,
+                  Time::_timeScale};
+}
+
+void TimeControl::Restore(const Clocks& c) {
+    Time::_time = c.time;
+    Time::_unscaledTime = c.unscaledTime;
+    Time::_realtime = c.realtime;
+    Time::_fixedTime = c.fixedTime;
+    Time::_frameCount = c.frameCount;
+    Time::SetTimeScale(c.timeScale);
+    Time::_inFixedStep = false;
+}
+
 void TimeControl::BeginFrame(float realSeconds) {
     const float real = std::isfinite(realSeconds) && realSeconds > 0.0f ? realSeconds : 0.0f;
     const float unscaled = std::min(real, Time::_maximumDeltaTime);

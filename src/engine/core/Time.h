@@ -66,8 +66,25 @@ private:
 ///   updates; EndFrame().
 class TimeControl {
 public:
+    /// Every clock and the time scale as they stand between two frames, for a replay to
+    /// start a recorded run on the very clocks the run started on.
+    struct Clocks {
+        double time = 0.0;          ///< game time (s)
+        double unscaledTime = 0.0;  ///< s
+        double realtime = 0.0;      ///< s
+        double fixedTime = 0.0;     ///< game time the physics has been stepped to (s)
+        int frameCount = 0;
+        float timeScale = 1.0f;
+        bool operator==(const Clocks&) const = default;
+    };
+
     /// Resets every clock and setting to the start state (tests call it between worlds).
     static void Reset();
+    /// The clocks now (call between frames).
+    static Clocks Capture();
+    /// Sets the clocks to ones captured earlier (between frames); the frame times of the
+    /// next frame come from its BeginFrame as usual.
+    static void Restore(const Clocks& clocks);
     /// Starts a frame of realSeconds wall time (negative or not finite counts as 0): caps it,
     /// scales it, caps the scaled time too, and advances the clocks.
     static void BeginFrame(float realSeconds);

@@ -134,6 +134,109 @@ std::string Num(double d) {
 
 }  // namespace
 
+void InputScript::ParseEvent(const json& j, const std::string& sourceName, int lineNo, std::vector<Entry>& out) {
+    if (!j.is_object())
+        throw InputScriptError(sourceName + ":" + std::to_string(lineNo) + ": a line must be a JSON object");
+    const LineReader r(j, sourceName, lineNo);
+    const double t = r.Number("t");
+    if (t < 0.0) r.Fail("\"t\" must not be negative");
+    const std::string type = r.Text("type");
+
+    auto add = [&](double time, InputEvent e, bool normalized) { out.push_back(Entry{time, e, normalized, lineNo}); };
+    // Drags expand into many events; the whole script stays within MaxEvents.
+    auto reserve = [&](double events) {
+        if (static_cast<double>(out.size()) + events > static_cast<double>(MaxEvents))
+            r.Fail("the script expands to more than " + std::to_string(MaxEvents) +
+                   " events (a drag makes one move per \"step\")");
+    };
+    reserve(1);
+    InputEvent e;
+    if (type == "down" || type == "move" || type == "up") {
+        r.Allow(type, {"id", "x", "y", "unit"});
+        e.type = type == "down" ? InputEventType::TouchDown
+                 : type == "move" ? InputEventType::TouchMove
+                                  : InputEventType::TouchUp;
+        e.id = r.Integer("id", 0);
+        e.position = r.XY();
+        add(t, e, r.Normalized());
+    } else if (type == "cancel") {
+        r.Allow(type, {"id"});
+        e.type = InputEventType::TouchCancel;
+        e.id = r.Integer("id", 0);
+        add(t, e, false);
+    } else if (type == "tap") {
+        r.Allow(type, {"id", "x", "y", "unit", "duration"});
+        const double duration = r.Number("duration", kDefaultTapDuration);
+        if (duration < 0.0) r.Fail("\"duration\" must not be negative");
+        const bool norm = r.Normalized();
+        e.id = r.Integer("id", 0);
+        e.position = r.XY();
+        e.type = InputEventType::TouchDown;
+        add(t, e, norm);
+        e.type = InputEventType::TouchUp;
+        add(t + duration, e, norm);
+    } else if (type == "drag") {
+        r.Allow(type, {"id", "from", "to", "duration", "step", "release", "unit"});
+        const double duration = r.Number("duration");
+        if (duration < 0.0) r.Fail("\"duration\" must not be negative");
+        const double step = r.Number("step", kDefaultDragStep);
+        if (step <= 0.0) r.Fail("\"step\" must be positive");
+        const bool norm = r.Normalized();
+        const Vector2 from = r.Point("from"), to = r.Point("to");
+        if (duration / step > 1e6) r.Fail("\"duration\" / \"step\" makes more than a million moves");
+        const int moves = std::max(1, static_cast<int>(std::ceil(duration / step - 1e-9)));
+        reserve(moves + 2.0);
+        e.id = r.Integer("id", 0);
+        e.type = InputEventType::TouchDown;
+        e.position = from;
+        add(t, e, norm);
+        e.type = InputEventType::TouchMove;
+        for (int k = 1; k <= moves; ++k) {
+            const float f = static_cast<float>(k) / static_cast<float>(moves);
+            e.position = k == moves ? to : from + (to - from) * f;
+            add(t + duration * k / moves, e, norm);
+        }
+        if (r.Boolean("release", true)) {
+            e.type = InputEventType::TouchUp;
+            add(t + duration, e, norm);
+        }
+    } else if (type == "mouse_move") {
+        r.Allow(type, {"x", "y", "unit"});
+        e.type = InputEventType::MouseMove;
+        e.position = r.XY();
+        add(t, e, r.Normalized());
+    } else if (type == "mouse_down" || type == "mouse_up") {
+        r.Allow(type, {"button", "x", "y", "unit"});
+        if (r.Has("x") || r.Has("y")) {
+            InputEvent move;
+            move.type = InputEventType::MouseMove;
+            move.position = r.XY();
+            add(t, move, r.Normalized());
+        } else if (r.Has("unit")) {
+            r.Fail("\"unit\" without \"x\" and \"y\"");
+        }
+        e.type = type == "mouse_down" ? InputEventType::MouseDown : InputEventType::MouseUp;
+        e.id = r.Button();
+        add(t, e, false);
+    } else if (type == "key_down" || type == "key_up") {
+        r.Allow(type, {"key"});
+        e.type = type == "key_down" ? InputEventType::KeyDown : InputEventType::KeyUp;
+        e.key = r.Key();
+        add(t, e, false);
+    } else if (type == "screen") {
+        r.Allow(type, {"width", "height"});
+        e.type = InputEventType::ScreenSize;
+        e.width = r.Integer("width", 0);
+        e.height = r.Integer("height", 0);
+        if (e.width <= 0 || e.height <= 0) r.Fail("\"width\" and \"height\" must be positive whole numbers");
+        add(t, e, false);
+    } else {
+        r.Fail("unknown type \"" + type +
+               "\" (down, move, up, cancel, tap, drag, mouse_move, mouse_down, mouse_up, key_down, key_up, "
+               "screen)");
+    }
+}
+
 InputScript InputScript::Parse(std::string_view text, const std::string& sourceName) {
     // A JSON parser stops at a NUL byte, so whatever follows one would pass unread.
     if (const size_t nul = text.find('\0'); nul != std::string_view::npos) {
@@ -163,108 +266,13 @@ InputScript InputScript::Parse(std::string_view text, const std::string& sourceN
             // Syntax errors and numbers too large for a double (1e400) alike.
             throw InputScriptError(sourceName + ":" + std::to_string(lineNo) + ": not valid JSON (" + e.what() + ")");
         }
-        if (!j.is_object())
-            throw InputScriptError(sourceName + ":" + std::to_string(lineNo) + ": a line must be a JSON object");
-        const LineReader r(j, sourceName, lineNo);
-        const double t = r.Number("t");
-        if (t < 0.0) r.Fail("\"t\" must not be negative");
-        if (t < lastLineTime) r.Fail("\"t\" " + Num(t) + " is earlier than the line before (" + Num(lastLineTime) + ")");
+        const size_t before = out.size();
+        ParseEvent(j, sourceName, lineNo, out);
+        const double t = out[before].time;
+        if (t < lastLineTime)
+            LineReader(j, sourceName, lineNo)
+                .Fail("\"t\" " + Num(t) + " is earlier than the line before (" + Num(lastLineTime) + ")");
         lastLineTime = t;
-        const std::string type = r.Text("type");
-
-        auto add = [&](double time, InputEvent e, bool normalized) { out.push_back(Entry{time, e, normalized, lineNo}); };
-        // Drags expand into many events; the whole script stays within MaxEvents.
-        auto reserve = [&](double events) {
-            if (static_cast<double>(out.size()) + events > static_cast<double>(MaxEvents))
-                r.Fail("the script expands to more than " + std::to_string(MaxEvents) +
-                       " events (a drag makes one move per \"step\")");
-        };
-        reserve(1);
-        InputEvent e;
-        if (type == "down" || type == "move" || type == "up") {
-            r.Allow(type, {"id", "x", "y", "unit"});
-            e.type = type == "down" ? InputEventType::TouchDown
-                     : type == "move" ? InputEventType::TouchMove
-                                      : InputEventType::TouchUp;
-            e.id = r.Integer("id", 0);
-            e.position = r.XY();
-            add(t, e, r.Normalized());
-        } else if (type == "cancel") {
-            r.Allow(type, {"id"});
-            e.type = InputEventType::TouchCancel;
-            e.id = r.Integer("id", 0);
-            add(t, e, false);
-        } else if (type == "tap") {
-            r.Allow(type, {"id", "x", "y", "unit", "duration"});
-            const double duration = r.Number("duration", kDefaultTapDuration);
-            if (duration < 0.0) r.Fail("\"duration\" must not be negative");
-            const bool norm = r.Normalized();
-            e.id = r.Integer("id", 0);
-            e.position = r.XY();
-            e.type = InputEventType::TouchDown;
-            add(t, e, norm);
-            e.type = InputEventType::TouchUp;
-            add(t + duration, e, norm);
-        } else if (type == "drag") {
-            r.Allow(type, {"id", "from", "to", "duration", "step", "release", "unit"});
-            const double duration = r.Number("duration");
-            if (duration < 0.0) r.Fail("\"duration\" must not be negative");
-            const double step = r.Number("step", kDefaultDragStep);
-            if (step <= 0.0) r.Fail("\"step\" must be positive");
-            const bool norm = r.Normalized();
-            const Vector2 from = r.Point("from"), to = r.Point("to");
-            if (duration / step > 1e6) r.Fail("\"duration\" / \"step\" makes more than a million moves");
-            const int moves = std::max(1, static_cast<int>(std::ceil(duration / step - 1e-9)));
-            reserve(moves + 2.0);
-            e.id = r.Integer("id", 0);
-            e.type = InputEventType::TouchDown;
-            e.position = from;
-            add(t, e, norm);
-            e.type = InputEventType::TouchMove;
-            for (int k = 1; k <= moves; ++k) {
-                const float f = static_cast<float>(k) / static_cast<float>(moves);
-                e.position = k == moves ? to : from + (to - from) * f;
-                add(t + duration * k / moves, e, norm);
-            }
-            if (r.Boolean("release", true)) {
-                e.type = InputEventType::TouchUp;
-                add(t + duration, e, norm);
-            }
-        } else if (type == "mouse_move") {
-            r.Allow(type, {"x", "y", "unit"});
-            e.type = InputEventType::MouseMove;
-            e.position = r.XY();
-            add(t, e, r.Normalized());
-        } else if (type == "mouse_down" || type == "mouse_up") {
-            r.Allow(type, {"button", "x", "y", "unit"});
-            if (r.Has("x") || r.Has("y")) {
-                InputEvent move;
-                move.type = InputEventType::MouseMove;
-                move.position = r.XY();
-                add(t, move, r.Normalized());
-            } else if (r.Has("unit")) {
-                r.Fail("\"unit\" without \"x\" and \"y\"");
-            }
-            e.type = type == "mouse_down" ? InputEventType::MouseDown : InputEventType::MouseUp;
-            e.id = r.Button();
-            add(t, e, false);
-        } else if (type == "key_down" || type == "key_up") {
-            r.Allow(type, {"key"});
-            e.type = type == "key_down" ? InputEventType::KeyDown : InputEventType::KeyUp;
-            e.key = r.Key();
-            add(t, e, false);
-        } else if (type == "screen") {
-            r.Allow(type, {"width", "height"});
-            e.type = InputEventType::ScreenSize;
-            e.width = r.Integer("width", 0);
-            e.height = r.Integer("height", 0);
-            if (e.width <= 0 || e.height <= 0) r.Fail("\"width\" and \"height\" must be positive whole numbers");
-            add(t, e, false);
-        } else {
-            r.Fail("unknown type \"" + type +
-                   "\" (down, move, up, cancel, tap, drag, mouse_move, mouse_down, mouse_up, key_down, key_up, "
-                   "screen)");
-        }
     }
     // Drags and taps reach past later lines; keep line order among equal times.
     std::stable_sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.time < b.time; });

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/input/InputEvent.h"
 #include "engine/input/InputState.h"
 
@@ -45,6 +47,11 @@ public:
     /// a number too large for a double, a position beyond a float's range or more than
     /// MaxEvents events are refused like any other bad line.
     [[nodiscard]] static InputScript Parse(std::string_view text, const std::string& sourceName);
+    /// Reads one event object of the format (a parsed line: {"t": ..., "type": ...}) and
+    /// appends the events it stands for (a tap or a drag gives several). Throws
+    /// InputScriptError ("sourceName:line: reason") when it is not a valid event.
+    static void ParseEvent(const nlohmann::json& object, const std::string& sourceName, int line,
+                           std::vector<Entry>& out);
     /// One line of the format for an event at time (seconds), without the line feed.
     /// Numbers are written so that they read back exactly.
     static std::string FormatLine(double time, const InputEvent& event);

@@ -207,6 +207,22 @@ void InputState::FeedScreenSize(int width, int height) {
     Apply({InputEventType::ScreenSize, 0, {}, KeyCode::None, width, height});
 }
 
+std::vector<InputEvent> InputState::HeldEvents() const {
+    std::vector<InputEvent> out;
+    out.push_back({InputEventType::ScreenSize, 0, {}, KeyCode::None, _screenWidth, _screenHeight});
+    auto addTouch = [&](const Touch& t) { out.push_back({InputEventType::TouchDown, t.fingerId, t.position}); };
+    for (const Touch& t : _touches)
+        if (!IsOver(t.phase) && _primaryFinger == t.fingerId) addTouch(t);
+    for (const Touch& t : _touches)
+        if (!IsOver(t.phase) && _primaryFinger != t.fingerId) addTouch(t);
+    out.push_back({InputEventType::MouseMove, 0, _mousePosition});
+    for (int b = 0; b < MouseButtonCount; ++b)
+        if (_mouse[static_cast<size_t>(b)].held) out.push_back({InputEventType::MouseDown, b, {}});
+    for (size_t k = 0; k < _keys.size(); ++k)
+        if (_keys[k].held) out.push_back({InputEventType::KeyDown, 0, {}, static_cast<KeyCode>(k)});
+    return out;
+}
+
 Touch InputState::GetTouch(int index) const {
     ENGINE_ASSERT(index >= 0 && index < TouchCount(), "touch index " + std::to_string(index) + " out of range");
     if (index < 0 || index >= TouchCount()) return Touch{};

@@ -103,6 +103,14 @@ public:
     /// writes them.
     const std::vector<InputEvent>& FrameEvents() const { return _frameEvents; }
 
+    /// Events that give a fresh state this state's held part: the screen size, the
+    /// fingers that are down (the first finger first, so that it reads as mouse button 0
+    /// again), the mouse position, the held mouse buttons and the held keys. Touches that
+    /// ended in this frame are not held. (A second finger that stayed down after the first
+    /// one lifted would become the first finger of the fresh state: the one case the
+    /// events cannot rebuild.)
+    std::vector<InputEvent> HeldEvents() const;
+
 private:
     struct Button {
         bool held = false;

@@ -202,6 +202,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& b) {
     UpdateTag(b.tag, b.children);
     body.setUserPointer(&b.tag);
     world.addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    b.refilter = false;  // a new proxy is filtered by the rules as they are
     if (rb.IsKinematic()) body.forceActivationState(DISABLE_DEACTIVATION);
     else {
         body.forceActivationState(ACTIVE_TAG);

@@ -121,6 +121,7 @@ void PhysicsWorld::Impl::PlaceOwnObject(ColliderRecord& c) {
     }
     world.addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     c.inBullet = true;
+    c.refilter = false;  // a new proxy is filtered by the rules as they are
 }
 
 }  // namespace engine

@@ -94,10 +94,14 @@ void PhysicsWorld::Impl::SyncStructure() {
     ApplyStructure();
     if (refilterAll) {
         refilterAll = false;
-        for (auto& b : bodies)
-            if (b->inBullet) Refilter(b->body.get());
-        for (auto& c : colliders)
-            if (c->inBullet) Refilter(c->object.get());
+        for (auto& b : bodies) {
+            if (b->refilter && b->inBullet) Refilter(b->body.get());
+            b->refilter = false;
+        }
+        for (auto& c : colliders) {
+            if (c->refilter && c->inBullet) Refilter(c->object.get());
+            c->refilter = false;
+        }
     }
 }
 

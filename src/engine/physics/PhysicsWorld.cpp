@@ -200,6 +200,7 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
         if (other->parentBody == b) other->parentBody = nullptr;
     w.structureDirty = true;
     w.orderDirty = true;
+    w.RestartIfEmpty();
 }
 
 void PhysicsWorld::AddCollider(Collider* collider) {
@@ -241,6 +242,7 @@ void PhysicsWorld::RemoveCollider(Collider* collider) {
     }
     w.structureDirty = true;
     w.ExitPairsOf(*c);
+    w.RestartIfEmpty();
 }
 
 void PhysicsWorld::AddJoint(Joint* joint) {
@@ -266,6 +268,22 @@ void PhysicsWorld::RemoveJoint(Joint* joint) {
     auto& js = _impl->joints;
     auto it = std::find_if(js.begin(), js.end(), [j](const auto& p) { return p.get() == j; });
     if (it != js.end()) js.erase(it);
+    _impl->RestartIfEmpty();
+}
+
+void PhysicsWorld::Impl::RestartIfEmpty() {
+    if (!bodies.empty() || !colliders.empty() || !joints.empty() || world.getNumCollisionObjects() != 0) return;
+    // Nothing is left in the world: it starts afresh, as a new world would. What is
+    // simulated next (the next level) then goes the same whatever was simulated before,
+    // to the last bit: the broadphase's trees and proxy numbers, the solver's state, the
+    // collider numbers and the touching pairs' table all begin again.
+    broadphase.resetPool(&dispatcher);
+    solver.reset();
+    nextId = 1;
+    active = decltype(active){};
+    stepIndex = decltype(stepIndex){};
+    stepPairs.clear();
+    stepPoints.clear();
 }
 
 void PhysicsWorld::MarkBodyDirty(Rigidbody* rb) {
@@ -296,6 +314,13 @@ void PhysicsWorld::RefilterAll() {
     for (auto& b : w.bodies) w.UpdateTag(b->tag, b->children);
     for (auto& c : w.colliders)
         if (c->object) w.UpdateTag(c->tag, {c.get()});
+    // Only what is in Bullet now needs a fresh proxy: what is added later is filtered by
+    // the new rules from the start. (Refreshing those too would renumber the broadphase's
+    // proxies, and with them the order of its pairs, depending on whether the world
+    // happened to exist when the rules changed: a level would not ride the same after a
+    // reload as in a new world.)
+    for (auto& b : w.bodies) b->refilter = b->refilter || b->inBullet;
+    for (auto& c : w.colliders) c->refilter = c->refilter || c->inBullet;
     w.refilterAll = true;
 }
 

@@ -79,6 +79,7 @@ struct ColliderRecord {
     bool shapeDirty = true;
     bool resolveDirty = true;
     bool inBullet = false;       // its own object is in the Bullet world
+    bool refilter = false;       // in Bullet when the filtering changed: its proxy is refreshed before the next step
     bool isolated = false;       // an isolated trigger placed beside the world (never inBullet)
     bool excluded = false;       // a mesh under a body: not simulated
     bool warnedExcluded = false;
@@ -111,6 +112,7 @@ struct BodyRecord {
     Quaternion moveRotation;
     bool dirty = true;
     bool inBullet = false;
+    bool refilter = false;    // in Bullet when the filtering changed: its proxy is refreshed before the next step
     bool written = false;     // transform written in this step's write-back
     bool movedKinematic = false;
     bool warnedNonFinite = false;
@@ -207,7 +209,7 @@ struct PhysicsWorld::Impl {
     uint32_t nextId = 1;
     bool structureDirty = true;
     bool orderDirty = true;
-    bool refilterAll = false;
+    bool refilterAll = false;  // some records carry refilter
     int64_t stepCount = 0;
     float lastDt = 0.02f;
     float lastStepEndTime = 0.0f;
@@ -247,6 +249,9 @@ struct PhysicsWorld::Impl {
     void RebuildBody(physics_detail::BodyRecord& b);
     void RemoveBodyFromBullet(physics_detail::BodyRecord& b);
     void ApplyBodySettings(physics_detail::BodyRecord& b);
+    /// Once the last body, collider and joint have left, puts the world back to how a new
+    /// one starts (the step count and clocks aside).
+    void RestartIfEmpty();
 
     // ---- joints (PhysicsJoints.cpp; each kind's constraint in its own file) ----
     void BuildJoint(physics_detail::JointRecord& j);

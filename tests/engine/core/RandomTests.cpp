@@ -8,6 +8,7 @@
 #include <cmath>
 #include <set>
 #include <vector>
+#include <vector>
 
 using engine::Quaternion;
 using engine::Random;
@@ -117,4 +118,20 @@ TEST(Random, SphereCircleAndRotationSamples) {
     EXPECT_NEAR(meanZ2, 1.0 / 3.0, 0.01);
     EXPECT_NEAR(meanR3, 0.5, 0.01);
     EXPECT_LT(meanForward.Magnitude(), 0.03f);
+}
+
+TEST(Random, ASavedStateReplaysTheSequenceFromThere) {
+    engine::Random::InitState(42);
+    for (int i = 0; i < 5; ++i) engine::Random::NextUInt();
+    const uint64_t saved = engine::Random::State();
+    std::vector<uint32_t> first;
+    for (int i = 0; i < 8; ++i) first.push_back(engine::Random::NextUInt());
+    engine::Random::InitState(7);
+    engine::Random::SetState(saved);
+    std::vector<uint32_t> again;
+    for (int i = 0; i < 8; ++i) again.push_back(engine::Random::NextUInt());
+    EXPECT_EQ(again, first);
+    // Zero is no state of the generator (it would stay zero for ever).
+    engine::Random::SetState(0);
+    EXPECT_NE(engine::Random::State(), 0u);
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "engine/core/Assert.h"
 
@@ -172,4 +173,45 @@ TEST_F(TimeTest, SettingsAndBadInput) {
     EXPECT_EQ(asserts, 3);
     EXPECT_FLOAT_EQ(Time::FixedDeltaTime(), 0.01f);
     EXPECT_FLOAT_EQ(Time::MaximumDeltaTime(), 0.1f);
+}
+
+// A replay starts a recorded run on the clocks the run started on: what Capture read,
+// Restore puts back, and the frames after go exactly as they went.
+TEST_F(TimeTest, RestoredClocksRunTheFollowingFramesBitForBit) {
+    const float frames[] = {0.016f, 0.0171f, 0.5f, 0.0163f, 0.0169f};
+    for (int i = 0; i < 37; ++i) {
+        TimeControl::BeginFrame(0.0167f + 0.0001f * static_cast<float>(i % 3));
+        while (TimeControl::FixedStepDue()) {
+            TimeControl::BeginFixedStep();
+            TimeControl::EndFixedStep();
+        }
+        TimeControl::EndFrame();
+    }
+    Time::SetTimeScale(0.25f);
+    const TimeControl::Clocks start = TimeControl::Capture();
+    auto run = [&] {
+        std::vector<double> seen;
+        for (float dt : frames) {
+            TimeControl::BeginFrame(dt);
+            int steps = 0;
+            while (TimeControl::FixedStepDue()) {
+                TimeControl::BeginFixedStep();
+                TimeControl::EndFixedStep();
+                ++steps;
+            }
+            seen.push_back(Time::TimeSinceStart());
+            seen.push_back(Time::UnscaledTime());
+            seen.push_back(Time::FixedTime());
+            seen.push_back(steps);
+            TimeControl::EndFrame();
+        }
+        seen.push_back(Time::FrameCount());
+        return seen;
+    };
+    const std::vector<double> first = run();
+    TimeControl::Reset();  // anything in between
+    TimeControl::Restore(start);
+    EXPECT_EQ(TimeControl::Capture(), start);
+    EXPECT_FLOAT_EQ(Time::TimeScale(), 0.25f);
+    EXPECT_EQ(run(), first);
 }

@@ -253,3 +253,39 @@ TEST(InputState, MisuseByCodeAsserts) {
     ASSERT_EQ(failures.size(), 4u);
     EXPECT_NE(failures[0].find("Horizontall"), std::string::npos);
 }
+
+// What a recording keeps of the input held when a run begins, and a replay puts back: a
+// fresh state fed HeldEvents holds the same fingers, buttons, keys, mouse and screen.
+TEST(InputState, HeldEventsRebuildTheHeldInputInAFreshState) {
+    InputState s;
+    s.FeedScreenSize(540, 960);
+    s.FeedTouchDown(3, {100, 200});
+    s.FeedTouchDown(5, {300, 400});
+    s.FeedTouchMove(3, {110, 210});
+    s.FeedTouchDown(7, {50, 60});
+    s.FeedKey(KeyCode::LeftArrow, true);
+    s.FeedMouseButton(2, true);
+    s.BeginFrame();
+    s.FeedTouchUp(7, {50, 60});  // lifted in this frame: not held any more
+    s.FeedMouseMove({11, 12});
+
+    InputState fresh;
+    for (const engine::InputEvent& e : s.HeldEvents()) fresh.Apply(e);
+    EXPECT_EQ(fresh.ScreenWidth(), 540);
+    EXPECT_EQ(fresh.ScreenHeight(), 960);
+    ASSERT_EQ(fresh.TouchCount(), 2);
+    EXPECT_EQ(fresh.GetTouch(0).fingerId, 3);
+    EXPECT_EQ(fresh.GetTouch(0).position, Vector2(110, 210));
+    EXPECT_EQ(fresh.GetTouch(1).fingerId, 5);
+    EXPECT_EQ(fresh.GetTouch(1).position, Vector2(300, 400));
+    EXPECT_TRUE(fresh.GetMouseButton(0));  // finger 3 is still the first finger
+    EXPECT_TRUE(fresh.GetMouseButton(2));
+    EXPECT_TRUE(fresh.GetKey(KeyCode::LeftArrow));
+    EXPECT_EQ(fresh.MousePosition(), Vector2(11, 12));
+    // Lifting the first finger releases button 0 in both.
+    s.BeginFrame();
+    fresh.BeginFrame();
+    s.FeedTouchUp(3, {110, 210});
+    fresh.FeedTouchUp(3, {110, 210});
+    EXPECT_EQ(ReadMouse0(fresh), ReadMouse0(s));
+}

@@ -469,5 +469,63 @@ TEST_F(PhysicsWorldTest, SameSceneSameResult) {
     scene = std::make_unique<Scene>("PhysicsTest");
 }
 
+
+// A heap of boxes in scene s, bodies and static steps made in turn, after a layer rule is
+// set (as a level's ragdoll does when it wakes): the hash of the bodies' states over 150
+// steps; then everything is taken away.
+uint64_t HashRunIn(Scene& s) {
+    s.MakeActive();
+    Physics::IgnoreLayerCollision(30, 31, true);
+    std::vector<Rigidbody*> bodies;
+    for (int i = 0; i < 12; ++i) {
+        GameObject* box = s.CreateGameObject("Box");
+        box->transform()->SetPositionAndRotation({0.3f * static_cast<float>(i % 3), 0.6f + 0.55f * static_cast<float>(i), 0.2f * static_cast<float>(i % 4)},
+                                                 Quaternion::Euler(7.0f * static_cast<float>(i), 11.0f * static_cast<float>(i), 0));
+        box->AddComponent<BoxCollider>()->SetSize({0.5f, 0.5f, 0.5f});
+        bodies.push_back(box->AddComponent<Rigidbody>());
+        if (i % 4 == 0) {
+            GameObject* step = s.CreateGameObject("Step");
+            step->transform()->SetPosition({-0.6f + 0.4f * static_cast<float>(i / 4), 0.1f, 0.0f});
+            step->AddComponent<BoxCollider>()->SetSize({0.4f, 0.2f, 2.0f});
+        }
+    }
+    PhysicsSampleScenes::CreateGround(s, 0.0f, 0.6f);
+    uint64_t h = 1469598103934665603ull;
+    for (int step = 0; step < 150; ++step) {
+        Physics::Simulate(0.02f);
+        for (Rigidbody* rb : bodies) {
+            const Vector3 p = rb->Position(), v = rb->Velocity();
+            const Quaternion q = rb->Rotation();
+            const float f[10] = {p.x, p.y, p.z, q.x, q.y, q.z, q.w, v.x, v.y, v.z};
+            uint32_t bits[10];
+            std::memcpy(bits, f, sizeof bits);
+            for (uint32_t b : bits) h = (h ^ b) * 1099511628211ull;
+        }
+    }
+    const std::vector<Transform*> roots = s.Roots();
+    for (Transform* r : roots) GameObject::DestroyImmediate(r->gameObject());
+    return h;
+}
+
+// A retry builds its level again in the world the last run used: it must ride as it would
+// in a new world, to the last bit, or a recorded run would not replay.
+TEST_F(PhysicsWorldTest, ABuildTakenAwayAndMadeAgainRidesAsInANewWorld) {
+    Physics::SetAutoSimulation(false);
+    scene.reset();
+    uint64_t fresh = 0;
+    {
+        Scene s("New");
+        fresh = HashRunIn(s);
+    }
+    Physics::ResetToProjectSettings();
+    Physics::SetAutoSimulation(false);
+    Scene reused("Reused");
+    const uint64_t first = HashRunIn(reused);
+    const uint64_t again = HashRunIn(reused);
+    EXPECT_EQ(first, fresh);
+    EXPECT_EQ(again, fresh);
+    scene = std::make_unique<Scene>("PhysicsTest");
+}
+
 }  // namespace
 }  // namespace engine::test

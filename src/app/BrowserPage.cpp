@@ -191,7 +191,7 @@ std::string BrowserPage::StatusJson() {
     s["devicePixelRatio"] = emscripten_get_device_pixel_ratio();
     s["window"] = {engine::Screen::WindowWidth(), engine::Screen::WindowHeight()};
     s["screen"] = {engine::Screen::Width(), engine::Screen::Height()};
-    if (const engine::Overlay* o = engine::Overlay::Current())
+    if (engine::Overlay* o = engine::Overlay::Current())
         s["font"] = {{"path", o->FontPath()}, {"japanese", o->HasJapaneseFont()}};
     s["events"] = engine::RunReport::Events();
     s["story"] = RunStory(engine::RunReport::Events());

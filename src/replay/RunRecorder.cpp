@@ -7,6 +7,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/BuildInfo.h"
+#include "engine/platform/DataFolder.h"
 #include "engine/platform/RunReport.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -163,6 +164,8 @@ void RunRecorder::EndRun(RunOutcome fallback) {
                                                    {"outcome", ToString(run.end.outcome)}});
         if (_options.folder->OfferBest(run))
             engine::RunReport::Add("bestClear", {{"level", run.start.level}, {"seconds", run.end.seconds}});
+        // In the browser the recordings reach its storage as the saved data does.
+        engine::DataFolder::Persist();
     }
     _lastFinished = std::move(run);
     OnRunFinished.Invoke(*_lastFinished);

@@ -371,7 +371,12 @@ void App::PollInput() {
         _thumb->Feed(*_scene, *_input, now);
         // The thumb plays one run: a moment after it ends (the finger lifted), the program stops.
         if (_thumb->Finished() && _thumbFinishedAt < 0.0) _thumbFinishedAt = now;
+#if defined(__EMSCRIPTEN__)
+        // A page has no program to stop: after the thumb's run the game goes on untouched
+        // (the clear is saved after its wait, the next level starts, a person may play on).
+#else
         if (_thumbFinishedAt >= 0.0 && now >= _thumbFinishedAt + 0.25) RequestQuit();
+#endif
     }
     if (_recorder) _recorder->RecordFrame(now, *_input);
     if (RunRecorder* runs = _runRecorder.Get()) runs->RecordInput(*_input);

@@ -1,11 +1,13 @@
 // The web build in a real browser: Debian's chromium, headless, as a phone (390 x 844 CSS
 // pixels at pixel ratio 3, touch only). It rides Level0 with a thumb held on the screen
 // the way a person would (a late first touch, a hand that drifts a few pixels, a lift
-// after the goal), then checks from the page's own status (Module.wobbleStatus) that the
-// level started and ended with its cause, that sound started with the first touch, that
-// a hidden page pauses, that the saved progress is still there after a reload, that the
-// picture is not blank in either orientation, and that a broken start is reported on the
-// page instead of killing it. Prints "N passed, N failed"; exit code 1 on any failure.
+// after the end), then lets the game's human-model thumb clear it (?thumb). It checks from the page's own
+// status (Module.wobbleStatus) that the level started and ended with its cause, that
+// sound started with the first touch, that a hidden page pauses, that the clear was saved
+// and its run recording written into the browser storage, that the saved progress is
+// still there after a reload, that the picture is not blank in either orientation, that
+// nothing logged an error, and that a broken start is reported on the page instead of
+// killing it. Prints "N passed, N failed"; exit code 1 on any failure.
 //
 //   node browser-test.cjs URL [OUT_DIR]     (the page served, e.g. by web/serve.py)
 // Needs puppeteer-core (scripts/install-deps.sh web puts it in the web cache: NODE_PATH).
@@ -61,7 +63,11 @@ async function openPhone(browser, address) {
   const cdp = await page.createCDPSession();
   await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
   page.consoleErrors = [];
-  page.on('console', (m) => { if (m.type() === 'error') page.consoleErrors.push(m.text()); });
+  page.on('console', (m) => {
+    const text = m.text();
+    // The game's log lines come as warnings ("[error] ..."): an error among them counts.
+    if (m.type() === 'error' || /^\[(error|exception|assert)\] /.test(text)) page.consoleErrors.push(text);
+  });
   page.on('pageerror', (e) => page.consoleErrors.push('pageerror: ' + e.message));
   const navigated = Date.now();
   await page.goto(address, { waitUntil: 'load' });
@@ -100,6 +106,30 @@ async function rideLevel0(page, since) {
   return ended;
 }
 
+// The game's human-model thumb rides the page's first run (?thumb: it watches the ride
+// and touches through the game's input, with its reaction time, holds and aim error);
+// the game goes on after it. A thumb with other errors tries again, up to three, so that
+// a ride that goes wrong on a loaded machine does not hide the checks that need a clear.
+async function clearWithTheThumb(page) {
+  let last = null;
+  for (let seed = 1; seed <= 3; seed++) {
+    await page.goto(url + (url.includes('?') ? '&' : '?') + `thumb&thumb-seed=${seed}`, { waitUntil: 'load' });
+    const s = await waitFor(page, 'the thumb\'s ride',
+      (st) => st.events.some((e) => e.event === 'levelEnd' || e.event === 'death'), 120000);
+    const end = s.events.find((e) => e.event === 'levelEnd' || e.event === 'death');
+    last = s;
+    if (end.event === 'levelEnd' && end.cleared) {
+      // The clear is saved after the banner's wait, and its run recorded as it ends.
+      last = await waitFor(page, 'the saved level index and the run recording', (st) =>
+        st.events.some((e) => e.event === 'levelIndexSaved') &&
+        st.events.some((e) => e.event === 'runRecorded' && e.outcome === 'cleared'), 60000).catch(() => s);
+      return { status: last, seed };
+    }
+    console.log(`info: thumb ${seed}: ${JSON.stringify(end || s.events.find((e) => e.event === 'death') || null)}`);
+  }
+  return { status: last, seed: null };
+}
+
 async function screenshotStats(page, name) {
   const file = path.join(outDir, name);
   await page.screenshot({ path: file });
@@ -130,51 +160,19 @@ async function screenshotStats(page, name) {
     results.audioBeforeTouch = await page.evaluate(() => Module.wobbleAudioState());
     console.log(`info: sound before the first touch: ${results.audioBeforeTouch}`);
 
-    // A person who falls tries again (the level restarts by itself); up to three rides.
-    let ended = null, cleared = false;
-    results.rides = [];
-    for (let attempt = 1; attempt <= 3 && !cleared; attempt++) {
-      const before = await status(page);
-      const starts = (st) => st.events.filter((e) => e.event === 'levelStart').length;
-      ended = await rideLevel0(page, attempt === 1 ? 0 : before.events.length);
-      results.rides.push(ended);
-      if (attempt === 1)
-        check('Level0 ended (cleared, or a death with its cause)',
-          ended && ((ended.event === 'levelEnd' && ended.name === 'Level0') || (ended.event === 'death' && ended.cause)),
-          JSON.stringify(ended));
-      else console.log(`info: ride ${attempt}: ${JSON.stringify(ended)}`);
-      cleared = !!(ended && ended.event === 'levelEnd' && ended.cleared);
-      if (!cleared && ended && ended.event === 'death') {
-        // The run ends a little after the death; the level then starts again.
-        await waitFor(page, 'the level to start again', (st) => starts(st) > starts(before), 30000).catch(() => null);
-      }
-    }
+    // ---- a person's thumb resting on the screen: the ride ends, with its cause ----
+    const ended = await rideLevel0(page, 0);
+    results.restingRide = ended;
+    check('Level0 ended (cleared, or a death with its cause)',
+      ended && ((ended.event === 'levelEnd' && ended.name === 'Level0') || (ended.event === 'death' && ended.cause)),
+      JSON.stringify(ended));
     const after = await status(page);
-    results.story = after.story;
     results.frameMs = after.frameMs;
     const audioAfter = await page.evaluate(() => Module.wobbleAudioState());
     check('the first touch started the sound', audioAfter === 'running', audioAfter);
     const shot = await screenshotStats(page, 'phone-portrait.png');
     check('the picture is not blank (portrait)', shot.distinctColours > 200 && shot.brightnessStdDev > 8,
       `${shot.width}x${shot.height}, ${shot.distinctColours} colours, brightness spread ${shot.brightnessStdDev.toFixed(1)}`);
-
-    // ---- the saved progress: cleared Level0 -> level index 1 saved to IndexedDB ----
-    if (cleared) {
-      const saved = await waitFor(page, 'the saved level index', (s) => s.events.some((e) => e.event === 'levelIndexSaved'), 30000);
-      const save = saved.events.find((e) => e.event === 'levelIndexSaved');
-      check('the clear was saved', save.saved && save.levelIndex === 1, JSON.stringify(save));
-    } else {
-      check('a ride cleared Level0 in three tries (needed for the saved-progress check)', false, JSON.stringify(results.rides));
-    }
-    const idleStart = Date.now();
-    while (!(await page.evaluate(() => Module.wobbleStorageIdle())) && Date.now() - idleStart < 10000) await sleep(100);
-    const flushes = await page.evaluate(() => Module.wobbleStorageFlushes);
-    check('saves reached IndexedDB', flushes > 0 && (await page.evaluate(() => Module.wobbleStorageIdle())), `${flushes} copies`);
-    const analytics = await page.evaluate(() => Module.wobbleReadData('analytics-events.jsonl'));
-    const lines = (analytics || '').split('\n').filter(Boolean).map((l) => JSON.parse(l));
-    check('the run\'s analytics can be read back from the browser storage',
-      lines.some((l) => l.event === 'level_start') && lines.some((l) => l.event === 'level_end'),
-      `${lines.length} lines: ${[...new Set(lines.map((l) => l.event || 'userProperty:' + l.userProperty))].join(', ')}`);
 
     // ---- turned to landscape: the canvas follows ----
     await page.setViewport({ ...PHONE, width: PHONE.height, height: PHONE.width });
@@ -200,17 +198,42 @@ async function screenshotStats(page, name) {
     const back = await waitFor(page, 'resume', (s) => s.state === 'running' && s.frames > hiddenB.frames, 10000).catch(() => null);
     check('it goes on when shown again', back !== null);
 
-    // ---- reload: the saved level index survives ----
-    await page.reload({ waitUntil: 'load' });
+    // ---- the thumb clears Level0: the clear is saved, its run recorded ----
+    const { status: rode, seed: thumbSeed } = await clearWithTheThumb(page);
+    const clear = rode.events.find((e) => e.event === 'levelEnd');
+    results.thumbRide = { seed: thumbSeed, end: clear || rode.events.find((e) => e.event === 'death') || null };
+    const cleared = !!(clear && clear.name === 'Level0' && clear.cleared);
+    check('the game\'s thumb cleared Level0', cleared, JSON.stringify(results.thumbRide));
+    const save = rode.events.find((e) => e.event === 'levelIndexSaved');
+    check('the clear was saved', save && save.saved && save.levelIndex === 1, JSON.stringify(save));
+    const idleStart = Date.now();
+    while (!(await page.evaluate(() => Module.wobbleStorageIdle())) && Date.now() - idleStart < 10000) await sleep(100);
+    const flushes = await page.evaluate(() => Module.wobbleStorageFlushes);
+    check('saves reached IndexedDB', flushes > 0 && (await page.evaluate(() => Module.wobbleStorageIdle())), `${flushes} copies`);
+    const recorded = rode.events.find((e) => e.event === 'runRecorded' && e.outcome === 'cleared');
+    const recording = recorded ? await page.evaluate((f) => Module.wobbleReadData('runs/' + f), recorded.file) : null;
+    let header = null;
+    try { header = recording && JSON.parse(recording.split('\n')[0]); } catch (e) { header = null; }
+    check('the clear\'s run recording is in the browser storage',
+      header && header.wobbleRun && header.level === 'Level0',
+      recorded ? `${recorded.file}: ${recording ? recording.length + ' bytes' : 'not readable'}` : JSON.stringify(rode.events.filter((e) => e.event === 'runRecorded')));
+    const analytics = await page.evaluate(() => Module.wobbleReadData('analytics-events.jsonl'));
+    const lines = (analytics || '').split('\n').filter(Boolean).map((l) => JSON.parse(l));
+    check('the run\'s analytics can be read back from the browser storage',
+      lines.some((l) => l.event === 'level_start') && lines.some((l) => l.event === 'level_end'),
+      `${lines.length} lines: ${[...new Set(lines.map((l) => l.event || 'userProperty:' + l.userProperty))].join(', ')}`);
+
+    // ---- opened again: the saved level index survives ----
+    await page.goto(url, { waitUntil: 'load' });
     const reloaded = await waitFor(page, 'frames after the reload', (s) => s.frames >= 3, 60000);
     const restart = reloaded.events.find((e) => e.event === 'levelStart');
     check('saved progress survives a reload', restart && restart.levelIndex === 1 && restart.name === 'Level1', JSON.stringify(restart));
     const kept = ((await page.evaluate(() => Module.wobbleReadData('analytics-events.jsonl'))) || '')
       .split('\n').filter(Boolean).map((l) => JSON.parse(l));
-    check('the analytics lines of the first visit survive the reload',
+    check('the analytics lines of the first visits survive the reload',
       kept.length > lines.length && JSON.stringify(kept.slice(0, lines.length)) === JSON.stringify(lines),
       `${lines.length} lines before, ${kept.length} after`);
-    check('no errors in the console', page.consoleErrors.length === 0, page.consoleErrors.slice(0, 3).join(' | '));
+    check('nothing logged an error (console and game log)', page.consoleErrors.length === 0, page.consoleErrors.slice(0, 3).join(' | '));
     await page.close();
 
     // ---- a broken start reports on the page ----

@@ -18,7 +18,7 @@ namespace engine {
 
 namespace {
 
-std::shared_ptr<HttpClient>& Installed() {
+std::shared_ptr<HttpClient>& InstalledClient() {
     static std::shared_ptr<HttpClient> client;
     return client;
 }
@@ -153,14 +153,14 @@ bool HttpClient::WaitUntilFinished(std::chrono::milliseconds) {
 }
 
 HttpClient& HttpClient::Default() {
-    auto& installed = Installed();
+    auto& installed = InstalledClient();
     if (!installed) installed = std::make_shared<HttpClient>();
     return *installed;
 }
 
 std::shared_ptr<HttpClient> HttpClient::SetDefault(std::shared_ptr<HttpClient> client) {
-    auto previous = std::move(Installed());
-    Installed() = std::move(client);
+    auto previous = std::move(InstalledClient());
+    InstalledClient() = std::move(client);
     return previous;
 }
 

@@ -125,6 +125,11 @@ nlohmann::json FrameStats(const std::vector<double>& ms) {
 int BrowserPage::Run(AppOptions options) {
     PageRun& r = ::Run();
     r.mainMs = emscripten_get_now();
+    if (options.thumbTable) {
+        // The table rides each level in a child process of its own; a page has none.
+        Fail("--thumb-table runs child processes, which a page cannot (the desktop build runs it)");
+        return 2;
+    }
     if (options.assetsDir.empty()) options.assetsDir = kAssetsPath;
     const double ratio = std::max(1.0, emscripten_get_device_pixel_ratio());
     if (!options.headless) {

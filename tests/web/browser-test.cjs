@@ -6,7 +6,8 @@
 // sound started with the first touch, that a hidden page pauses, that the clear was saved
 // and its run recording written into the browser storage, that the saved progress is
 // still there after a reload, that the picture is not blank in either orientation, that
-// nothing logged an error, and that a broken start is reported on the page instead of
+// nothing logged an error, and that a broken start (a missing level) or what a page
+// cannot do (the thumb table's child processes) is reported on the page instead of
 // killing it. Prints "N passed, N failed"; exit code 1 on any failure.
 //
 //   node browser-test.cjs URL [OUT_DIR]     (the page served, e.g. by web/serve.py)
@@ -236,17 +237,23 @@ async function screenshotStats(page, name) {
     check('nothing logged an error (console and game log)', page.consoleErrors.length === 0, page.consoleErrors.slice(0, 3).join(' | '));
     await page.close();
 
-    // ---- a broken start reports on the page ----
-    const broken = await openPhone(browser, url + (url.includes('?') ? '&' : '?') + 'level=NoSuchLevel');
-    // The page's own message panel must say why, within a few seconds.
-    let shown = '';
-    for (const start = Date.now(); Date.now() - start < 30000 && !/NoSuchLevel/.test(shown); await sleep(200))
-      shown = await broken.evaluate(() => document.getElementById('message').textContent);
-    const brokenStatus = await status(broken);
-    check('a missing level is reported on the page, not a dead page',
-      brokenStatus && brokenStatus.state === 'failed' && /no level named 'NoSuchLevel'/.test(shown),
-      shown.split('\n').filter(Boolean).slice(0, 3).join(' / '));
-    await broken.close();
+    // ---- a broken start, or what a page cannot do, is reported on the page ----
+    const refusals = [
+      { name: 'a missing level', query: 'level=NoSuchLevel', says: /no level named 'NoSuchLevel'/ },
+      { name: 'the thumb table (child processes)', query: 'thumb-table', says: /--thumb-table runs child processes, which a page cannot/ },
+    ];
+    for (const c of refusals) {
+      const broken = await openPhone(browser, url + (url.includes('?') ? '&' : '?') + c.query);
+      // The page's own message panel must say why, within a few seconds.
+      let shown = '';
+      for (const start = Date.now(); Date.now() - start < 30000 && !c.says.test(shown); await sleep(200))
+        shown = await broken.evaluate(() => document.getElementById('message').textContent);
+      const brokenStatus = await status(broken);
+      check(`${c.name} is reported on the page, not a dead page`,
+        brokenStatus && brokenStatus.state === 'failed' && c.says.test(shown),
+        shown.split('\n').filter(Boolean).slice(0, 3).join(' / '));
+      await broken.close();
+    }
   } catch (e) {
     check('the browser run', false, e.stack || String(e));
   } finally {

@@ -73,6 +73,8 @@ foreach(excluded ${WEB_TEST_EXCLUDE})
   list(FILTER WEB_TEST_SRC EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/tests/${excluded}")
 endforeach()
 add_executable(wobble_web_tests ${WEB_TEST_SRC})
+include(${CMAKE_SOURCE_DIR}/tests/UnityAlone.cmake)
+set_source_files_properties(${WOBBLE_TESTS_ALONE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 target_include_directories(wobble_web_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_compile_definitions(wobble_web_tests PRIVATE
   WOBBLE_BINARY="" WOBBLE_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")

@@ -39,7 +39,7 @@ void DeathMessage::Retry() {
 void DeathMessage::LateUpdate() {
     const Main* driver = main.Get();
     const Level* level = driver ? driver->CurrentLevel() : nullptr;
-    const std::string message = level && !level->End ? MessageFor(*level) : std::string();
+    const std::string message = level && !level->End && !_standingAside ? MessageFor(*level) : std::string();
     engine::GameObject* c = card.Get();
     if (message != _shown) {
         _shown = message;

@@ -35,6 +35,9 @@ public:
     static std::string MessageFor(const Level& level);
     /// The message shown now, empty while hidden (tests read it).
     const std::string& Shown() const { return _shown; }
+    /// While set, the card is down: a replay of the crash plays and says itself what a tap
+    /// does. Cleared, the card fades in again if the run is still waiting for its retry.
+    void StandAside(bool aside) { _standingAside = aside; }
 
     void Start() override;
     void LateUpdate() override;
@@ -43,4 +46,5 @@ private:
     void Retry();
     std::string _shown;
     float _shownFor = 0.0f;
+    bool _standingAside = false;
 };

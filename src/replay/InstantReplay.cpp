@@ -17,6 +17,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Gui.h"
+#include "game/DeathMessage.h"
 #include "game/Main.h"
 #include "level/Level.h"
 #include "ragdoll/Ragdoll.h"
@@ -186,6 +187,9 @@ void InstantReplay::StartPlaying() {
     }
     _puppet.SetVisible(true);
     _puppet.PoseFrom(_track, _at);
+    // The death message makes way: the replay's own caption says what a tap does.
+    _deathMessage = scene() ? scene()->FindObjectOfType<DeathMessage>(true) : nullptr;
+    if (DeathMessage* message = _deathMessage.Get()) message->StandAside(true);
 
     // From the side of the line the body took (or from behind it), looking at the body;
     // from the other side when a pillar or a wall stands between the camera and the crash.
@@ -249,6 +253,8 @@ void InstantReplay::StopPlaying() {
                                              {"fromStep", _from},
                                              {"toStep", _to}});
     _puppet.SetVisible(false);
+    if (DeathMessage* message = _deathMessage.Get()) message->StandAside(false);
+    _deathMessage.Reset();
     for (const auto& r : _hidden)
         if (engine::MeshRenderer* m = r.Get()) m->SetEnabled(true);
     _hidden.clear();
@@ -296,12 +302,13 @@ void InstantReplay::OnGUI() {
     title.fontSize = std::max(22.0f, h * 0.045f);
     title.bold = true;
     title.alignment = engine::TextAnchor::UpperCenter;
-    // Below the level buttons at the top.
-    engine::Gui::Label(engine::Rect(0.0f, h * 0.14f, w, title.fontSize * 1.4f), "REPLAY", title);
+    // Below the HUD at the top, where the death message stood.
+    const float top = h * 0.24f;
+    engine::Gui::Label(engine::Rect(0.0f, top, w, title.fontSize * 1.4f), "REPLAY", title);
     engine::GuiStyle hint;
     hint.fontSize = std::max(13.0f, h * 0.02f);
     hint.alignment = engine::TextAnchor::UpperCenter;
-    engine::Gui::Label(engine::Rect(0.0f, h * 0.14f + title.fontSize * 1.5f, w, hint.fontSize * 1.4f),
+    engine::Gui::Label(engine::Rect(0.0f, top + title.fontSize * 1.5f, w, hint.fontSize * 1.4f),
                        "drag to scrub - tap to retry", hint);
     // How far through the replay, and where the crash is.
     const float barW = w * 0.7f, barX = (w - barW) * 0.5f, barY = h * 0.9f;

@@ -28,6 +28,7 @@ namespace engine {
 class Camera;
 class MeshRenderer;
 }  // namespace engine
+class DeathMessage;
 class Level;
 class Main;
 
@@ -86,6 +87,7 @@ private:
 
     engine::Ref<Main> _main;
     engine::Ref<Level> _level;
+    engine::Ref<DeathMessage> _deathMessage;  // stood aside while the replay plays
     LevelBodies _bodies;
     LevelBodies::StepWatch _watch;
     PoseTrack _track;

@@ -238,7 +238,8 @@ RunRecording RunRecording::Parse(std::string_view text, const std::string& sourc
         json j;
         try {
             j = json::parse(line);
-        } catch (const json::parse_error& e) {
+        } catch (const json::exception& e) {
+            // Syntax errors and numbers too large for a double (1e400) alike.
             throw RunRecordingError(sourceName + ":" + std::to_string(lineNo) + ": not valid JSON (" + e.what() + ")");
         }
         const Reader r(j, sourceName, lineNo);

@@ -17,18 +17,16 @@ using engine::Vector3;
 
 namespace {
 
-Vector3 Flat(const Vector3& v) { return Vector3(v.x, 0.0f, v.z); }
-
 /// Horizontal unit direction of a segment; +Z for a vertical or empty one.
 Vector3 FlatDirection(const Vector3& a, const Vector3& b) {
-    const Vector3 d = Flat(b - a);
+    const Vector3 d = ThumbCourse::Flat(b - a);
     const float len = d.Magnitude();
     return len > 1e-5f ? d / len : Vector3::Forward();
 }
 
 /// Downhill pitch of a segment (degrees).
 float SlopeDegrees(const Vector3& a, const Vector3& b) {
-    const float run = Flat(b - a).Magnitude();
+    const float run = ThumbCourse::Flat(b - a).Magnitude();
     return std::atan2(a.y - b.y, std::max(run, 1e-5f)) * engine::Mathf::Rad2Deg;
 }
 
@@ -43,7 +41,7 @@ ThumbCourse::ThumbCourse(std::vector<Section> sections) {
             const size_t n = _points.size();
             Gap g;
             g.lipS = _dist.back();
-            g.length = Flat(land - lip).Magnitude();
+            g.length = ThumbCourse::Flat(land - lip).Magnitude();
             g.landS = g.lipS + g.length;
             g.drop = lip.y - land.y;
             g.launchDegrees = -SlopeDegrees(_points[n - 2], lip);
@@ -141,11 +139,11 @@ ThumbCourse::Place ThumbCourse::Locate(const Vector3& p, float hintS) const {
     for (size_t i = 0; i + 1 < _points.size(); ++i) {
         if (_dist[i + 1] < from || _dist[i] > to) continue;
         const Vector3 a = _points[i], ab = _points[i + 1] - a;
-        const Vector3 abh = Flat(ab);
+        const Vector3 abh = ThumbCourse::Flat(ab);
         const float len2 = abh.SqrMagnitude();
-        const float t = len2 > 1e-8f ? std::clamp(Vector3::Dot(Flat(p - a), abh) / len2, 0.0f, 1.0f) : 0.0f;
+        const float t = len2 > 1e-8f ? std::clamp(Vector3::Dot(ThumbCourse::Flat(p - a), abh) / len2, 0.0f, 1.0f) : 0.0f;
         const Vector3 q = a + ab * t;
-        const float score = Flat(p - q).SqrMagnitude() + 0.1f * std::fabs(p.y - q.y);
+        const float score = ThumbCourse::Flat(p - q).SqrMagnitude() + 0.1f * std::fabs(p.y - q.y);
         if (score < bestScore) {
             bestScore = score;
             bestS = _dist[i] + (_dist[i + 1] - _dist[i]) * t;

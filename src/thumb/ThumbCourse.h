@@ -52,6 +52,9 @@ public:
     /// an empty course.
     static ThumbCourse Read(const engine::GameObject& root);
 
+    /// v on the ground plane (its height dropped): the course is judged from above.
+    static engine::Vector3 Flat(const engine::Vector3& v) { return engine::Vector3(v.x, 0.0f, v.z); }
+
     /// A course from centre-line sections directly (world points and widths per point).
     struct Section {
         std::vector<engine::Vector3> points;

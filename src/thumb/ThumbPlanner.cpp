@@ -11,8 +11,6 @@ using engine::Vector3;
 
 namespace {
 
-Vector3 Flat(const Vector3& v) { return Vector3(v.x, 0.0f, v.z); }
-
 }  // namespace
 
 ThumbPlanner::ThumbPlanner(const ThumbCourse& course, const ThumbSettings& settings, const ThumbControls& controls)
@@ -66,7 +64,7 @@ ThumbPlanner::Intent ThumbPlanner::Decide(const Judged& j) const {
     Intent in;
     if (_course.Empty()) return in;
     const ThumbCourse::Place seen = _course.Locate(j.position, j.courseS);
-    Vector3 vel = Flat(j.velocity);
+    Vector3 vel = ThumbCourse::Flat(j.velocity);
     Vector3 position = j.position;
     // Looking past its own lateness: where the rider will be while the coming hold acts,
     // from its motion and turn (an arc).
@@ -92,7 +90,7 @@ ThumbPlanner::Intent ThumbPlanner::Decide(const Judged& j) const {
     if (gap && gap->lipS - s < _settings.lineUpDistance) look = std::max(look, gap->lipS - s + gap->length + 4.0f);
     const ThumbCourse::Frame ahead = _course.At(s + look);
     const Vector3 aim = ahead.point + ahead.right * LineOffset(s + look);
-    const Vector3 toAim = Flat(aim - position);
+    const Vector3 toAim = ThumbCourse::Flat(aim - position);
     const float dist = std::max(toAim.Magnitude(), 0.5f);
     const float alpha = Vector3::SignedAngle(dir, toAim, Vector3::Up()) * Mathf::Deg2Rad;
     float rate = 2.0f * std::max(v, 1.0f) * std::sin(alpha) / dist * Mathf::Rad2Deg;

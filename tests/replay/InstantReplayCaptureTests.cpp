@@ -148,7 +148,7 @@ TEST_F(InstantReplayCapture, GhostPicture) {
     auto* ghost = scene.FindObjectOfType<GhostRider>();
     ASSERT_NE(ghost, nullptr);
     ghost->SetBestSource([folder](const std::string& level, int variant) { return folder->Best(level, variant); });
-    Play("Level0-clear.jsonl", 13.6f, [](int) { return false; }, [] { return false; });
+    Play("Level0-clear.jsonl", 15.5f, [](int) { return false; }, [] { return false; });
     ASSERT_NE(folder->Best("Level0", 0), nullptr);
     InputFeed().FeedTouchDown(0, {270, 480});
     bool taken = false;

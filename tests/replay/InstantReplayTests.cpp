@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/DeathMessage.h"
 #include "rider/RideWorld.h"
 
 namespace {
@@ -36,7 +37,11 @@ protected:
         diedAt = engine::Time::TimeSinceStart();
         Tick();  // the frame that sees the death: the crash's step is its last
         crashHips = hips->gameObject()->GetComponent<engine::Rigidbody>()->Position();  // as the physics holds it
-        for (int i = 0; i < 60 * 10 && !replay->IsPlaying(); ++i) Tick();
+        const DeathMessage* message = scene.FindObjectOfType<DeathMessage>(true);
+        for (int i = 0; i < 60 * 10 && !replay->IsPlaying(); ++i) {
+            Tick();
+            if (message && !message->Shown().empty()) messageBeforeReplay = message->Shown();
+        }
         ASSERT_TRUE(replay->IsPlaying());
     }
     bool LiveBodyShows() const {
@@ -50,6 +55,7 @@ protected:
     engine::Transform* hips = nullptr;
     engine::Vector3 crashHips;
     double diedAt = 0.0;
+    std::string messageBeforeReplay;  ///< the death message shown while the replay was awaited
 };
 
 }  // namespace
@@ -66,6 +72,13 @@ TEST_F(InstantReplayTest, ACrashPlaysAgainInSlowMotionThenTheLevelIsRetried) {
     ASSERT_NE(CameraManager::Instance(), nullptr);
     EXPECT_EQ(CameraManager::Instance()->Current(), replay->ReplayCamera());
     EXPECT_FALSE(LiveBodyShows());
+    // The death message stood until the replay and makes way for it (its caption says
+    // what a tap does).
+    const DeathMessage* message = scene.FindObjectOfType<DeathMessage>(true);
+    ASSERT_NE(message, nullptr);
+    EXPECT_NE(messageBeforeReplay, "");
+    Tick();
+    EXPECT_EQ(message->Shown(), "");
     const PosePuppet& puppet = replay->Puppet();
     const int hipsIndex = puppet.IndexOf("Hips");
     ASSERT_GE(hipsIndex, 0);

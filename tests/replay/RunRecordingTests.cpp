@@ -97,6 +97,7 @@ TEST(RunRecording, AnUnreadableRecordingIsRefusedWithItsNameLineAndReason) {
          "crash.jsonl:1: recording format 2, this build reads format 1"},
         {"cut short", [](auto& l) { l.resize(5); }, "crash.jsonl: cut short (no end line)"},
         {"broken JSON", [](auto& l) { l[2] = l[2].substr(0, l[2].size() / 2); }, "crash.jsonl:3: not valid JSON"},
+        {"a number beyond a double", [](auto& l) { l[1] = R"({"dt":1e400})"; }, "crash.jsonl:2: not valid JSON"},
         {"a frame missing", [](auto& l) { l.erase(l.begin() + 1); }, "crash.jsonl: the end line counts 6 frames, the file holds 5"},
         {"a bad hash", [](auto& l) { l[5] = R"({"second":1,"hash":"12xz"})"; }, "crash.jsonl:6: \"hash\" must be 16 hex digits"},
         {"hashes out of order", [](auto& l) { std::swap(l[5], l[6]); }, "crash.jsonl:7: hash seconds must increase"},

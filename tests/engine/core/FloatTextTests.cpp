@@ -45,8 +45,8 @@ TEST(FloatText, KnownTexts) {
     };
     for (const Case& c : cases) {
         const std::string got = c.asFloat ? ShortestText(static_cast<float>(c.value)) : ShortestText(c.value);
-        const std::string portable = c.asFloat ? detail::PortableShortestText(static_cast<float>(c.value))
-                                               : detail::PortableShortestText(c.value);
+        const std::string portable = c.asFloat ? engine::float_text_detail::PortableShortestText(static_cast<float>(c.value))
+                                               : engine::float_text_detail::PortableShortestText(c.value);
         EXPECT_EQ(got, c.text) << c.value << (c.asFloat ? " as float" : " as double");
         EXPECT_EQ(portable, c.text) << c.value << (c.asFloat ? " as float (portable)" : " as double (portable)");
     }
@@ -63,13 +63,13 @@ TEST(FloatText, PortableTextMatchesTheLibraryOnRandomValues) {
         const double g = std::ldexp(static_cast<double>(rng() % 2000001) - 1000000.0, -static_cast<int>(rng() % 30));
         for (float v : {f, static_cast<float>(g)}) {
             if (std::isnan(v)) continue;
-            if (ShortestText(v) != detail::PortableShortestText(v) && floatMismatches++ == 0)
-                firstFloat = ShortestText(v) + " vs " + detail::PortableShortestText(v);
+            if (ShortestText(v) != engine::float_text_detail::PortableShortestText(v) && floatMismatches++ == 0)
+                firstFloat = ShortestText(v) + " vs " + engine::float_text_detail::PortableShortestText(v);
         }
         for (double v : {d, g}) {
             if (std::isnan(v)) continue;
-            if (ShortestText(v) != detail::PortableShortestText(v) && doubleMismatches++ == 0)
-                firstDouble = ShortestText(v) + " vs " + detail::PortableShortestText(v);
+            if (ShortestText(v) != engine::float_text_detail::PortableShortestText(v) && doubleMismatches++ == 0)
+                firstDouble = ShortestText(v) + " vs " + engine::float_text_detail::PortableShortestText(v);
         }
     }
     EXPECT_EQ(floatMismatches, 0) << "first: " << firstFloat;
@@ -84,7 +84,7 @@ TEST(FloatText, TextReadsBackToTheSameValue) {
         float back = 0;
         ASSERT_TRUE(ParseFloatText(ShortestText(f), back)) << ShortestText(f);
         EXPECT_EQ(back, f) << ShortestText(f);
-        ASSERT_TRUE(detail::PortableParse(detail::PortableShortestText(f), back));
+        ASSERT_TRUE(engine::float_text_detail::PortableParse(engine::float_text_detail::PortableShortestText(f), back));
         EXPECT_EQ(back, f);
     }
 }
@@ -104,7 +104,7 @@ TEST(FloatText, ParseAcceptsWhatFromCharsAcceptsAndNothingElse) {
     for (const Case& c : cases) {
         double d = 42.0, pd = 42.0;
         EXPECT_EQ(ParseFloatText(c.text, d), c.ok) << '"' << c.text << '"';
-        EXPECT_EQ(detail::PortableParse(c.text, pd), c.ok) << '"' << c.text << "\" (portable)";
+        EXPECT_EQ(engine::float_text_detail::PortableParse(c.text, pd), c.ok) << '"' << c.text << "\" (portable)";
         if (c.ok) {
             EXPECT_EQ(d, c.value) << c.text;
             EXPECT_EQ(pd, c.value) << c.text;
@@ -114,9 +114,9 @@ TEST(FloatText, ParseAcceptsWhatFromCharsAcceptsAndNothingElse) {
         }
     }
     float f = 0;
-    EXPECT_FALSE(detail::PortableParse("1e39", f)) << "beyond float's range";
-    EXPECT_TRUE(detail::PortableParse("inf", f));
+    EXPECT_FALSE(engine::float_text_detail::PortableParse("1e39", f)) << "beyond float's range";
+    EXPECT_TRUE(engine::float_text_detail::PortableParse("inf", f));
     EXPECT_TRUE(std::isinf(f));
-    EXPECT_TRUE(detail::PortableParse("NaN", f));
+    EXPECT_TRUE(engine::float_text_detail::PortableParse("NaN", f));
     EXPECT_TRUE(std::isnan(f));
 }

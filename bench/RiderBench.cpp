@@ -9,7 +9,7 @@
 //   BM_RiderBodiesOnly    the same bodies, colliders and joints with every game component
 //                         taken off (the body then lies limp on the ground), kept awake
 //   BM_LimpRiderStep      the bodies-only rider with sleeping as shipped: a step averaged
-//                         over its first 10 s lying limp; counters as BM_DeadRiderStep
+//                         over its first 20 s lying limp; counters as BM_DeadRiderStep
 //   BM_DeadRiderStep      the rider killed (its joints go, the parts fly apart) and left to
 //                         lie, with the game's components and sleeping as shipped: a step
 //                         averaged over the 10 s after the death; counters give the share of
@@ -155,11 +155,11 @@ void BM_RiderBodiesOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_RiderBodiesOnly)->Unit(benchmark::kMicrosecond);
 
-/// Steps a rider lying there (made by `make`) for 10 s at a time, a fresh one each time;
-/// counters give the share of bodies asleep at the end and the seconds until all slept.
+/// Steps a rider lying there (made by `make`) for `seconds` at a time, a fresh one each
+/// time; counters give the share of bodies asleep at the end and the seconds until all slept.
 template <class Make>
-void LyingRider(benchmark::State& state, Make make) {
-    constexpr int StepsPerDeath = 500;  // 10 s of lying there
+void LyingRider(benchmark::State& state, float seconds, Make make) {
+    const int StepsPerDeath = static_cast<int>(seconds / kDt + 0.5f);
     std::unique_ptr<RiderScene> s;
     int steps = StepsPerDeath;
     double asleepShare = 0.0, secondsToSleep = 0.0;
@@ -203,7 +203,7 @@ void LyingRider(benchmark::State& state, Make make) {
     state.counters["s_to_sleep"] = slept ? secondsToSleep / slept : -1.0;
 }
 void BM_DeadRiderStep(benchmark::State& state) {
-    LyingRider(state, [] {
+    LyingRider(state, 10.0f, [] {
         auto s = std::make_unique<RiderScene>(true, false);
         s->rider->GetComponent<Ragdoll>()->OnDeath(nullptr, DeathCause::Unknown);
         return s;
@@ -212,7 +212,8 @@ void BM_DeadRiderStep(benchmark::State& state) {
 BENCHMARK(BM_DeadRiderStep)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 void BM_LimpRiderStep(benchmark::State& state) {
-    LyingRider(state, [] { return std::make_unique<RiderScene>(false, false); });
+    // It slumps off its board for about 12 s before the last part is still.
+    LyingRider(state, 20.0f, [] { return std::make_unique<RiderScene>(false, false); });
 }
 BENCHMARK(BM_LimpRiderStep)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 

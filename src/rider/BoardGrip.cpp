@@ -18,6 +18,7 @@ ENGINE_REGISTER_COMPONENT(BoardGrip) {
     t.Field("groundCheckDistance", &BoardGrip::groundCheckDistance);
     t.Field("groundLayers", &BoardGrip::groundLayers);
     t.Field("maxSlipChange", &BoardGrip::maxSlipChange);
+    t.Field("restSlip", &BoardGrip::restSlip);
 }
 
 void BoardGrip::Start() {
@@ -55,12 +56,14 @@ void BoardGrip::FixedUpdate() {
     const float half = 0.5f * std::max(truckSpacing, 0.01f);
     _frontSlip = Vector3::Dot(board->GetPointVelocity(p + forward * half), right);
     _backSlip = Vector3::Dot(board->GetPointVelocity(p - forward * half), right);
+    const bool riderAlive = _ragdoll && !_ragdoll->IsDead();
+    if (!riderAlive && std::abs(_frontSlip) < restSlip && std::abs(_backSlip) < restSlip) return;
     // The two trucks' slips as a sideways slide of the whole board and a yaw against its
     // motion; the wheels take (k of) both away, each at most maxSlipChange at a truck.
     const float slide = std::clamp(0.5f * (_frontSlip + _backSlip) * k, -maxSlipChange, maxSlipChange);
     const float yaw = std::clamp((_frontSlip - _backSlip) * 0.5f * k, -maxSlipChange, maxSlipChange) / half;
     board->AddForce(right * -slide, engine::ForceMode::VelocityChange);
-    if (_ragdoll && !_ragdoll->IsDead())
+    if (riderAlive)
         for (const auto& rb : _riderBodies)
             if (rb) rb->AddForce(right * -slide, engine::ForceMode::VelocityChange);
     board->AddTorque(up * -yaw, engine::ForceMode::VelocityChange);

@@ -8,7 +8,9 @@
 // the board's heading. Their difference is the board yawing against its motion
 // (fishtailing), taken off the board's spin. The speed along the board is left alone, and
 // the road's own friction stays low, so the board rolls. Once the rider is dead only the
-// board grips.
+// board grips, and it leaves a board at rest alone: slips under restSlip at both trucks
+// are not taken away (each push would wake the board), so the board and the body lying on
+// it come to rest and fall asleep.
 //
 // It runs before the rider's controller in each physics step: the controller's steering
 // turns the board and its velocity together, and a grip acting after that turn, against
@@ -34,6 +36,7 @@ public:
     float groundCheckDistance = 0.25f;  ///< m below the board's origin within which the wheels touch the ground
     int groundLayers = engine::Physics::DefaultRaycastLayers;  ///< what the wheels roll on
     float maxSlipChange = 2.0f;         ///< m/s, most slip taken away at one truck in one step (a hard knock still slides)
+    float restSlip = 0.01f;             ///< m/s, with no living rider: slips under this at both trucks are left alone
 
     /// Before the riders' components in the physics step.
     int ExecutionOrder() const override { return -100; }

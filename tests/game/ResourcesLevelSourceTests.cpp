@@ -59,6 +59,33 @@ TEST_F(ResourcesLevelSourceTest, ReleaseCompletesOnALaterFrame) {
     EXPECT_TRUE(done());
 }
 
+TEST_F(ResourcesLevelSourceTest, ReleaseKeepsTheTemplatesOfTheLastLevelsMade) {
+    auto release = [this](ResourcesLevelSource& s) {
+        auto done = s.ReleaseUnusedAssets();
+        Step();
+        ASSERT_TRUE(done());
+    };
+    ResourcesLevelSource one(1);
+    ASSERT_NE(one.InstantiateLevel("GameFlowTest/Course", parent->transform()), nullptr);
+    release(one);
+    EXPECT_TRUE(engine::Resources::IsLoaded("GameFlowTest/Course"));  // a retry copies it again
+    ASSERT_NE(one.InstantiateLevel("GameFlowTest/NextCourse", parent->transform()), nullptr);
+    release(one);
+    EXPECT_FALSE(engine::Resources::IsLoaded("GameFlowTest/Course"));  // past the bound
+    EXPECT_TRUE(engine::Resources::IsLoaded("GameFlowTest/NextCourse"));
+
+    // The default keeps the level before the current one too; a template without a
+    // Level is not kept.
+    ASSERT_NE(source.InstantiateLevel("GameFlowTest/Course", parent->transform()), nullptr);
+    ASSERT_NE(source.InstantiateLevel("GameFlowTest/NextCourse", parent->transform()), nullptr);
+    engine::LogCapture log;
+    EXPECT_EQ(source.InstantiateLevel("GameFlowTest/NoLevel", parent->transform()), nullptr);
+    release(source);
+    EXPECT_TRUE(engine::Resources::IsLoaded("GameFlowTest/Course"));
+    EXPECT_TRUE(engine::Resources::IsLoaded("GameFlowTest/NextCourse"));
+    EXPECT_FALSE(engine::Resources::IsLoaded("GameFlowTest/NoLevel"));
+}
+
 TEST_F(ResourcesLevelSourceTest, DriverPlaysTemplateLevelsWithTheirRetryDelay) {
     engine::GameObject* game = Create("Game");
     auto* hub = Create("SystemService", game)->AddComponent<Ovelto::HyperCasual::SystemService>();

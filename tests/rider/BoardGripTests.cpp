@@ -58,3 +58,15 @@ TEST_F(BoardGripTest, NothingGripsInTheAir) {
     EXPECT_FALSE(board->GetComponent<BoardGrip>()->IsGripping());
     EXPECT_NEAR(board->Velocity().x, 3.0f, 0.05f);
 }
+
+// With no living rider the wheels leave a board at rest alone: pushing away the last
+// millimetres of slip would wake it every step, and it and a dead body on it would never sleep.
+TEST_F(BoardGripTest, ABoardAtRestWithNoRiderFallsAsleep) {
+    engine::Rigidbody* board = Board();
+    StepFixed(5);
+    board->SetVelocity(Vector3(0.004f, 0.0f, 0.0f));  // a slip under restSlip
+    StepFixed(5);
+    EXPECT_NEAR(board->Velocity().x, 0.004f, 0.001f);  // left alone
+    StepFixed(90);                                     // the 1 s a body must stay slow, and some
+    EXPECT_TRUE(board->IsSleeping());
+}

@@ -11,6 +11,15 @@ namespace {
 Vector3 SafeInverseScale(const Vector3& s) {
     return {s.x != 0.0f ? 1.0f / s.x : 0.0f, s.y != 0.0f ? 1.0f / s.y : 0.0f, s.z != 0.0f ? 1.0f / s.z : 0.0f};
 }
+
+// InverseTransformPoint(p) and Rotation() of t in one walk up its parents, with the
+// same operations in the same order (so the same bits).
+void InversePointAndRotation(const Transform& t, const Vector3& p, Vector3& point, Quaternion& rotation) {
+    Vector3 inParent = p;
+    if (const Transform* parent = t.Parent()) InversePointAndRotation(*parent, p, inParent, rotation);
+    point = Vector3::Scale(SafeInverseScale(t.LocalScale()), Quaternion::Inverse(t.LocalRotation()) * (inParent - t.LocalPosition()));
+    rotation = t.Parent() ? rotation * t.LocalRotation() : t.LocalRotation();
+}
 }  // namespace
 
 Vector3 Transform::Position() const { return _parent ? _parent->TransformPoint(_localPosition) : _localPosition; }
@@ -26,8 +35,16 @@ void Transform::SetRotation(const Quaternion& q) {
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
-    SetPosition(p);
-    SetRotation(q);
+    if (!_parent) {
+        SetLocalPosition(p);
+        SetLocalRotation(q);
+        return;
+    }
+    Vector3 local;
+    Quaternion parentRotation;
+    InversePointAndRotation(*_parent, p, local, parentRotation);
+    SetLocalPosition(local);
+    SetLocalRotation(Quaternion::Inverse(parentRotation) * q);
 }
 
 Vector3 Transform::LossyScale() const {

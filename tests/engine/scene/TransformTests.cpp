@@ -88,6 +88,31 @@ TEST_F(TransformTest, PointRoundTripsThroughADeepChain) {
     }
 }
 
+TEST_F(TransformTest, PositionAndRotationTogetherMatchTheTwoSettersBitForBit) {
+    // The physics writes poses back through SetPositionAndRotation: it must land on the
+    // very same local placement as SetPosition then SetRotation, at every depth.
+    BuildPair();
+    Transform* grand = Make("Grand", child);
+    grand->SetLocalPosition({-1, 4, 0.5f});
+    grand->SetLocalRotation(Quaternion::Euler(30, -45, 10));
+    grand->SetLocalScale({1.5f, 0.25f, 3});
+    for (Transform* t : {parent, child, grand}) {
+        Transform* twin = Make("Twin", t->Parent());
+        twin->SetLocalScale(t->LocalScale());
+        const Vector3 p{0.3f, -2.7f, 5.1f};
+        const Quaternion q = Quaternion::Euler(12, 34, -56);
+        t->SetPositionAndRotation(p, q);
+        twin->SetPosition(p);
+        twin->SetRotation(q);
+        const Vector3 u = t->LocalPosition(), v = twin->LocalPosition();
+        EXPECT_TRUE(u.x == v.x && u.y == v.y && u.z == v.z) << t->Name();
+        const Quaternion a = t->LocalRotation(), b = twin->LocalRotation();
+        EXPECT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w) << t->Name();
+        ExpectNear(t->Position(), p, 1e-3f);
+        ExpectSameRotation(t->Rotation(), q);
+    }
+}
+
 TEST_F(TransformTest, SetParentKeepsWorldPlacementWhenAsked) {
     BuildPair();
     Transform* t = Make("T");

@@ -251,7 +251,8 @@ bool App::SetupSession() {
         return false;
     }
     _input = &_session->Input();
-    if (!_options.seed)
+    // A replay puts the recorded random state back as its level loads: no seed to tell.
+    if (!_options.seed && !_player)
         engine::Log::Info("random seed " + std::to_string(seed) + " (drawn from the system; --seed " +
                           std::to_string(seed) + " replays it)");
     const std::filesystem::path folder = _session->DataFolder();

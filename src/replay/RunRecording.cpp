@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonLines.h"
 #include "engine/input/InputScript.h"
 #include "replay/StateHash.h"
 
@@ -224,124 +225,113 @@ RunRecording RunRecording::Parse(std::string_view text, const std::string& sourc
     RunRecording rec;
     bool haveHead = false, haveEnd = false;
     int64_t endFrames = -1, trackSamples = -1;
-    int lineNo = 0;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t eol = text.find('\n', pos);
-        if (eol == std::string_view::npos) eol = text.size();
-        std::string_view line = text.substr(pos, eol - pos);
-        pos = eol + 1;
-        ++lineNo;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        const size_t first = line.find_first_not_of(" \t");
-        if (first == std::string_view::npos || line[first] == '#') continue;
-        json j;
-        try {
-            j = json::parse(line);
-        } catch (const json::exception& e) {
-            // Syntax errors and numbers too large for a double (1e400) alike.
-            throw RunRecordingError(sourceName + ":" + std::to_string(lineNo) + ": not valid JSON (" + e.what() + ")");
-        }
-        const Reader r(j, sourceName, lineNo);
+    engine::JsonLines::ForEach(
+        text,
+        [&](int lineNo, const json& j) {
+            const Reader r(j, sourceName, lineNo);
 
-        // A track sample: a list of whole numbers.
-        if (j.is_array()) {
-            if (!rec.track) r.Fail("a list outside the track");
-            std::vector<int64_t> values;
-            values.reserve(j.size());
-            for (const json& v : j) {
-                if (!v.is_number_integer()) r.Fail("a track sample holds whole numbers only");
-                values.push_back(v.get<int64_t>());
+            // A track sample: a list of whole numbers.
+            if (j.is_array()) {
+                if (!rec.track) r.Fail("a list outside the track");
+                std::vector<int64_t> values;
+                values.reserve(j.size());
+                for (const json& v : j) {
+                    if (!v.is_number_integer()) r.Fail("a track sample holds whole numbers only");
+                    values.push_back(v.get<int64_t>());
+                }
+                if (!rec.track->AppendWritten(values))
+                    r.Fail("a track sample needs " + std::to_string(rec.track->BodyCount() * PoseTrack::ValuesPerBody) +
+                           " numbers, not " + std::to_string(values.size()));
+                return;
             }
-            if (!rec.track->AppendWritten(values))
-                r.Fail("a track sample needs " + std::to_string(rec.track->BodyCount() * PoseTrack::ValuesPerBody) +
-                       " numbers, not " + std::to_string(values.size()));
-            continue;
-        }
-        if (!j.is_object()) r.Fail("a line must be a JSON object or a track sample");
-        if (!haveHead) {
-            if (!j.contains("wobbleRun")) r.Fail("not a run recording (the first line has no \"wobbleRun\")");
-            const int64_t version = r.Integer("wobbleRun", 0, INT32_MAX);
-            if (version != FormatVersion)
-                r.Fail("recording format " + std::to_string(version) + ", this build reads format " +
-                       std::to_string(FormatVersion));
-            r.Allow({"wobbleRun", "build", "level", "variant", "levelIndex", "seed", "random", "clocks", "headless",
-                     "recordedAt", "run", "held"});
-            rec.start.build = r.Text("build");
-            rec.start.level = r.Text("level");
-            if (rec.start.level.empty()) r.Fail("\"level\" is empty");
-            rec.start.variant = static_cast<int>(r.Integer("variant", 0, 1000));
-            rec.start.levelIndex = static_cast<int>(r.Integer("levelIndex", INT32_MIN, INT32_MAX));
-            if (!r.Field("seed").is_null()) rec.start.seed = static_cast<uint32_t>(r.Integer("seed", 0, UINT32_MAX));
-            rec.start.random = r.Hex("random");
-            rec.start.clocks = ReadClocks(r.Field("clocks"), sourceName, lineNo);
-            rec.start.headless = r.Boolean("headless");
-            rec.start.recordedAt = r.Text("recordedAt");
-            rec.start.run = static_cast<int>(r.Integer("run", 0, INT32_MAX));
-            rec.start.held = ReadEvents(r.Field("held"), sourceName, lineNo);
-            haveHead = true;
-            continue;
-        }
-        if (j.contains("us") || j.contains("dt")) {
-            if (haveEnd) r.Fail("a frame after the end line");
-            r.Allow({"us", "dt", "n", "in"});
-            Frame f;
-            f.dt = r.FrameTime();
-            int64_t n = 1;
-            if (j.contains("n")) n = r.Integer("n", 1, 100000000);
-            if (j.contains("in")) {
-                if (n != 1) r.Fail("a line of several frames cannot carry input");
-                f.events = ReadEvents(j.at("in"), sourceName, lineNo);
+            if (!j.is_object()) r.Fail("a line must be a JSON object or a track sample");
+            if (!haveHead) {
+                if (!j.contains("wobbleRun")) r.Fail("not a run recording (the first line has no \"wobbleRun\")");
+                const int64_t version = r.Integer("wobbleRun", 0, INT32_MAX);
+                if (version != FormatVersion)
+                    r.Fail("recording format " + std::to_string(version) + ", this build reads format " +
+                           std::to_string(FormatVersion));
+                r.Allow({"wobbleRun", "build", "level", "variant", "levelIndex", "seed", "random", "clocks", "headless",
+                         "recordedAt", "run", "held"});
+                rec.start.build = r.Text("build");
+                rec.start.level = r.Text("level");
+                if (rec.start.level.empty()) r.Fail("\"level\" is empty");
+                rec.start.variant = static_cast<int>(r.Integer("variant", 0, 1000));
+                rec.start.levelIndex = static_cast<int>(r.Integer("levelIndex", INT32_MIN, INT32_MAX));
+                if (!r.Field("seed").is_null())
+                    rec.start.seed = static_cast<uint32_t>(r.Integer("seed", 0, UINT32_MAX));
+                rec.start.random = r.Hex("random");
+                rec.start.clocks = ReadClocks(r.Field("clocks"), sourceName, lineNo);
+                rec.start.headless = r.Boolean("headless");
+                rec.start.recordedAt = r.Text("recordedAt");
+                rec.start.run = static_cast<int>(r.Integer("run", 0, INT32_MAX));
+                rec.start.held = ReadEvents(r.Field("held"), sourceName, lineNo);
+                haveHead = true;
+                return;
             }
-            if (rec.frames.size() + static_cast<size_t>(n) > MaxFrames)
-                r.Fail("more than " + std::to_string(MaxFrames) + " frames");
-            for (int64_t k = 0; k < n; ++k) rec.frames.push_back(f);
-        } else if (j.contains("hash")) {
-            r.Allow({"second", "hash"});
-            Hash h;
-            h.second = static_cast<int>(r.Integer("second", 1, INT32_MAX));
-            h.hash = r.Hex("hash");
-            if (!rec.hashes.empty() && h.second <= rec.hashes.back().second)
-                r.Fail("hash seconds must increase");
-            rec.hashes.push_back(h);
-        } else if (j.contains("end")) {
-            if (haveEnd) r.Fail("a second end line");
-            r.Allow({"end", "seconds", "steps", "frames", "truncated"});
-            const auto outcome = OutcomeFromString(r.Text("end"));
-            if (!outcome) r.Fail("unknown end \"" + r.Text("end") + "\"");
-            rec.end.outcome = *outcome;
-            rec.end.seconds = r.Number("seconds");
-            rec.end.steps = r.Integer("steps", 0, INT64_MAX);
-            rec.end.truncated = r.Boolean("truncated");
-            endFrames = r.Integer("frames", 0, INT64_MAX);
-            haveEnd = true;
-        } else if (j.contains("track")) {
-            if (!haveEnd) r.Fail("the track comes after the end line");
-            if (rec.track) r.Fail("a second track");
-            const json& t = j.at("track");
-            if (!t.is_object()) r.Fail("\"track\" must be an object");
-            const Reader tr(t, sourceName, lineNo);
-            tr.Allow({"bodies", "firstStep", "samples", "positionUnit", "rotationUnits"});
-            const json& bodies = tr.Field("bodies");
-            if (!bodies.is_array() || bodies.empty()) tr.Fail("\"bodies\" must be a list of names");
-            std::vector<std::string> names;
-            for (const json& b : bodies) {
-                if (!b.is_string()) tr.Fail("\"bodies\" must be a list of names");
-                names.push_back(b.get<std::string>());
+            if (j.contains("us") || j.contains("dt")) {
+                if (haveEnd) r.Fail("a frame after the end line");
+                r.Allow({"us", "dt", "n", "in"});
+                Frame f;
+                f.dt = r.FrameTime();
+                int64_t n = 1;
+                if (j.contains("n")) n = r.Integer("n", 1, 100000000);
+                if (j.contains("in")) {
+                    if (n != 1) r.Fail("a line of several frames cannot carry input");
+                    f.events = ReadEvents(j.at("in"), sourceName, lineNo);
+                }
+                if (rec.frames.size() + static_cast<size_t>(n) > MaxFrames)
+                    r.Fail("more than " + std::to_string(MaxFrames) + " frames");
+                for (int64_t k = 0; k < n; ++k) rec.frames.push_back(f);
+            } else if (j.contains("hash")) {
+                r.Allow({"second", "hash"});
+                Hash h;
+                h.second = static_cast<int>(r.Integer("second", 1, INT32_MAX));
+                h.hash = r.Hex("hash");
+                if (!rec.hashes.empty() && h.second <= rec.hashes.back().second) r.Fail("hash seconds must increase");
+                rec.hashes.push_back(h);
+            } else if (j.contains("end")) {
+                if (haveEnd) r.Fail("a second end line");
+                r.Allow({"end", "seconds", "steps", "frames", "truncated"});
+                const auto outcome = OutcomeFromString(r.Text("end"));
+                if (!outcome) r.Fail("unknown end \"" + r.Text("end") + "\"");
+                rec.end.outcome = *outcome;
+                rec.end.seconds = r.Number("seconds");
+                rec.end.steps = r.Integer("steps", 0, INT64_MAX);
+                rec.end.truncated = r.Boolean("truncated");
+                endFrames = r.Integer("frames", 0, INT64_MAX);
+                haveEnd = true;
+            } else if (j.contains("track")) {
+                if (!haveEnd) r.Fail("the track comes after the end line");
+                if (rec.track) r.Fail("a second track");
+                const json& t = j.at("track");
+                if (!t.is_object()) r.Fail("\"track\" must be an object");
+                const Reader tr(t, sourceName, lineNo);
+                tr.Allow({"bodies", "firstStep", "samples", "positionUnit", "rotationUnits"});
+                const json& bodies = tr.Field("bodies");
+                if (!bodies.is_array() || bodies.empty()) tr.Fail("\"bodies\" must be a list of names");
+                std::vector<std::string> names;
+                for (const json& b : bodies) {
+                    if (!b.is_string()) tr.Fail("\"bodies\" must be a list of names");
+                    names.push_back(b.get<std::string>());
+                }
+                if (tr.Number("positionUnit") != PoseTrack::PositionUnit ||
+                    tr.Number("rotationUnits") != PoseTrack::RotationUnits)
+                    tr.Fail("the track's units are not this build's");
+                rec.track = PoseTrack(std::move(names), tr.Integer("firstStep", 1, INT64_MAX));
+                trackSamples = tr.Integer("samples", 0, INT64_MAX);
+            } else {
+                r.Fail("unknown line (neither a frame, a hash, the end nor the track)");
             }
-            if (tr.Number("positionUnit") != PoseTrack::PositionUnit || tr.Number("rotationUnits") != PoseTrack::RotationUnits)
-                tr.Fail("the track's units are not this build's");
-            rec.track = PoseTrack(std::move(names), tr.Integer("firstStep", 1, INT64_MAX));
-            trackSamples = tr.Integer("samples", 0, INT64_MAX);
-        } else {
-            r.Fail("unknown line (neither a frame, a hash, the end nor the track)");
-        }
-    }
+        },
+        [&](int lineNo, const std::string& reason) {
+            throw RunRecordingError(sourceName + ":" + std::to_string(lineNo) + ": " + reason);
+        });
     if (!haveHead) throw RunRecordingError(sourceName + ": empty, not a run recording");
     if (!haveEnd) throw RunRecordingError(sourceName + ": cut short (no end line)");
     if (endFrames != static_cast<int64_t>(rec.frames.size()))
-        throw RunRecordingError(sourceName + ": the end line counts " + std::to_string(endFrames) + " frames, the file holds " +
-                                std::to_string(rec.frames.size()));
+        throw RunRecordingError(sourceName + ": the end line counts " + std::to_string(endFrames) +
+                                " frames, the file holds " + std::to_string(rec.frames.size()));
     if (rec.track && trackSamples != rec.track->SampleCount())
         throw RunRecordingError(sourceName + ": the track counts " + std::to_string(trackSamples) +
                                 " samples, the file holds " + std::to_string(rec.track->SampleCount()));

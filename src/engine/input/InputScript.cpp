@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/FileAccess.h"
+#include "engine/core/JsonLines.h"
 
 #include "engine/core/FloatText.h"
 
@@ -246,34 +247,20 @@ InputScript InputScript::Parse(std::string_view text, const std::string& sourceN
     InputScript script;
     std::vector<Entry>& out = script._entries;
     double lastLineTime = 0.0;
-    int lineNo = 0;
-    size_t pos = 0;
-    while (pos <= text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
-        ++lineNo;
-        if (lineNo == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);  // byte-order mark
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        const size_t first = line.find_first_not_of(" \t");
-        if (first == std::string_view::npos || line[first] == '#') continue;
-
-        json j;
-        try {
-            j = json::parse(line);
-        } catch (const json::exception& e) {
-            // Syntax errors and numbers too large for a double (1e400) alike.
-            throw InputScriptError(sourceName + ":" + std::to_string(lineNo) + ": not valid JSON (" + e.what() + ")");
-        }
-        const size_t before = out.size();
-        ParseEvent(j, sourceName, lineNo, out);
-        const double t = out[before].time;
-        if (t < lastLineTime)
-            LineReader(j, sourceName, lineNo)
-                .Fail("\"t\" " + Num(t) + " is earlier than the line before (" + Num(lastLineTime) + ")");
-        lastLineTime = t;
-    }
+    JsonLines::ForEach(
+        text,
+        [&](int lineNo, const json& j) {
+            const size_t before = out.size();
+            ParseEvent(j, sourceName, lineNo, out);
+            const double t = out[before].time;
+            if (t < lastLineTime)
+                LineReader(j, sourceName, lineNo)
+                    .Fail("\"t\" " + Num(t) + " is earlier than the line before (" + Num(lastLineTime) + ")");
+            lastLineTime = t;
+        },
+        [&](int lineNo, const std::string& reason) {
+            throw InputScriptError(sourceName + ":" + std::to_string(lineNo) + ": " + reason);
+        });
     // Drags and taps reach past later lines; keep line order among equal times.
     std::stable_sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.time < b.time; });
     return script;
